@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "engine/pdf/page.h"
+#include "engine/pdf/pdf_error.h"
+
+namespace kakiro::pdf {
+
+struct DocumentData;
+
+// An open PDF. Every failure throws PdfError with MuPDF's message.
+class Document {
+public:
+    static Document open(const QString& path);
+
+    int page_count() const;
+    Page page(int index) const;
+    // Releases this handle; pages already taken keep the file open until
+    // they are gone.
+    void close();
+    bool is_open() const { return data_ != nullptr; }
+
+private:
+    explicit Document(std::shared_ptr<DocumentData> data) : data_(std::move(data)) {}
+    const DocumentData& data() const;
+
+    std::shared_ptr<DocumentData> data_;
+};
+
+}  // namespace kakiro::pdf

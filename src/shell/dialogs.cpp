@@ -1,0 +1,33 @@
+#include "shell/dialogs.h"
+
+#include "shell/qt_dialogs.h"
+
+namespace kakiro {
+namespace {
+
+std::unique_ptr<Dialogs>& installed() {
+    static std::unique_ptr<Dialogs> current;
+    return current;
+}
+
+}  // namespace
+
+Dialogs& dialogs() {
+    static QtDialogs qt_dialogs;
+    const std::unique_ptr<Dialogs>& current = installed();
+    return current ? *current : static_cast<Dialogs&>(qt_dialogs);
+}
+
+std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement) {
+    std::unique_ptr<Dialogs> previous = std::move(installed());
+    installed() = std::move(replacement);
+    return previous;
+}
+
+QString filter_text(const QList<FileFilter>& filters) {
+    QStringList parts;
+    for (const FileFilter& filter : filters) parts << QStringLiteral("%1 (%2)").arg(filter.label, filter.patterns);
+    return parts.join(QStringLiteral(";;"));
+}
+
+}  // namespace kakiro

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace kakiro {
+
+// One entry of a file dialog's type list, e.g. {"PDF", "*.pdf"}.
+struct FileFilter {
+    QString label;
+    QString patterns;
+};
+
+// Every message box, file dialog and one-line input of the program goes
+// through this interface, so tests can answer them.
+// File dialogs return an empty text (or list) when cancelled.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void show_warning(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    virtual QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
+                              const QString& start_dir) = 0;
+    virtual QStringList open_files(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
+                                   const QString& start_dir) = 0;
+    virtual QString save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
+                              const QString& proposed_name, const QString& start_dir) = 0;
+    virtual QString pick_folder(QWidget* parent, const QString& title, const QString& start_dir) = 0;
+
+    // A one-line text input; std::nullopt when cancelled.
+    virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
+                                            const QString& initial) = 0;
+};
+
+// The dialogs in use: the Qt ones unless another set was installed.
+Dialogs& dialogs();
+
+// Replaces the dialogs in use and returns the previous set (null for Qt's).
+std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement);
+
+// "PDF (*.pdf);;JSON (*.json)", the form Qt's file dialogs take.
+QString filter_text(const QList<FileFilter>& filters);
+
+}  // namespace kakiro

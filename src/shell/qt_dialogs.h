@@ -1,0 +1,27 @@
+#pragma once
+
+#include "shell/dialogs.h"
+
+namespace kakiro {
+
+// The real dialogs: QMessageBox, QFileDialog and QInputDialog.
+class QtDialogs : public Dialogs {
+public:
+    void show_info(QWidget* parent, const QString& title, const QString& text) override;
+    void show_warning(QWidget* parent, const QString& title, const QString& text) override;
+    void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+
+    QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
+                      const QString& start_dir) override;
+    QStringList open_files(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
+                           const QString& start_dir) override;
+    QString save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
+                      const QString& proposed_name, const QString& start_dir) override;
+    QString pick_folder(QWidget* parent, const QString& title, const QString& start_dir) override;
+
+    std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
+                                    const QString& initial) override;
+};
+
+}  // namespace kakiro

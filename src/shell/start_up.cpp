@@ -1,0 +1,29 @@
+#include "shell/start_up.h"
+
+#include "engine/paths.h"
+#include "shell/application.h"
+#include "shell/crash_log.h"
+
+namespace kakiro {
+namespace {
+
+// Taken before Qt removes its own options from argv.
+QStringList arguments_after_program(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv, const TabFactory& tabs) {
+    crash_log::install(argc > 0 ? argv[0] : "");
+    const QStringList files = pdf_paths(arguments_after_program(argc, argv));
+    Application app(argc, argv);
+    install_japanese_translations(app);
+    App window(files, tabs);
+    window.show();
+    return app.exec();
+}
+
+}  // namespace kakiro

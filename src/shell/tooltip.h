@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kakiro {
+
+// A hover tip for one widget: opens 16 px right of the widget's left edge
+// and 2 px below it while the pointer is over the widget. Owned by the widget.
+class Tooltip : public QObject {
+public:
+    Tooltip(QWidget* widget, const QString& text);
+
+    QWidget* widget() const { return widget_; }
+    const QString& text() const { return text_; }
+    // The tip window while it is shown, else null.
+    QLabel* tip() const { return tip_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void show();
+    void hide();
+
+    QWidget* widget_;
+    QString text_;
+    QPointer<QLabel> tip_;
+};
+
+}  // namespace kakiro

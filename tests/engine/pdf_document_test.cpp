@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "engine/pdf/document.h"
+#include "pdf_fixture.h"
+
+namespace kakiro::pdf {
+namespace {
+
+using testing::FixturePage;
+
+class PdfDocumentTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QList<FixturePage>& pages) {
+        const QString path = dir.filePath(name);
+        testing::write_pdf(path, pages);
+        return path;
+    }
+    QString write_bytes(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PdfDocumentTest, OpensJapanesePathAndCountsPages) {
+    const QString path = write("見積 書.pdf", {FixturePage{}, FixturePage{}, FixturePage{}});
+    Document doc = Document::open(path);
+    EXPECT_EQ(doc.page_count(), 3);
+    doc.close();
+    EXPECT_FALSE(doc.is_open());
+    EXPECT_THROW(doc.page_count(), PdfError);
+}
+
+TEST_F(PdfDocumentTest, OpenFailuresCarryMuPdfMessage) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool create;
+        const char* expected;
+    } cases[] = {
+        {"missing.pdf", {}, false, "cannot open"},
+        {"garbage.pdf", "this is not a PDF at all", true, ""},
+        {"empty.pdf", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = c.create ? write_bytes(c.name, c.bytes) : dir.filePath(c.name);
+        try {
+            Document doc = Document::open(path);
+            // MuPDF repairs what it can; a file it cannot read has no pages.
+            EXPECT_THROW(doc.page(0), PdfError) << c.name;
+        } catch (const PdfError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_STRNE(e.what(), "") << c.name;
+        }
+    }
+}
+
+TEST_F(PdfDocumentTest, PageOutOfRangeThrows) {
+    Document doc = Document::open(write("one.pdf", {FixturePage{}}));
+    EXPECT_THROW(doc.page(1), PdfError);
+    EXPECT_THROW(doc.page(-1), PdfError);
+}
+
+TEST_F(PdfDocumentTest, RectAndRotationAsShown) {
+    FixturePage rotated;
+    rotated.rotate = 90;
+    FixturePage negative;
+    negative.rotate = -90;
+    FixturePage odd;
+    odd.rotate = 450;
+    FixturePage cropped;
+    cropped.media_box = {100, 200, 700, 1000};
+    cropped.crop_box = std::array<double, 4>{150, 250, 450, 650};
+    Document doc = Document::open(write("shapes.pdf", {FixturePage{}, rotated, negative, odd, cropped}));
+
+    const struct {
+        int index;
+        int rotation;
+        double width;
+        double height;
+    } expected[] = {{0, 0, 595, 842}, {1, 90, 842, 595}, {2, 270, 842, 595}, {3, 90, 842, 595}, {4, 0, 300, 400}};
+    for (const auto& e : expected) {
+        const Page page = doc.page(e.index);
+        EXPECT_EQ(page.rotation(), e.rotation) << e.index;
+        const Rect r = page.rect();
+        EXPECT_DOUBLE_EQ(r.x0, 0) << e.index;
+        EXPECT_DOUBLE_EQ(r.y0, 0) << e.index;
+        EXPECT_DOUBLE_EQ(r.width(), e.width) << e.index;
+        EXPECT_DOUBLE_EQ(r.height(), e.height) << e.index;
+    }
+}
+
+TEST_F(PdfDocumentTest, RendersPngAtScaleWithAndWithoutAlpha) {
+    FixturePage page;
+    page.media_box = {0, 0, 200, 100};
+    page.texts = {{10, 50, 40, "Kakiro"}};
+    Document doc = Document::open(write("text.pdf", {page}));
+    const Page first = doc.page(0);
+    for (bool alpha : {false, true}) {
+        const QByteArray png = first.render_png(1.5, alpha);
+        ASSERT_TRUE(png.startsWith("\x89PNG")) << alpha;
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(png, "PNG"));
+        EXPECT_EQ(image.size(), QSize(300, 150));
+        EXPECT_EQ(image.hasAlphaChannel(), alpha);
+        // The text makes dark pixels; the corner stays white (or clear).
+        const QRgb corner = image.pixel(0, 0);
+        EXPECT_EQ(alpha ? qAlpha(corner) : qRed(corner), alpha ? 0 : 255);
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x) dark = qGray(image.pixel(x, 75)) < 100 && qAlpha(image.pixel(x, 75)) > 0;
+        EXPECT_TRUE(dark) << alpha;
+    }
+}
+
+TEST_F(PdfDocumentTest, PageOutlivesClosedDocument) {
+    Document doc = Document::open(write("keep.pdf", {FixturePage{}}));
+    const Page page = doc.page(0);
+    doc.close();
+    EXPECT_DOUBLE_EQ(page.rect().width(), 595);
+}
+
+}  // namespace
+}  // namespace kakiro::pdf

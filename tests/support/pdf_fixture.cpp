@@ -1,0 +1,68 @@
+#include "pdf_fixture.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace kakiro::testing {
+namespace {
+
+QByteArray number(double value) {
+    return QByteArray::number(value, 'g', 10);
+}
+
+QByteArray box(const std::array<double, 4>& b) {
+    return "[" + number(b[0]) + " " + number(b[1]) + " " + number(b[2]) + " " + number(b[3]) + "]";
+}
+
+QByteArray content_of(const FixturePage& page) {
+    QByteArray content;
+    for (const FixtureText& t : page.texts) {
+        content += "BT /F1 " + number(t.size) + " Tf " + number(t.x) + " " + number(t.y) + " Td (" + t.text +
+                   ") Tj ET\n";
+    }
+    return content;
+}
+
+}  // namespace
+
+QByteArray make_pdf(const QList<FixturePage>& pages) {
+    // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content per page.
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (qsizetype i = 0; i < pages.size(); ++i) kids += QByteArray::number(4 + 2 * i) + " 0 R ";
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const FixturePage& page = pages[i];
+        QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox " + box(page.media_box);
+        if (page.crop_box) dict += " /CropBox " + box(*page.crop_box);
+        if (page.rotate != 0) dict += " /Rotate " + QByteArray::number(page.rotate);
+        dict += " /Resources << /Font << /F1 3 0 R >> >> /Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>";
+        const QByteArray content = content_of(page);
+        objects << dict;
+        objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    }
+
+    QByteArray out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets) out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+void write_pdf(const QString& path, const QList<FixturePage>& pages) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(make_pdf(pages)) < 0)
+        throw std::runtime_error("cannot write fixture " + path.toStdString());
+}
+
+}  // namespace kakiro::testing

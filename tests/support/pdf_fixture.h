@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kakiro::testing {
+
+// A line of Helvetica text at a point of PDF user space (y up).
+struct FixtureText {
+    double x = 0;
+    double y = 0;
+    double size = 12;
+    QByteArray text;  // ASCII
+};
+
+struct FixturePage {
+    std::array<double, 4> media_box{0, 0, 595, 842};
+    std::optional<std::array<double, 4>> crop_box;
+    int rotate = 0;
+    QList<FixtureText> texts;
+};
+
+// A small, valid PDF written by hand, so fixtures do not depend on the
+// code under test.
+QByteArray make_pdf(const QList<FixturePage>& pages);
+
+// Writes make_pdf(pages) to path; throws when it cannot.
+void write_pdf(const QString& path, const QList<FixturePage>& pages);
+
+}  // namespace kakiro::testing

@@ -1,0 +1,80 @@
+#include "scripted_dialogs.h"
+
+#include <stdexcept>
+
+namespace kakiro::testing {
+namespace {
+
+// A queued answer of the wrong type is a mistake in the test itself.
+template <typename T>
+T answer_as(const QVariant& value, const QString& kind) {
+    if (!value.isValid()) return T{};
+    if (!value.canConvert<T>()) throw std::logic_error("scripted answer of the wrong type for " + kind.toStdString());
+    return value.value<T>();
+}
+
+}  // namespace
+
+QVariant ScriptedDialogs::record(const QString& kind, const QString& title, const QString& text,
+                                 const QString& extra) {
+    calls_.append({kind, title, text, extra});
+    return answers_.isEmpty() ? QVariant() : answers_.dequeue();
+}
+
+void ScriptedDialogs::show_info(QWidget*, const QString& title, const QString& text) {
+    calls_.append({QStringLiteral("info"), title, text, {}});
+}
+
+void ScriptedDialogs::show_warning(QWidget*, const QString& title, const QString& text) {
+    calls_.append({QStringLiteral("warning"), title, text, {}});
+}
+
+void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& text) {
+    calls_.append({QStringLiteral("error"), title, text, {}});
+}
+
+bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text) {
+    return answer_as<bool>(record(QStringLiteral("yes_no"), title, text), QStringLiteral("yes_no"));
+}
+
+QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QList<FileFilter>& filters,
+                                   const QString& start_dir) {
+    return answer_as<QString>(record(QStringLiteral("open_file"), title, filter_text(filters), start_dir),
+                              QStringLiteral("open_file"));
+}
+
+QStringList ScriptedDialogs::open_files(QWidget*, const QString& title, const QList<FileFilter>& filters,
+                                        const QString& start_dir) {
+    return answer_as<QStringList>(record(QStringLiteral("open_files"), title, filter_text(filters), start_dir),
+                                  QStringLiteral("open_files"));
+}
+
+QString ScriptedDialogs::save_file(QWidget*, const QString& title, const QList<FileFilter>& filters,
+                                   const QString& proposed_name, const QString&) {
+    return answer_as<QString>(record(QStringLiteral("save_file"), title, filter_text(filters), proposed_name),
+                              QStringLiteral("save_file"));
+}
+
+QString ScriptedDialogs::pick_folder(QWidget*, const QString& title, const QString& start_dir) {
+    return answer_as<QString>(record(QStringLiteral("pick_folder"), title, {}, start_dir),
+                              QStringLiteral("pick_folder"));
+}
+
+std::optional<QString> ScriptedDialogs::ask_text(QWidget*, const QString& title, const QString& label,
+                                                 const QString& initial) {
+    const QVariant value = record(QStringLiteral("ask_text"), title, label, initial);
+    if (!value.isValid()) return std::nullopt;
+    return answer_as<QString>(value, QStringLiteral("ask_text"));
+}
+
+ScopedDialogs::ScopedDialogs() {
+    auto fake = std::make_unique<ScriptedDialogs>();
+    fake_ = fake.get();
+    previous_ = install_dialogs(std::move(fake));
+}
+
+ScopedDialogs::~ScopedDialogs() {
+    install_dialogs(std::move(previous_));
+}
+
+}  // namespace kakiro::testing
