@@ -35,6 +35,11 @@ private slots:
         QTest::keyClick(&widget, Qt::Key_A);
         QCOMPARE(widget.keys_handled, 1);
     }
+
+    void qt_dialog_buttons_are_japanese() {
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
+    }
 };
 
 KAKIRO_GUI_TEST(ApplicationTest);
