@@ -1,5 +1,7 @@
 #include "engine/paths.h"
 
+#include <QFileInfo>
+
 namespace kakiro {
 
 bool has_pdf_extension(const QString& path) {
@@ -12,6 +14,18 @@ QStringList pdf_paths(const QStringList& paths) {
         if (has_pdf_extension(path)) kept.append(path);
     }
     return kept;
+}
+
+NameParts split_extension(const QString& file_name) {
+    qsizetype first = 0;
+    while (first < file_name.size() && file_name[first] == QLatin1Char('.')) ++first;
+    const qsizetype dot = file_name.lastIndexOf(QLatin1Char('.'));
+    if (dot < first) return {file_name, {}};
+    return {file_name.left(dot), file_name.mid(dot)};
+}
+
+QString stem_of(const QString& path) {
+    return split_extension(QFileInfo(path).fileName()).stem;
 }
 
 }  // namespace kakiro

@@ -12,4 +12,15 @@ bool has_pdf_extension(const QString& path);
 // The paths that have the PDF extension, in their order, duplicates kept.
 QStringList pdf_paths(const QStringList& paths);
 
+// A file name split at its last dot into stem and extension (with the dot,
+// letter case kept). Dots that begin the name start no extension.
+struct NameParts {
+    QString stem;
+    QString extension;
+};
+NameParts split_extension(const QString& file_name);
+
+// The file name of `path` without folder and extension.
+QString stem_of(const QString& path);
+
 }  // namespace kakiro

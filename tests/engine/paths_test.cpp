@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "engine/paths.h"
 
 namespace kakiro {
@@ -19,6 +21,29 @@ TEST(PdfPaths, ExtensionTable) {
         {"apdf", false}, {"a.pd", false}, {"フォルダ/帳票.pDf", true}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(has_pdf_extension(QString::fromUtf8(c.path)), c.pdf) << c.path;
+}
+
+TEST(PdfPaths, StemAndExtensionTable) {
+    const struct {
+        const char* path;
+        const char* stem;
+        const char* extension;
+    } cases[] = {
+        {"/帳票/見積書.rev.pdf", "見積書.rev", ".pdf"},
+        {"見積書.PDF", "見積書", ".PDF"},
+        {".hidden.pdf", ".hidden", ".pdf"},
+        {".hidden", ".hidden", ""},
+        {"..pdf", "..pdf", ""},
+        {"a.", "a", "."},
+        {"noext", "noext", ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        const NameParts parts = split_extension(QFileInfo(path).fileName());
+        EXPECT_EQ(parts.stem, QString::fromUtf8(c.stem)) << c.path;
+        EXPECT_EQ(parts.extension, QString::fromUtf8(c.extension)) << c.path;
+        EXPECT_EQ(stem_of(path), QString::fromUtf8(c.stem)) << c.path;
+    }
 }
 
 }  // namespace

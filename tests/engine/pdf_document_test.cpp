@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "engine/pdf/document.h"
 #include "pdf_fixture.h"
+#include "test_files.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -21,9 +21,7 @@ protected:
     }
     QString write_bytes(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        testing::write_bytes(path, bytes);
         return path;
     }
 

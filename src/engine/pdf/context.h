@@ -79,6 +79,7 @@ private:
 
 using PixmapHandle = Handle<fz_pixmap, fz_drop_pixmap>;
 using BufferHandle = Handle<fz_buffer, fz_drop_buffer>;
+using ImageHandle = Handle<fz_image, fz_drop_image>;
 using PageHandle = Handle<fz_page, fz_drop_page>;
 using PdfDocumentHandle = Handle<pdf_document, pdf_drop_document>;
 

@@ -1,0 +1,113 @@
+#include "engine/records/field_record.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/records/vocabulary.h"
+
+namespace kakiro {
+namespace {
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+QString string_member(const Json& object, const char* key, const QString& fallback) {
+    const Json* value = member(object, key);
+    return value && value->is_string() ? to_qstring(value->get<std::string>()) : fallback;
+}
+
+double number_member(const Json& object, const char* key, double fallback) {
+    const Json* value = member(object, key);
+    return value && value->is_number() ? value->get<double>() : fallback;
+}
+
+QString field_type(const Json& field) {
+    return string_member(field, "type", QStringLiteral("fixed"));
+}
+
+double field_fontsize(const Json& field) {
+    return number_member(field, "fontsize", DEFAULT_FONTSIZE);
+}
+
+int field_page(const Json& field) {
+    const double page = number_member(field, "page", 0);
+    const bool whole = std::isfinite(page) && page == std::floor(page);
+    if (!whole || page < 0 || page > std::numeric_limits<int>::max()) return -1;
+    return static_cast<int>(page);
+}
+
+std::optional<QPointF> field_position(const Json& field) {
+    const Json* x = member(field, "x");
+    const Json* y = member(field, "y");
+    if (!x || !y || !x->is_number() || !y->is_number()) return std::nullopt;
+    return QPointF(x->get<double>(), y->get<double>());
+}
+
+QString field_value(const Json& field) {
+    return string_member(field, "value");
+}
+
+bool field_has_parts(const Json& field) {
+    const Json* parts = member(field, "parts");
+    return parts && parts->is_array();
+}
+
+QStringList field_parts(const Json& field) {
+    QStringList parts;
+    if (!field_has_parts(field)) {
+        for (const char* part : DEFAULT_DATE_PARTS) parts << QString::fromLatin1(part);
+        return parts;
+    }
+    for (const Json& part : field.at("parts")) {
+        if (part.is_string()) parts << to_qstring(part.get<std::string>());
+    }
+    return parts;
+}
+
+QString field_sep(const Json& field) {
+    return string_member(field, "sep", QStringLiteral("slash"));
+}
+
+bool field_pad(const Json& field) {
+    const Json* pad = member(field, "pad");
+    return pad && pad->is_boolean() ? pad->get<bool>() : true;
+}
+
+QString field_format(const Json& field) {
+    return string_member(field, "format");
+}
+
+std::optional<std::array<double, 4>> field_src_rect(const Json& field) {
+    const Json* rect = member(field, "src_rect");
+    if (!rect || !rect->is_array() || rect->size() != 4) return std::nullopt;
+    std::array<double, 4> values{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (!(*rect)[i].is_number()) return std::nullopt;
+        values[i] = (*rect)[i].get<double>();
+    }
+    return values;
+}
+
+QString field_label(const Json& field) {
+    const QString label = string_member(field, "label");
+    return label.isEmpty() ? QStringLiteral("入力") : label;
+}
+
+QString field_stamp_id(const Json& field) {
+    return string_member(field, "stamp_id");
+}
+
+double field_w(const Json& field) {
+    return number_member(field, "w", DEFAULT_STAMP_W);
+}
+
+double field_h(const Json& field) {
+    return number_member(field, "h", DEFAULT_STAMP_W);
+}
+
+}  // namespace kakiro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+#include "engine/records/json.h"
+
+namespace kakiro {
+
+// Readers of one field record, each applying the default of the file
+// format when the member is missing or not of its JSON type.
+
+QString field_type(const Json& field);        // "fixed"
+double field_fontsize(const Json& field);     // DEFAULT_FONTSIZE
+// The page index; -1 (no such page) for a value that is not a whole number
+// within range, so such a field is skipped rather than put on page 0.
+int field_page(const Json& field);            // 0
+// Absent when `x` or `y` is missing or not a number: filling fails then.
+std::optional<QPointF> field_position(const Json& field);
+
+QString field_value(const Json& field);       // ""
+QStringList field_parts(const Json& field);   // DEFAULT_DATE_PARTS
+bool field_has_parts(const Json& field);
+QString field_sep(const Json& field);         // "slash"
+bool field_pad(const Json& field);            // true
+QString field_format(const Json& field);      // ""
+std::optional<std::array<double, 4>> field_src_rect(const Json& field);
+QString field_label(const Json& field);       // "入力" when missing or empty
+QString field_stamp_id(const Json& field);    // ""
+double field_w(const Json& field);            // DEFAULT_STAMP_W
+double field_h(const Json& field);            // DEFAULT_STAMP_W
+
+// Member helpers shared by the record readers.
+QString string_member(const Json& object, const char* key, const QString& fallback = {});
+double number_member(const Json& object, const char* key, double fallback);
+
+}  // namespace kakiro

@@ -1,0 +1,64 @@
+#include "engine/records/json.h"
+
+#include <QFile>
+
+namespace kakiro {
+namespace {
+
+constexpr auto INVALID_UTF8 = Json::error_handler_t::replace;
+
+std::string scalar_text(const Json& value) {
+    return value.dump(-1, ' ', false, INVALID_UTF8);
+}
+
+}  // namespace
+
+Json parse_json(const QByteArray& utf8) {
+    if (utf8.startsWith("\xEF\xBB\xBF")) throw JsonFileError("UTF-8 の BOM 付きの JSON は読めません");
+    try {
+        return Json::parse(utf8.constBegin(), utf8.constEnd());
+    } catch (const Json::exception& e) {
+        throw JsonFileError(std::string("JSON として読めません: ") + e.what());
+    }
+}
+
+Json read_json_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JsonFileError(to_utf8(QStringLiteral("ファイルを開けません: %1（%2）").arg(path, file.errorString())));
+    return parse_json(file.readAll());
+}
+
+std::string indented_json(const Json& value) {
+    return value.dump(2, ' ', false, INVALID_UTF8);
+}
+
+std::string one_line_json(const Json& value) {
+    if (value.is_array()) {
+        std::string text = "[";
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin()) text += ", ";
+            text += one_line_json(*it);
+        }
+        return text + "]";
+    }
+    if (value.is_object()) {
+        std::string text = "{";
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it != value.begin()) text += ", ";
+            text += scalar_text(it.key()) + ": " + one_line_json(it.value());
+        }
+        return text + "}";
+    }
+    return scalar_text(value);
+}
+
+QString to_qstring(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string to_utf8(const QString& text) {
+    return text.toStdString();
+}
+
+}  // namespace kakiro

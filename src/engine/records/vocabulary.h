@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace kakiro {
+
+// Shared constants of the engine, the editor and the dialogs.
+inline constexpr const char* FONT_NAME = "japan";
+inline constexpr int DEFAULT_FONTSIZE = 9;
+inline constexpr double MOVE_STEP = 1.0;
+inline constexpr const char* TEMPLATE_EXT = ".kktpl.json";
+inline constexpr double DEFAULT_STAMP_W = 80;
+inline constexpr int HISTORY_MAX = 50;
+
+// A code with the label the user sees.
+struct Term {
+    const char* code;
+    const char* label;
+};
+
+// A date part: code, dialog label, and the unit that follows it in kanji style.
+struct DatePart {
+    const char* code;
+    const char* label;
+    const char* unit;
+};
+
+// Field types in the order of the field dialog's choice.
+inline constexpr std::array<Term, 6> FIELD_TYPES{{
+    {"fixed", "固定文字"},
+    {"today", "今日の日付"},
+    {"pickup", "転記（拾う）"},
+    {"prompt", "実行時入力"},
+    {"filename", "元ファイル名"},
+    {"image", "画像（押印）"},
+}};
+
+inline constexpr std::array<DatePart, 4> DATE_PARTS{{
+    {"year_g", "西暦", "年"},
+    {"year_w", "令和", "年"},
+    {"month", "月", "月"},
+    {"day", "日", "日"},
+}};
+
+inline constexpr std::array<Term, 3> DATE_SEPS{{
+    {"slash", "/"},
+    {"kanji", "年月日"},
+    {"space", "スペース"},
+}};
+
+inline constexpr std::array<const char*, 3> DEFAULT_DATE_PARTS{"year_g", "month", "day"};
+
+// The label of a field type code, or "?" for a code that is not one.
+QString TYPE_LABEL(const QString& code);
+
+}  // namespace kakiro

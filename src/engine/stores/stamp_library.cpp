@@ -1,0 +1,95 @@
+#include "engine/stores/stamp_library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "engine/base64.h"
+#include "engine/home_folder.h"
+#include "engine/pdf/image.h"
+#include "engine/stores/store_file.h"
+
+namespace kakiro {
+namespace {
+
+std::optional<QByteArray> read_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+std::optional<pdf::PixelSize> image_size(const QByteArray& bytes) {
+    try {
+        return pdf::decode_image_size(bytes);
+    } catch (const pdf::PdfError&) {
+        return std::nullopt;
+    }
+}
+
+// 8 lower-case hex digits, all 32 bits random.
+QString new_stamp_id() {
+    return QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+bool has_id(const Json& entry, const QString& sid) {
+    if (!entry.is_object()) return false;
+    const auto id = entry.find("id");
+    return id != entry.end() && id->is_string() && to_qstring(id->get<std::string>()) == sid;
+}
+
+}  // namespace
+
+QString stamps_path() {
+    return QDir(home_folder()).filePath(QStringLiteral(".kakiro_stamps.json"));
+}
+
+Json load_stamps() {
+    return read_store(stamps_path()).value_or(Json::array());
+}
+
+void save_stamps(const Json& stamps) {
+    write_store(stamps_path(), stamps);
+}
+
+QMap<QString, QByteArray> stamps_map() {
+    QMap<QString, QByteArray> seals;
+    for (const Json& entry : load_stamps()) {
+        if (!entry.is_object()) continue;
+        const auto id = entry.find("id");
+        const auto data = entry.find("data");
+        if (id == entry.end() || data == entry.end() || !id->is_string() || !data->is_string()) continue;
+        const std::optional<QByteArray> bytes =
+            decode_base64_lenient(QByteArray::fromStdString(data->get<std::string>()));
+        if (bytes) seals.insert(to_qstring(id->get<std::string>()), *bytes);
+    }
+    return seals;
+}
+
+std::optional<QString> add_stamp(const std::optional<QString>& name, const QString& path) {
+    const std::optional<QByteArray> bytes = read_file(path);
+    if (!bytes) return std::nullopt;
+    const std::optional<pdf::PixelSize> size = image_size(*bytes);
+    if (!size) return std::nullopt;
+
+    const QString id = new_stamp_id();
+    const QString shown_name = name.value_or(QString()).isEmpty() ? QFileInfo(path).fileName() : *name;
+    Json stamps = load_stamps();
+    stamps.push_back(Json{{"id", to_utf8(id)},
+                          {"name", to_utf8(shown_name)},
+                          {"data", bytes->toBase64().toStdString()},
+                          {"w", size->width},
+                          {"h", size->height}});
+    save_stamps(stamps);
+    return id;
+}
+
+void delete_stamp(const QString& sid) {
+    Json kept = Json::array();
+    for (const Json& entry : load_stamps()) {
+        if (!has_id(entry, sid)) kept.push_back(entry);
+    }
+    save_stamps(kept);
+}
+
+}  // namespace kakiro

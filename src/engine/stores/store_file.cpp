@@ -1,0 +1,44 @@
+#include "engine/stores/store_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "engine/atomic_file.h"
+#include "engine/clock.h"
+
+namespace kakiro {
+namespace {
+
+// The first free name of the form path.unreadable-20261215-101500[-N].
+QString aside_name(const QString& path) {
+    const QString base = path + QStringLiteral(".unreadable-") +
+                         clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = base;
+    for (int n = 1; QFileInfo::exists(candidate); ++n) candidate = base + QStringLiteral("-%1").arg(n);
+    return candidate;
+}
+
+// False when an unreadable store is in the way and cannot be moved.
+bool keep_unreadable_aside(const QString& path) {
+    if (!QFileInfo::exists(path) || read_store(path)) return true;
+    return QFile::rename(path, aside_name(path));
+}
+
+}  // namespace
+
+std::optional<Json> read_store(const QString& path) {
+    try {
+        Json value = read_json_file(path);
+        if (!value.is_array()) return std::nullopt;
+        return value;
+    } catch (const JsonFileError&) {
+        return std::nullopt;
+    }
+}
+
+bool write_store(const QString& path, const Json& array) {
+    if (!keep_unreadable_aside(path)) return false;
+    return write_file_atomically(path, QByteArray::fromStdString(one_line_json(array))).isEmpty();
+}
+
+}  // namespace kakiro

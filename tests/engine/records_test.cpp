@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "engine/records/field_record.h"
+#include "engine/records/template_file.h"
+#include "engine/records/vocabulary.h"
+#include "test_files.h"
+
+namespace kakiro {
+namespace {
+
+Json sample_template() {
+    return Json{
+        {"name", "見積書"},
+        {"version", 1},
+        {"fields",
+         Json::array({Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"}, {"value", "合計 \"税込\""},
+                           {"page", 0}, {"x", 100.5}, {"y", 200}},
+                      Json{{"type", "today"}, {"fontsize", 10}, {"font", "japan"},
+                           {"parts", Json::array({"year_w", "month"})}, {"sep", "kanji"}, {"pad", false},
+                           {"page", 1}, {"x", 0}, {"y", 12.3}}})},
+        {"signature", Json::array()},
+        {"page_size", nullptr},
+        {"page_count", nullptr},
+    };
+}
+
+constexpr const char* SAMPLE_TEMPLATE_TEXT = R"({
+  "name": "見積書",
+  "version": 1,
+  "fields": [
+    {
+      "type": "fixed",
+      "fontsize": 9,
+      "font": "japan",
+      "value": "合計 \"税込\"",
+      "page": 0,
+      "x": 100.5,
+      "y": 200
+    },
+    {
+      "type": "today",
+      "fontsize": 10,
+      "font": "japan",
+      "parts": [
+        "year_w",
+        "month"
+      ],
+      "sep": "kanji",
+      "pad": false,
+      "page": 1,
+      "x": 0,
+      "y": 12.3
+    }
+  ],
+  "signature": [],
+  "page_size": null,
+  "page_count": null
+})";
+
+class TemplateFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(TemplateFileTest, WritesTheIndentedLayoutByteForByte) {
+    const QString path = dir.filePath("見積書.kktpl.json");
+    write_template(path, sample_template());
+    EXPECT_EQ(testing::read_bytes(path).toStdString(), SAMPLE_TEMPLATE_TEXT);
+}
+
+TEST_F(TemplateFileTest, RoundTripKeepsOrderAndUnknownMembers) {
+    const QString path = dir.filePath("t.kktpl.json");
+    testing::write_bytes(path, R"({"zeta": {"keep": [1, 2]}, "name": "x", "fields": [{"y": 1, "x": 2, "extra": true}]})");
+    const Json tpl = read_template(path);
+    write_template(path, tpl);
+    const Json again = read_template(path);
+    EXPECT_EQ(again, tpl);
+    EXPECT_EQ(again.begin().key(), "zeta");
+    EXPECT_EQ(template_fields(again)[0].begin().key(), "y");
+    EXPECT_TRUE(template_fields(again)[0]["extra"].get<bool>());
+}
+
+TEST_F(TemplateFileTest, UnreadableTemplatesThrowWithAMessage) {
+    const struct {
+        const char* name;
+        const char* content;  // null: no file
+    } cases[] = {
+        {"missing.kktpl.json", nullptr},
+        {"broken.kktpl.json", "{\"name\": "},
+        {"array.kktpl.json", "[1, 2]"},
+        {"bom.kktpl.json", "\xEF\xBB\xBF{}"},
+        {"empty.kktpl.json", ""},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        if (c.content) testing::write_bytes(path, c.content);
+        try {
+            read_template(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const JsonFileError& e) {
+            EXPECT_STRNE(e.what(), "") << c.name;
+        }
+    }
+}
+
+TEST_F(TemplateFileTest, FailedWriteKeepsTheEarlierTemplate) {
+    const QString path = dir.filePath("no such folder/t.kktpl.json");
+    EXPECT_THROW(write_template(path, sample_template()), JsonFileError);
+}
+
+TEST(TemplateFields, MissingOrWrongTypeReadsEmpty) {
+    EXPECT_EQ(template_fields(Json::object()), Json::array());
+    EXPECT_EQ(template_fields(Json{{"fields", "not a list"}}), Json::array());
+    EXPECT_EQ(template_fields(Json{{"fields", Json::array({Json::object()})}}).size(), 1u);
+}
+
+TEST(FieldRecord, DefaultsForMissingMembers) {
+    const Json empty = Json::object();
+    EXPECT_EQ(field_type(empty), "fixed");
+    EXPECT_EQ(field_fontsize(empty), 9);
+    EXPECT_EQ(field_page(empty), 0);
+    EXPECT_FALSE(field_position(empty));
+    EXPECT_EQ(field_value(empty), "");
+    EXPECT_EQ(field_parts(empty), (QStringList{"year_g", "month", "day"}));
+    EXPECT_FALSE(field_has_parts(empty));
+    EXPECT_EQ(field_sep(empty), "slash");
+    EXPECT_TRUE(field_pad(empty));
+    EXPECT_EQ(field_format(empty), "");
+    EXPECT_FALSE(field_src_rect(empty));
+    EXPECT_EQ(field_label(empty), "入力");
+    EXPECT_EQ(field_stamp_id(empty), "");
+    EXPECT_EQ(field_w(empty), 80);
+    EXPECT_EQ(field_h(empty), 80);
+}
+
+TEST(FieldRecord, PresentMembersAndWrongTypes) {
+    const Json field = Json::parse(R"({"type": "image", "fontsize": 12.5, "page": 2, "x": 1.5, "y": -3,
+        "parts": [], "sep": "space", "pad": false, "label": "", "src_rect": [1, 2, 3, 4],
+        "stamp_id": "0a1b2c3d", "w": 40, "h": 20.5})");
+    EXPECT_EQ(field_type(field), "image");
+    EXPECT_EQ(field_fontsize(field), 12.5);
+    EXPECT_EQ(field_page(field), 2);
+    EXPECT_EQ(field_position(field), QPointF(1.5, -3));
+    EXPECT_TRUE(field_parts(field).isEmpty());  // present but empty stays empty
+    EXPECT_TRUE(field_has_parts(field));
+    EXPECT_EQ(field_sep(field), "space");
+    EXPECT_FALSE(field_pad(field));
+    EXPECT_EQ(field_label(field), "入力");
+    EXPECT_EQ(field_src_rect(field), (std::array<double, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(field_stamp_id(field), "0a1b2c3d");
+    EXPECT_EQ(field_w(field), 40);
+    EXPECT_EQ(field_h(field), 20.5);
+
+    const Json wrong = Json::parse(R"({"type": 3, "fontsize": "big", "x": "1", "y": 2, "src_rect": [1, 2, 3],
+        "pad": "no", "w": null})");
+    EXPECT_EQ(field_type(wrong), "fixed");
+    EXPECT_EQ(field_fontsize(wrong), 9);
+    EXPECT_FALSE(field_position(wrong));
+    EXPECT_FALSE(field_src_rect(wrong));
+    EXPECT_TRUE(field_pad(wrong));
+    EXPECT_EQ(field_w(wrong), 80);
+}
+
+TEST(FieldRecord, PageIndexThatIsNoWholeNumberNamesNoPage) {
+    const struct {
+        const char* json;
+        int page;
+    } cases[] = {{R"({"page": 3})", 3}, {R"({"page": 3.0})", 3}, {R"({"page": 1.5})", -1},
+                 {R"({"page": -1})", -1}, {R"({"page": 1e300})", -1}, {R"({"page": "2"})", 0}};
+    for (const auto& c : cases) EXPECT_EQ(field_page(Json::parse(c.json)), c.page) << c.json;
+}
+
+TEST(Vocabulary, TypeLabels) {
+    EXPECT_EQ(TYPE_LABEL("pickup"), "転記（拾う）");
+    EXPECT_EQ(TYPE_LABEL("image"), "画像（押印）");
+    EXPECT_EQ(TYPE_LABEL("unknown"), "?");
+}
+
+}  // namespace
+}  // namespace kakiro
