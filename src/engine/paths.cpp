@@ -1,5 +1,6 @@
 #include "engine/paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kakiro {
@@ -14,6 +15,10 @@ QStringList pdf_paths(const QStringList& paths) {
         if (has_pdf_extension(path)) kept.append(path);
     }
     return kept;
+}
+
+bool same_path(const QString& a, const QString& b) {
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 NameParts split_extension(const QString& file_name) {

@@ -12,6 +12,9 @@ bool has_pdf_extension(const QString& path);
 // The paths that have the PDF extension, in their order, duplicates kept.
 QStringList pdf_paths(const QStringList& paths);
 
+// True when both paths, made absolute and normalised, are the same text.
+bool same_path(const QString& a, const QString& b);
+
 // A file name split at its last dot into stem and extension (with the dot,
 // letter case kept). Dots that begin the name start no extension.
 struct NameParts {

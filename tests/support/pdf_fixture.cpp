@@ -16,7 +16,7 @@ QByteArray box(const std::array<double, 4>& b) {
 }
 
 QByteArray content_of(const FixturePage& page) {
-    QByteArray content;
+    QByteArray content = page.prefix.isEmpty() ? QByteArray() : page.prefix + "\n";
     for (const FixtureText& t : page.texts) {
         content += "BT /F1 " + number(t.size) + " Tf " + number(t.x) + " " + number(t.y) + " Td (" + t.text +
                    ") Tj ET\n";

@@ -22,6 +22,8 @@ struct FixturePage {
     std::optional<std::array<double, 4>> crop_box;
     int rotate = 0;
     QList<FixtureText> texts;
+    // Raw operators put before the texts, e.g. an unbalanced "2 0 0 2 0 0 cm".
+    QByteArray prefix;
 };
 
 // A small, valid PDF written by hand, so fixtures do not depend on the

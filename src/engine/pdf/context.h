@@ -79,7 +79,11 @@ private:
 
 using PixmapHandle = Handle<fz_pixmap, fz_drop_pixmap>;
 using BufferHandle = Handle<fz_buffer, fz_drop_buffer>;
+using FontHandle = Handle<fz_font, fz_drop_font>;
 using ImageHandle = Handle<fz_image, fz_drop_image>;
+using ObjHandle = Handle<pdf_obj, pdf_drop_obj>;
+using OutputHandle = Handle<fz_output, fz_drop_output>;
+using StextHandle = Handle<fz_stext_page, fz_drop_stext_page>;
 using PageHandle = Handle<fz_page, fz_drop_page>;
 using PdfDocumentHandle = Handle<pdf_document, pdf_drop_document>;
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "engine/atomic_file.h"
 #include "engine/pdf/handles.h"
 
 namespace kakiro::pdf {
@@ -32,6 +33,24 @@ Page Document::page(int index) const {
     page->document = data_;
     page->page = PageHandle(doc.context(), reinterpret_cast<fz_page*>(raw));
     return Page(std::move(page));
+}
+
+void Document::save(const QString& path) const {
+    const PdfDocumentHandle& doc = data().doc;
+    fz_context* ctx = doc.ctx();
+    pdf_write_options options = pdf_default_write_options;
+    options.do_garbage = 3;
+    options.do_compress = 1;
+    BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
+    OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));
+    call(ctx, pdf_write_document, doc.get(), out.get(), static_cast<const pdf_write_options*>(&options));
+    call(ctx, fz_close_output, out.get());
+    unsigned char* data = nullptr;
+    const size_t size = fz_buffer_storage(ctx, bytes.get(), &data);
+    const QString failure =
+        write_file_atomically(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    if (!failure.isEmpty())
+        throw PdfError(QStringLiteral("%1 を保存できません: %2").arg(path, failure).toStdString());
 }
 
 void Document::close() {

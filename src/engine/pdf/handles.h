@@ -8,6 +8,11 @@ namespace kakiro::pdf {
 
 struct DocumentData {
     PdfDocumentHandle doc;
+    // The fonts we write with, added once per document when first needed.
+    ObjHandle helvetica;
+    ObjHandle japanese;
+
+    fz_context* ctx() const { return doc.ctx(); }
 };
 
 struct PageData {
@@ -17,5 +22,20 @@ struct PageData {
     fz_context* ctx() const { return page.ctx(); }
     pdf_page* pdf() const { return reinterpret_cast<pdf_page*>(page.get()); }
 };
+
+// How a page maps PDF user space to the page as shown: `box` is the visible
+// box in user space, `ctm` takes user space to the shown page (rotation
+// applied, origin at its top-left, y down).
+struct PageTransform {
+    fz_rect box;
+    fz_matrix ctm;
+};
+
+PageTransform page_transform(const PageData& page);
+
+// Page coordinates (visible box before rotation, origin top-left, y down)
+// to PDF user space, and the shown page to user space.
+fz_point page_to_user(const PageTransform& t, double x, double y);
+fz_point display_to_user(const PageTransform& t, fz_point display);
 
 }  // namespace kakiro::pdf

@@ -9,6 +9,10 @@ Rect to_rect(fz_rect r) {
     return {r.x0, r.y0, r.x1, r.y1};
 }
 
+QPointF to_qpoint(fz_point p) {
+    return {p.x, p.y};
+}
+
 }  // namespace
 
 Rect Page::rect() const {
@@ -34,6 +38,24 @@ QByteArray Page::render_png(double scale, bool alpha) const {
     unsigned char* bytes = nullptr;
     const size_t size = fz_buffer_storage(ctx, png.get(), &bytes);
     return QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+}
+
+QPointF Page::to_display(QPointF page_point) const {
+    const PageTransform t = page_transform(*data_);
+    return to_qpoint(fz_transform_point(page_to_user(t, page_point.x(), page_point.y()), t.ctm));
+}
+
+QPointF Page::from_display(QPointF display_point) const {
+    const PageTransform t = page_transform(*data_);
+    const fz_point user = display_to_user(t, fz_make_point(static_cast<float>(display_point.x()),
+                                                           static_cast<float>(display_point.y())));
+    return {user.x - t.box.x0, t.box.y1 - user.y};
+}
+
+Rect Page::to_display(const Rect& page_rect) const {
+    const QPointF a = to_display(QPointF(page_rect.x0, page_rect.y0));
+    const QPointF b = to_display(QPointF(page_rect.x1, page_rect.y1));
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
 }
 
 }  // namespace kakiro::pdf

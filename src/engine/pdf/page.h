@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
+#include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "engine/pdf/geometry.h"
 
@@ -10,18 +13,57 @@ namespace kakiro::pdf {
 
 struct PageData;
 
+// A word of the shown page with its box.
+struct Word {
+    Rect box;
+    QString text;
+};
+
+// One character with the origin of its glyph on the baseline.
+struct Glyph {
+    QString text;
+    QPointF origin;
+    double size = 0;
+};
+
+// A run of characters of one font and size, in reading order.
+struct TextSpan {
+    QString text;
+    double size = 0;
+};
+
 // One page of an open Document; keeps its document alive.
+//
+// Two coordinate systems meet here, both in points with y down:
+// - page coordinates, what templates store: the visible box (CropBox)
+//   before rotation, origin at its top-left corner;
+// - the shown page, what MuPDF renders and the user sees: /Rotate
+//   applied, origin at its top-left corner.
 class Page {
 public:
-    // The page as it is shown: CropBox with /Rotate applied, origin top-left.
+    // The shown page.
     Rect rect() const;
     // The page's own /Rotate, normalised to 0, 90, 180 or 270.
     int rotation() const;
     // The shown page rendered at `scale` pixels per point, as PNG bytes.
     QByteArray render_png(double scale, bool alpha) const;
 
+    QPointF to_display(QPointF page_point) const;
+    QPointF from_display(QPointF display_point) const;
+    // The shown rectangle that covers a rectangle of page coordinates.
+    Rect to_display(const Rect& page_rect) const;
+
+    // Text of the shown page, from MuPDF's structured text.
+    std::vector<Word> words() const;
+    std::vector<TextSpan> spans() const;
+    std::vector<Glyph> glyphs() const;
+    QString text() const;
+    // The characters whose middle lies inside `area` of the shown page.
+    QString text_in(const Rect& area) const;
+
 private:
     friend class Document;
+    friend class PageWriter;
     explicit Page(std::shared_ptr<PageData> data) : data_(std::move(data)) {}
 
     std::shared_ptr<PageData> data_;

@@ -1,0 +1,38 @@
+#include "engine/filling/field_value.h"
+
+#include "engine/filling/today_text.h"
+#include "engine/paths.h"
+#include "engine/records/field_record.h"
+
+namespace kakiro {
+
+QString pickup_value(const pdf::Document* doc, const Json& field) {
+    const std::optional<std::array<double, 4>> rect = field_src_rect(field);
+    if (!doc || !rect) return {};
+    try {
+        const int page_index = field_page(field);
+        if (page_index < 0 || page_index >= doc->page_count()) return {};
+        const pdf::Page page = doc->page(page_index);
+        const auto& [x0, y0, x1, y1] = *rect;
+        return page.text_in(page.to_display(pdf::Rect{x0, y0, x1, y1})).simplified();
+    } catch (const pdf::PdfError&) {
+        return {};
+    }
+}
+
+QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache,
+                      const pdf::Document* doc) {
+    const QString type = field_type(field);
+    if (type == QLatin1String("fixed")) return field_value(field);
+    if (type == QLatin1String("today")) return build_today_text(field);
+    if (type == QLatin1String("pickup")) return pickup_value(doc, field);
+    if (type == QLatin1String("filename")) return stem_of(in_path);
+    if (type == QLatin1String("prompt")) {
+        const QString label = field_label(field);
+        if (!prompt_cache.contains(label)) prompt_cache.insert(label, QString());
+        return prompt_cache.value(label);
+    }
+    return {};
+}
+
+}  // namespace kakiro

@@ -1,0 +1,254 @@
+#include "engine/pdf/page_writer.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/pdf/handles.h"
+
+namespace kakiro::pdf {
+namespace {
+
+// Content stream numbers: plain decimals only. Values beyond what any page
+// can use (only hand-edited templates hold them) are held to a finite range.
+QByteArray number(double value) {
+    constexpr double LIMIT = 1e7;
+    const double held = std::isfinite(value) ? std::clamp(value, -LIMIT, LIMIT) : 0.0;
+    QByteArray text = QByteArray::number(held, 'f', 4);
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text == "-0" ? "0" : text;
+}
+
+QByteArray matrix(fz_point x_axis, fz_point y_axis, fz_point origin) {
+    return number(x_axis.x) + ' ' + number(x_axis.y) + ' ' + number(y_axis.x) + ' ' + number(y_axis.y) + ' ' +
+           number(origin.x) + ' ' + number(origin.y);
+}
+
+// Helvetica takes single bytes; the Japanese font UTF-16BE.
+QByteArray hex_string(const QString& text, TextFont font) {
+    QByteArray bytes;
+    if (font == TextFont::Helvetica) {
+        bytes = text.toLatin1();
+    } else {
+        for (const QChar unit : text) {
+            bytes.append(static_cast<char>(unit.unicode() >> 8));
+            bytes.append(static_cast<char>(unit.unicode() & 0xff));
+        }
+    }
+    return '<' + bytes.toHex() + '>';
+}
+
+fz_point minus(fz_point a, fz_point b) {
+    return fz_make_point(a.x - b.x, a.y - b.y);
+}
+
+fz_point point(double x, double y) {
+    return fz_make_point(static_cast<float>(x), static_cast<float>(y));
+}
+
+// Names already used in one resource category of the page.
+QSet<QByteArray> names_in(fz_context* ctx, pdf_obj* resources, pdf_obj* category) {
+    QSet<QByteArray> names;
+    pdf_obj* dict = call(ctx, pdf_dict_get, resources, category);
+    const int count = call(ctx, pdf_dict_len, dict);
+    for (int i = 0; i < count; ++i) names.insert(call(ctx, pdf_to_name, call(ctx, pdf_dict_get_key, dict, i)));
+    return names;
+}
+
+QByteArray fresh_name(const QByteArray& base, QSet<QByteArray>& taken) {
+    QByteArray name = base;
+    for (int n = 1; taken.contains(name); ++n) name = base + QByteArray::number(n);
+    taken.insert(name);
+    return name;
+}
+
+ObjHandle add_helvetica(const DocumentData& document) {
+    fz_context* ctx = document.ctx();
+    ObjHandle font(document.doc.context(), call(ctx, pdf_add_new_dict, document.doc.get(), 4));
+    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Type), PDF_NAME(Font));
+    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Subtype), PDF_NAME(Type1));
+    call(ctx, pdf_dict_put_name, font.get(), PDF_NAME(BaseFont), "Helvetica");
+    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Encoding), PDF_NAME(WinAnsiEncoding));
+    return font;
+}
+
+ObjHandle add_japanese(const DocumentData& document) {
+    fz_context* ctx = document.ctx();
+    FontHandle font(document.doc.context(), call(ctx, fz_new_cjk_font, static_cast<int>(FZ_ADOBE_JAPAN)));
+    return ObjHandle(document.doc.context(), call(ctx, pdf_add_cjk_font, document.doc.get(), font.get(),
+                                                  static_cast<int>(FZ_ADOBE_JAPAN), 0, 1));
+}
+
+// A page-local copy of a dictionary (or a new one), so that adding our
+// names never touches resources the page shares with others.
+ObjHandle own_copy(const DocumentData& document, pdf_obj* dict) {
+    fz_context* ctx = document.ctx();
+    if (call(ctx, pdf_is_dict, dict)) return ObjHandle(document.doc.context(), call(ctx, pdf_copy_dict, dict));
+    return ObjHandle(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 4));
+}
+
+ObjHandle add_stream(const DocumentData& document, const QByteArray& bytes) {
+    fz_context* ctx = document.ctx();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    BufferHandle buffer(document.doc.context(),
+                        call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(bytes.size())));
+    return ObjHandle(document.doc.context(), call(ctx, pdf_add_stream, document.doc.get(), buffer.get(),
+                                                  static_cast<pdf_obj*>(nullptr), 0));
+}
+
+struct NamedObject {
+    QByteArray name;
+    pdf_obj* object;
+};
+
+}  // namespace
+
+struct PageWriter::State {
+    std::shared_ptr<PageData> page;
+    PageTransform transform{};
+    QSet<QByteArray> font_names;
+    QSet<QByteArray> xobject_names;
+    QByteArray helvetica_name;
+    QByteArray japanese_name;
+    std::vector<std::pair<QByteArray, ObjHandle>> images;
+    QByteArray content;
+
+    DocumentData& document() const { return *page->document; }
+    fz_context* ctx() const { return page->ctx(); }
+
+    fz_point display_to_user_point(fz_point display) const { return display_to_user(transform, display); }
+
+    // The user-space image of a displacement along the shown page's axes.
+    fz_point user_vector(double dx, double dy) const {
+        const fz_point origin = display_to_user_point(point(0, 0));
+        return minus(display_to_user_point(point(dx, dy)), origin);
+    }
+
+    fz_point display_of(QPointF anchor) const {
+        return fz_transform_point(page_to_user(transform, anchor.x(), anchor.y()), transform.ctm);
+    }
+
+    const QByteArray& font_name(TextFont font) {
+        DocumentData& doc = document();
+        if (font == TextFont::Helvetica) {
+            if (!doc.helvetica) doc.helvetica = add_helvetica(doc);
+            if (helvetica_name.isEmpty()) helvetica_name = fresh_name("KkHelv", font_names);
+            return helvetica_name;
+        }
+        if (!doc.japanese) doc.japanese = add_japanese(doc);
+        if (japanese_name.isEmpty()) japanese_name = fresh_name("KkJapan", font_names);
+        return japanese_name;
+    }
+
+    std::vector<NamedObject> fonts() const {
+        std::vector<NamedObject> used;
+        if (!helvetica_name.isEmpty()) used.push_back({helvetica_name, document().helvetica.get()});
+        if (!japanese_name.isEmpty()) used.push_back({japanese_name, document().japanese.get()});
+        return used;
+    }
+
+    std::vector<NamedObject> xobjects() const {
+        std::vector<NamedObject> used;
+        for (const auto& [name, image] : images) used.push_back({name, image.get()});
+        return used;
+    }
+
+    // resources[category] becomes a page-local copy holding `added` too.
+    void add_resources(pdf_obj* resources, pdf_obj* category, const std::vector<NamedObject>& added) {
+        if (added.empty()) return;
+        fz_context* c = ctx();
+        ObjHandle dict = own_copy(document(), call(c, pdf_dict_get, resources, category));
+        for (const NamedObject& entry : added) call(c, pdf_dict_puts, dict.get(), entry.name.constData(), entry.object);
+        call(c, pdf_dict_put, resources, category, dict.get());
+    }
+
+    void write_resources() {
+        fz_context* c = ctx();
+        pdf_obj* page_obj = page->pdf()->obj;
+        ObjHandle resources = own_copy(document(), call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources)));
+        add_resources(resources.get(), PDF_NAME(Font), fonts());
+        add_resources(resources.get(), PDF_NAME(XObject), xobjects());
+        call(c, pdf_dict_put, page_obj, PDF_NAME(Resources), resources.get());
+    }
+
+    // /Contents becomes [q, the page's own content..., Q + ours].
+    void write_contents() {
+        fz_context* c = ctx();
+        pdf_obj* page_obj = page->pdf()->obj;
+        const ObjHandle open = add_stream(document(), "q\n");
+        const ObjHandle ours = add_stream(document(), "\nQ\n" + content);
+        ObjHandle contents(page->page.context(), call(c, pdf_new_array, document().doc.get(), 4));
+        call(c, pdf_array_push, contents.get(), open.get());
+        pdf_obj* old = call(c, pdf_dict_get, page_obj, PDF_NAME(Contents));
+        if (call(c, pdf_is_array, old)) {
+            const int count = call(c, pdf_array_len, old);
+            for (int i = 0; i < count; ++i) call(c, pdf_array_push, contents.get(), call(c, pdf_array_get, old, i));
+        } else if (old) {
+            call(c, pdf_array_push, contents.get(), old);
+        }
+        call(c, pdf_array_push, contents.get(), ours.get());
+        call(c, pdf_dict_put, page_obj, PDF_NAME(Contents), contents.get());
+    }
+};
+
+PageWriter::PageWriter(const Page& page) : state_(std::make_unique<State>()) {
+    state_->page = page.data_;
+    state_->transform = page_transform(*state_->page);
+    fz_context* c = state_->ctx();
+    pdf_obj* resources = call(c, pdf_dict_get_inheritable, state_->page->pdf()->obj, PDF_NAME(Resources));
+    state_->font_names = names_in(c, resources, PDF_NAME(Font));
+    state_->xobject_names = names_in(c, resources, PDF_NAME(XObject));
+}
+
+PageWriter::~PageWriter() = default;
+PageWriter::PageWriter(PageWriter&&) noexcept = default;
+PageWriter& PageWriter::operator=(PageWriter&&) noexcept = default;
+
+void PageWriter::add_text(QPointF anchor, double offset, const QString& text, TextFont font, double size) {
+    State& s = *state_;
+    const fz_point start = s.display_of(anchor);
+    const fz_point origin = s.display_to_user_point(point(start.x + offset, start.y));
+    // Text space: x along the shown page's x axis, y up on the shown page.
+    const QByteArray tm = matrix(s.user_vector(1, 0), s.user_vector(0, -1), origin);
+    s.content += "q BT /" + s.font_name(font) + ' ' + number(size) + " Tf " + tm + " Tm 0 0 0 rg " +
+                 hex_string(text, font) + " Tj ET Q\n";
+}
+
+void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {
+    State& s = *state_;
+    fz_context* c = s.ctx();
+    const ContextPtr& context = s.document().doc.context();
+    const auto* data = reinterpret_cast<const unsigned char*>(image_bytes.constData());
+    BufferHandle buffer(context, call(c, fz_new_buffer_from_copied_data, data, static_cast<size_t>(image_bytes.size())));
+    ImageHandle image(context, call(c, fz_new_image_from_buffer, buffer.get()));
+    ObjHandle xobject(context, call(c, pdf_add_image, s.document().doc.get(), image.get()));
+    const double pixels_w = image.get()->w;
+    const double pixels_h = image.get()->h;
+
+    // Fit into the box with the image's proportions, centred.
+    const double scale = std::min(box.width() / pixels_w, box.height() / pixels_h);
+    const double w = pixels_w * scale;
+    const double h = pixels_h * scale;
+    const fz_point corner = s.display_of(anchor);
+    const double left = corner.x + (box.width() - w) / 2;
+    const double top = corner.y + (box.height() - h) / 2;
+    // The image's unit square: (0,0) its bottom-left, (0,1) its top-left.
+    const fz_point bottom_left = s.display_to_user_point(point(left, top + h));
+    const QByteArray cm = matrix(s.user_vector(w, 0), s.user_vector(0, -h), bottom_left);
+
+    const QByteArray name = fresh_name("KkImg", s.xobject_names);
+    s.images.emplace_back(name, std::move(xobject));
+    s.content += "q " + cm + " cm /" + name + " Do Q\n";
+}
+
+void PageWriter::finish() {
+    if (state_->content.isEmpty()) return;
+    state_->write_resources();
+    state_->write_contents();
+    state_->content.clear();
+}
+
+}  // namespace kakiro::pdf

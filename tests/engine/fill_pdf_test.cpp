@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "engine/clock.h"
+#include "engine/filling/fill_pdf.h"
+#include "engine/filling/text_runs.h"
+#include "engine/pdf/document.h"
+#include "engine/pdf/fonts.h"
+#include "engine/stores/stamp_library.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace kakiro {
+namespace {
+
+using testing::FixturePage;
+
+Json text_field(int page, double x, double y, const char* value, double size = 12) {
+    return Json{{"type", "fixed"}, {"fontsize", size}, {"font", "japan"}, {"value", value},
+                {"page", page}, {"x", x}, {"y", y}};
+}
+
+Json template_of(const Json& fields) {
+    return Json{{"name", "t"}, {"version", 1}, {"fields", fields}};
+}
+
+// The glyphs of a page read back by MuPDF, in the shown page's coordinates.
+std::vector<pdf::Glyph> glyphs_of(const QString& path, int page) {
+    return pdf::Document::open(path).page(page).glyphs();
+}
+
+const pdf::Glyph* find_glyph(const std::vector<pdf::Glyph>& glyphs, const QString& text) {
+    for (const pdf::Glyph& g : glyphs) {
+        if (g.text == text) return &g;
+    }
+    return nullptr;
+}
+
+class FillPdfTest : public ::testing::Test {
+protected:
+    void TearDown() override { clock::set_for_tests(std::nullopt); }
+
+    QString fixture(const QString& name, const QList<FixturePage>& pages) {
+        const QString path = home.file(name);
+        testing::write_pdf(path, pages);
+        return path;
+    }
+    QString out(const QString& name) const { return home.file(name); }
+
+    testing::TempHome home;
+    PromptCache answers;
+};
+
+TEST(TextRuns, SplitsAsciiAndOtherRuns) {
+    const std::vector<TextRun> runs = split_runs(QStringLiteral("合計 1,000円"));
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "合計");
+    EXPECT_FALSE(runs[0].ascii);
+    EXPECT_EQ(runs[1].text, " 1,000");
+    EXPECT_TRUE(runs[1].ascii);
+    EXPECT_EQ(runs[2].text, "円");
+    EXPECT_TRUE(split_runs(QString()).empty());
+    EXPECT_EQ(split_runs(QStringLiteral("a\U0001F600b")).size(), 3u);  // a character beyond 16 bits is one run
+}
+
+TEST_F(FillPdfTest, RunsAdvanceByEmsAndHelveticaWidths) {
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    const int written = fill_pdf(in, out("out.pdf"), template_of(Json::array({text_field(0, 100, 200, "合計 1,000円", 10)})), answers);
+    EXPECT_EQ(written, 1);
+    const std::vector<pdf::Glyph> glyphs = glyphs_of(out("out.pdf"), 0);
+    const pdf::Glyph* first = find_glyph(glyphs, "合");
+    const pdf::Glyph* one = find_glyph(glyphs, "1");
+    const pdf::Glyph* yen = find_glyph(glyphs, "円");
+    ASSERT_TRUE(first && one && yen);
+    EXPECT_NEAR(first->origin.x(), 100, 0.01);
+    EXPECT_NEAR(first->origin.y(), 200, 0.01);
+    // The blank starts the ASCII run at x + 2 ems; "1" follows the blank.
+    EXPECT_NEAR(one->origin.x(), 100 + 20 + pdf::helvetica_width(" ", 10), 0.01);
+    EXPECT_NEAR(yen->origin.x(), 100 + 20 + pdf::helvetica_width(" 1,000", 10), 0.01);
+    EXPECT_NEAR(yen->origin.y(), 200, 0.01);
+    // Helvetica's standard widths: blank 278, comma 278, digits 556 thousandths of an em.
+    EXPECT_NEAR(pdf::helvetica_width(" 1,000", 10), (278 + 4 * 556 + 278) / 100.0, 0.01);
+}
+
+TEST_F(FillPdfTest, TextLandsWhereShownOnRotatedAndOffsetPages) {
+    FixturePage r90;
+    r90.rotate = 90;
+    FixturePage r180;
+    r180.rotate = 180;
+    FixturePage r270;
+    r270.rotate = 270;
+    FixturePage offset;
+    offset.media_box = {100, 200, 700, 1042};
+    FixturePage cropped_rotated;
+    cropped_rotated.media_box = {0, 0, 600, 800};
+    cropped_rotated.crop_box = std::array<double, 4>{50, 100, 550, 700};
+    cropped_rotated.rotate = 90;
+    FixturePage unbalanced;
+    unbalanced.prefix = "2 0 0 2 30 30 cm";  // left in force by the page's own content
+    const QString in = fixture("pages.pdf", {FixturePage{}, r90, r180, r270, offset, cropped_rotated, unbalanced});
+
+    Json fields = Json::array();
+    for (int page = 0; page < 7; ++page) fields.push_back(text_field(page, 100, 200, "Ab", 12));
+    ASSERT_EQ(fill_pdf(in, out("out.pdf"), template_of(fields), answers), 7);
+
+    // Where page point (100, 200) appears on each shown page, worked out by hand.
+    const QPointF expected[] = {
+        {100, 200},        // upright
+        {842 - 200, 100},  // 90: the unrotated top-left goes to the top-right
+        {495, 642},        // 180
+        {200, 595 - 100},  // 270
+        {100, 200},        // the box's own origin counts, not the user space origin
+        {600 - 200, 100},  // crop 500 x 600 turned by 90
+        {100, 200},        // the page's unbalanced matrix does not move ours
+    };
+    for (int page = 0; page < 7; ++page) {
+        const std::vector<pdf::Glyph> glyphs = glyphs_of(out("out.pdf"), page);
+        const pdf::Glyph* a = find_glyph(glyphs, "A");
+        const pdf::Glyph* b = find_glyph(glyphs, "b");
+        ASSERT_TRUE(a && b) << page;
+        EXPECT_NEAR(a->origin.x(), expected[page].x(), 0.01) << page;
+        EXPECT_NEAR(a->origin.y(), expected[page].y(), 0.01) << page;
+        // Upright: the next letter follows to the right on the same baseline.
+        EXPECT_NEAR(b->origin.x(), expected[page].x() + pdf::helvetica_width("A", 12), 0.01) << page;
+        EXPECT_NEAR(b->origin.y(), expected[page].y(), 0.01) << page;
+        EXPECT_NEAR(a->size, 12, 0.01) << page;
+    }
+}
+
+TEST_F(FillPdfTest, SealSitsInItsBoxWithTransparencyKept) {
+    // 40 x 20 pixels: left half opaque red, right half transparent.
+    const QString seal_file = home.file("seal.png");
+    testing::write_bytes(seal_file, testing::png_bytes(40, 20));
+    const std::optional<QString> id = add_stamp(QStringLiteral("印"), seal_file);
+    ASSERT_TRUE(id);
+    FixturePage rotated;
+    rotated.rotate = 90;
+    const QString in = fixture("in.pdf", {FixturePage{}, rotated});
+    Json fields = Json::array();
+    for (int page = 0; page < 2; ++page)
+        fields.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"page", page}, {"x", 100}, {"y", 100},
+                              {"w", 80}, {"h", 40}});
+    ASSERT_EQ(fill_pdf(in, out("out.pdf"), template_of(fields), answers), 2);
+
+    const pdf::Document doc = pdf::Document::open(out("out.pdf"));
+    // Page 0 upright: box 100..180 x 100..140. Page 1 (90): the anchor shows at (742, 100).
+    const QPointF corners[] = {{100, 100}, {742, 100}};
+    for (int page = 0; page < 2; ++page) {
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(doc.page(page).render_png(1, false), "PNG"));
+        const QPoint at = corners[page].toPoint();
+        const auto colour = [&](int dx, int dy) { return image.pixelColor(at.x() + dx, at.y() + dy); };
+        EXPECT_GT(colour(10, 20).red(), 150) << page;   // opaque half
+        EXPECT_LT(colour(10, 20).green(), 100) << page;
+        EXPECT_EQ(colour(60, 20), QColor(Qt::white)) << page;  // transparent half shows the page
+        EXPECT_EQ(colour(-3, 20), QColor(Qt::white)) << page;  // nothing left of the box
+        EXPECT_EQ(colour(10, 43), QColor(Qt::white)) << page;  // nor below it
+    }
+}
+
+TEST_F(FillPdfTest, CountsAndSkips) {
+    clock::set_for_tests(QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
+    const QString in = fixture("見積書.rev.pdf", {FixturePage{}, FixturePage{}});
+    const struct {
+        const char* what;
+        const char* fields;
+        int written;
+    } cases[] = {
+        {"no fields", "[]", 0},
+        {"fields missing", "null", 0},
+        {"pages the PDF lacks", R"([{"value": "a", "page": 2, "x": 1, "y": 1}, {"value": "a", "page": -1, "x": 1, "y": 1}])", 0},
+        {"seal not in library", R"([{"type": "image", "stamp_id": "nope", "x": 1, "y": 1}])", 0},
+        {"empty texts", R"([{"value": "", "x": 1, "y": 1}, {"type": "pickup", "x": 1, "y": 1}, {"type": "other", "x": 1, "y": 1}])", 0},
+        {"blanks are written", R"([{"value": "   ", "x": 1, "y": 1}])", 1},
+        {"every text type", R"([{"value": "a", "x": 1, "y": 1}, {"type": "today", "x": 1, "y": 30},
+            {"type": "filename", "page": 1, "x": 1, "y": 1}, {"type": "prompt", "label": "担当", "x": 1, "y": 50}])", 4},
+        {"prompt without answer", R"([{"type": "prompt", "label": "宛名", "x": 1, "y": 1}])", 0},
+    };
+    for (const auto& c : cases) {
+        PromptCache prompts{{QStringLiteral("担当"), QStringLiteral("山田")}};
+        const QString output = out(QStringLiteral("out %1.pdf").arg(c.what));
+        Json tpl = Json{{"name", "t"}};
+        if (std::string(c.fields) != "null") tpl["fields"] = Json::parse(c.fields);
+        EXPECT_EQ(fill_pdf(in, output, tpl, prompts), c.written) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(output)) << c.what;
+        EXPECT_EQ(pdf::Document::open(output).page_count(), 2) << c.what;
+    }
+    PromptCache prompts;
+    fill_pdf(in, out("p.pdf"), template_of(Json::parse(R"([{"type": "prompt", "x": 1, "y": 1}])")), prompts);
+    EXPECT_EQ(prompts, (PromptCache{{QStringLiteral("入力"), QString()}}));
+
+    const QString text = pdf::Document::open(out("out every text type.pdf")).page(0).text() +
+                         pdf::Document::open(out("out every text type.pdf")).page(1).text();
+    for (const char* expected : {"2026/05/06", "見積書.rev", "山田"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+}
+
+TEST_F(FillPdfTest, FailuresLeaveNoOutputAndKeepExistingFiles) {
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    const QByteArray input_bytes = testing::read_bytes(in);
+    testing::write_bytes(out("existing.pdf"), "earlier output");
+    testing::write_bytes(out("garbage.pdf"), "not a pdf");
+    const struct {
+        const char* what;
+        QString in;
+        QString out;
+        Json fields;
+    } cases[] = {
+        {"unopenable input", out("garbage.pdf"), out("o1.pdf"), Json::array()},
+        {"missing input", out("missing.pdf"), out("o2.pdf"), Json::array()},
+        {"field without y", in, out("o3.pdf"), Json::parse(R"([{"value": "a", "x": 1}])")},
+        {"unwritable output", in, out("no such folder/o4.pdf"), Json::array()},
+        {"over an existing file", in, out("existing.pdf"), Json::parse(R"([{"value": "a", "x": 1, "y": "1"}])")},
+        {"over its own input", in, in, Json::array()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_ANY_THROW(fill_pdf(c.in, c.out, template_of(c.fields), answers)) << c.what;
+        if (c.out != out("existing.pdf") && c.out != in) {
+            EXPECT_FALSE(QFileInfo::exists(c.out)) << c.what;
+        }
+    }
+    EXPECT_EQ(testing::read_bytes(out("existing.pdf")), "earlier output");
+    EXPECT_EQ(testing::read_bytes(in), input_bytes);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("o")).size(), 0);
+}
+
+TEST_F(FillPdfTest, HostileValuesNeverCrash) {
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    const Json fields = Json::parse(R"([
+        {"value": "huge size", "fontsize": 1e300, "x": 1, "y": 1},
+        {"value": "far away", "x": -1e300, "y": 1e300},
+        {"value": "page", "page": 1e9, "x": 1, "y": 1},
+        {"value": "negative size", "fontsize": -5, "x": 1, "y": 1},
+        {"type": "pickup", "src_rect": [1e300, -1e300, 0, 0], "x": 1, "y": 1},
+        {"type": "image", "stamp_id": "x", "w": 1e300, "h": 0, "x": 1, "y": 1}])");
+    Json all = fields;
+    all.push_back(text_field(0, 10, 10, std::string(1 << 20, 'x').c_str()));
+    EXPECT_EQ(fill_pdf(in, out("out.pdf"), template_of(all), answers), 4);
+    EXPECT_EQ(pdf::Document::open(out("out.pdf")).page_count(), 1);
+}
+
+// Runs a checking tool on a file; its standard output, or a failure.
+QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+TEST_F(FillPdfTest, OutputPassesIndependentChecks) {
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    fill_pdf(in, out("out.pdf"), template_of(Json::array({text_field(0, 72, 100, "株式会社 見本 No.123", 12)})),
+             answers);
+    int code = 0;
+    const QString check = run_tool("qpdf", {"--check", out("out.pdf")}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+
+    const QString fonts = run_tool("pdffonts", {out("out.pdf")}, &code);
+    ASSERT_EQ(code, 0) << fonts.toStdString();
+    bool helvetica = false;
+    bool japanese = false;
+    for (const QString& line : fonts.split('\n')) {
+        const QStringList columns = line.simplified().split(' ');
+        if (line.startsWith("Helvetica")) helvetica = columns.contains("no");
+        if (line.contains("CID") && columns.contains("no")) japanese = true;
+    }
+    EXPECT_TRUE(helvetica) << fonts.toStdString();
+    EXPECT_TRUE(japanese) << fonts.toStdString();
+
+    const QString text = run_tool("pdftotext", {out("out.pdf"), "-"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("株式会社 見本 No.123"))) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace kakiro
