@@ -166,6 +166,29 @@ TEST_F(FillPdfTest, SealSitsInItsBoxWithTransparencyKept) {
     }
 }
 
+TEST_F(FillPdfTest, PickupTakesTheTextInsideItsRectangle) {
+    FixturePage page;
+    page.texts = {{100, 700, 12, "Alpha Beta"}, {100, 686, 12, "Gamma"}, {400, 300, 12, "Far"}};
+    FixturePage rotated = page;
+    rotated.rotate = 90;
+    const pdf::Document doc = pdf::Document::open(fixture("pickup.pdf", {page, rotated}));
+    // Baselines at page y 142 and 156.
+    const struct {
+        const char* what;
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"two lines joined", R"({"src_rect": [90, 125, 300, 165]})", "Alpha Beta Gamma"},
+        {"same on a rotated page", R"({"page": 1, "src_rect": [90, 125, 300, 165]})", "Alpha Beta Gamma"},
+        {"part of a line: what touches it", R"({"src_rect": [133, 125, 300, 140]})", "Beta"},
+        {"nothing there", R"({"src_rect": [300, 400, 350, 450]})", ""},
+        {"no rectangle", R"({})", ""},
+        {"page out of range", R"({"page": 2, "src_rect": [90, 125, 300, 165]})", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pickup_value(&doc, Json::parse(c.field)).toStdString(), c.text) << c.what;
+    EXPECT_EQ(pickup_value(nullptr, Json::parse(R"({"src_rect": [90, 125, 300, 165]})")), "");
+}
+
 TEST_F(FillPdfTest, CountsAndSkips) {
     clock::set_for_tests(QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
     const QString in = fixture("見積書.rev.pdf", {FixturePage{}, FixturePage{}});

@@ -24,6 +24,20 @@ QByteArray content_of(const FixturePage& page) {
     return content;
 }
 
+// Helvetica's standard widths for WinAnsi codes 32 to 126, as PDF producers
+// write them.
+QByteArray helvetica_widths() {
+    static const int widths[] = {
+        278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556, 556,
+        556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667, 611, 778,
+        722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278,
+        278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+        556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+    QByteArray list;
+    for (const int w : widths) list += QByteArray::number(w) + ' ';
+    return "[" + list.trimmed() + "]";
+}
+
 }  // namespace
 
 QByteArray make_pdf(const QList<FixturePage>& pages) {
@@ -33,7 +47,8 @@ QByteArray make_pdf(const QList<FixturePage>& pages) {
     for (qsizetype i = 0; i < pages.size(); ++i) kids += QByteArray::number(4 + 2 * i) + " 0 R ";
     objects << "<< /Type /Catalog /Pages 2 0 R >>";
     objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
-    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
+               "/LastChar 126 /Widths " + helvetica_widths() + " >>";
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const FixturePage& page = pages[i];
         QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox " + box(page.media_box);

@@ -58,7 +58,7 @@ public:
     std::vector<TextSpan> spans() const;
     std::vector<Glyph> glyphs() const;
     QString text() const;
-    // The characters whose middle lies inside `area` of the shown page.
+    // The characters whose box touches `area` of the shown page.
     QString text_in(const Rect& area) const;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "engine/pdf/handles.h"
 #include "engine/pdf/page.h"
+#include "engine/pdf/text_near_device.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -105,12 +106,22 @@ QString Page::text() const {
 }
 
 QString Page::text_in(const Rect& area) const {
-    const StextHandle text = structured_text(*data_);
+    fz_context* ctx = data_->ctx();
+    const ContextPtr& context = data_->page.context();
     const fz_rect r{static_cast<float>(area.x0), static_cast<float>(area.y0), static_cast<float>(area.x1),
                     static_cast<float>(area.y1)};
-    char* copied = call(data_->ctx(), fz_copy_rectangle, text.get(), r, 0);
+    const fz_rect bounds = call(ctx, fz_bound_page, data_->page.get());
+    StextHandle text(context, call(ctx, fz_new_stext_page, bounds));
+    fz_stext_options options{};
+    options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE;
+    DeviceHandle extractor(context, call(ctx, fz_new_stext_device, text.get(), static_cast<const fz_stext_options*>(&options)));
+    DeviceHandle near(context, new_text_near_device(ctx, extractor.get(), r));
+    call(ctx, fz_run_page, data_->page.get(), near.get(), fz_identity, static_cast<fz_cookie*>(nullptr));
+    call(ctx, fz_close_device, near.get());
+    call(ctx, fz_close_device, extractor.get());
+    char* copied = call(ctx, fz_copy_rectangle, text.get(), r, 0);
     const QString result = QString::fromUtf8(copied);
-    fz_free(data_->ctx(), copied);
+    fz_free(ctx, copied);
     return result;
 }
 

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/pdf/deflate.h"
+#include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
+#include "engine/pdf/image_objects.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -65,23 +68,6 @@ QByteArray fresh_name(const QByteArray& base, QSet<QByteArray>& taken) {
     return name;
 }
 
-ObjHandle add_helvetica(const DocumentData& document) {
-    fz_context* ctx = document.ctx();
-    ObjHandle font(document.doc.context(), call(ctx, pdf_add_new_dict, document.doc.get(), 4));
-    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Type), PDF_NAME(Font));
-    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Subtype), PDF_NAME(Type1));
-    call(ctx, pdf_dict_put_name, font.get(), PDF_NAME(BaseFont), "Helvetica");
-    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Encoding), PDF_NAME(WinAnsiEncoding));
-    return font;
-}
-
-ObjHandle add_japanese(const DocumentData& document) {
-    fz_context* ctx = document.ctx();
-    FontHandle font(document.doc.context(), call(ctx, fz_new_cjk_font, static_cast<int>(FZ_ADOBE_JAPAN)));
-    return ObjHandle(document.doc.context(), call(ctx, pdf_add_cjk_font, document.doc.get(), font.get(),
-                                                  static_cast<int>(FZ_ADOBE_JAPAN), 0, 1));
-}
-
 // A page-local copy of a dictionary (or a new one), so that adding our
 // names never touches resources the page shares with others.
 ObjHandle own_copy(const DocumentData& document, pdf_obj* dict) {
@@ -90,13 +76,17 @@ ObjHandle own_copy(const DocumentData& document, pdf_obj* dict) {
     return ObjHandle(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 4));
 }
 
+// A content stream, deflated here: the save then leaves it as it is.
 ObjHandle add_stream(const DocumentData& document, const QByteArray& bytes) {
     fz_context* ctx = document.ctx();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const QByteArray packed = deflate_bytes(bytes);
+    const auto* data = reinterpret_cast<const unsigned char*>(packed.constData());
     BufferHandle buffer(document.doc.context(),
-                        call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(bytes.size())));
-    return ObjHandle(document.doc.context(), call(ctx, pdf_add_stream, document.doc.get(), buffer.get(),
-                                                  static_cast<pdf_obj*>(nullptr), 0));
+                        call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(packed.size())));
+    ObjHandle dict(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 1));
+    call(ctx, pdf_dict_put, dict.get(), PDF_NAME(Filter), PDF_NAME(FlateDecode));
+    return ObjHandle(document.doc.context(),
+                     call(ctx, pdf_add_stream, document.doc.get(), buffer.get(), dict.get(), 1));
 }
 
 struct NamedObject {
@@ -219,14 +209,10 @@ void PageWriter::add_text(QPointF anchor, double offset, const QString& text, Te
 
 void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {
     State& s = *state_;
-    fz_context* c = s.ctx();
-    const ContextPtr& context = s.document().doc.context();
-    const auto* data = reinterpret_cast<const unsigned char*>(image_bytes.constData());
-    BufferHandle buffer(context, call(c, fz_new_buffer_from_copied_data, data, static_cast<size_t>(image_bytes.size())));
-    ImageHandle image(context, call(c, fz_new_image_from_buffer, buffer.get()));
-    ObjHandle xobject(context, call(c, pdf_add_image, s.document().doc.get(), image.get()));
-    const double pixels_w = image.get()->w;
-    const double pixels_h = image.get()->h;
+    const EncodedImage& image = encoded_image(image_bytes);
+    ObjHandle xobject = add_image_xobject(s.document(), image);
+    const double pixels_w = image.width;
+    const double pixels_h = image.height;
 
     // Fit into the box with the image's proportions, centred.
     const double scale = std::min(box.width() / pixels_w, box.height() / pixels_h);

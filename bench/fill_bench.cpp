@@ -1,0 +1,52 @@
+// Median time of one fill of the typical form against the floor every fill
+// pays: MuPDF opening the same file and saving it with the same options.
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "engine/filling/fill_pdf.h"
+#include "engine/pdf/document.h"
+#include "temp_home.h"
+#include "typical_form.h"
+
+namespace {
+
+constexpr int RUNS = 50;
+
+double median_ms(const std::function<void()>& work) {
+    work();  // warm up caches and fonts once
+    std::vector<double> times;
+    for (int i = 0; i < RUNS; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return (times[RUNS / 2 - 1] + times[RUNS / 2]) / 2;
+}
+
+}  // namespace
+
+int main() {
+    using namespace kakiro;
+    testing::TempHome home;
+    const QString in = home.file("form.pdf");
+    bench::write_typical_form(in);
+    const Json tpl = bench::typical_template(home.file("seal.png"));
+
+    const double fill = median_ms([&] {
+        PromptCache answers{{QStringLiteral("件名"), QStringLiteral("定例見積")}};
+        fill_pdf(in, home.file("filled.pdf"), tpl, answers);
+    });
+    const double floor = median_ms([&] { pdf::Document::open(in).save(home.file("copy.pdf")); });
+    std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
+    std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
+    std::printf("ratio: %.2f\n", fill / floor);
+    return 0;
+}

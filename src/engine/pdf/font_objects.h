@@ -1,0 +1,17 @@
+#pragma once
+
+// Internal to src/engine/pdf: the font dictionaries our text refers to.
+
+#include "engine/pdf/handles.h"
+
+namespace kakiro::pdf {
+
+// Helvetica as a simple font, standard widths, not embedded.
+ObjHandle add_helvetica(const DocumentData& document);
+
+// MuPDF's Japanese font as a Type0 font over Adobe-Japan1, UTF-16 encoded,
+// not embedded; every glyph one em wide. Built directly: MuPDF's own
+// pdf_add_cjk_font loads and digests the whole font file on every call.
+ObjHandle add_japanese(const DocumentData& document);
+
+}  // namespace kakiro::pdf

@@ -1,0 +1,102 @@
+#include "engine/pdf/image_objects.h"
+
+#include "engine/pdf/deflate.h"
+
+#include <list>
+#include <memory>
+#include <utility>
+
+namespace kakiro::pdf {
+namespace {
+
+constexpr size_t CACHED_IMAGES = 8;
+
+PixmapHandle decoded_rgb(const QByteArray& file_bytes) {
+    const ContextPtr ctx = thread_context();
+    fz_context* c = ctx.get();
+    const auto* data = reinterpret_cast<const unsigned char*>(file_bytes.constData());
+    BufferHandle buffer(ctx, call(c, fz_new_buffer_from_copied_data, data, static_cast<size_t>(file_bytes.size())));
+    ImageHandle image(ctx, call(c, fz_new_image_from_buffer, buffer.get()));
+    int w = 0;
+    int h = 0;
+    PixmapHandle pixmap(ctx, call(c, fz_get_pixmap_from_image, image.get(), static_cast<const fz_irect*>(nullptr),
+                                  static_cast<fz_matrix*>(nullptr), &w, &h));
+    if (fz_pixmap_colorspace(c, pixmap.get()) == fz_device_rgb(c) && fz_pixmap_components(c, pixmap.get()) >= 3)
+        return pixmap;
+    return PixmapHandle(ctx, call(c, fz_convert_pixmap, static_cast<const fz_pixmap*>(pixmap.get()), fz_device_rgb(c),
+                                  static_cast<fz_colorspace*>(nullptr), static_cast<fz_default_colorspaces*>(nullptr),
+                                  fz_default_color_params, 1));
+}
+
+// MuPDF keeps colour premultiplied by alpha; a soft mask wants it plain.
+EncodedImage encode(const QByteArray& file_bytes) {
+    const PixmapHandle pixmap = decoded_rgb(file_bytes);
+    fz_context* c = pixmap.ctx();
+    const fz_pixmap* pix = pixmap.get();
+    const int w = fz_pixmap_width(c, pix);
+    const int h = fz_pixmap_height(c, pix);
+    const int n = fz_pixmap_components(c, pix);
+    const bool has_alpha = fz_pixmap_alpha(c, pix) != 0;
+    const int stride = fz_pixmap_stride(c, pix);
+    const unsigned char* samples = fz_pixmap_samples(c, pix);
+
+    QByteArray rgb(static_cast<qsizetype>(w) * h * 3, Qt::Uninitialized);
+    QByteArray alpha(has_alpha ? static_cast<qsizetype>(w) * h : 0, Qt::Uninitialized);
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = samples + static_cast<ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* px = row + static_cast<ptrdiff_t>(x) * n;
+            const int a = has_alpha ? px[n - 1] : 255;
+            const qsizetype at = static_cast<qsizetype>(y) * w + x;
+            for (int k = 0; k < 3; ++k)
+                rgb[at * 3 + k] = static_cast<char>(a == 0 ? 0 : (a == 255 ? px[k] : std::min(255, px[k] * 255 / a)));
+            if (has_alpha) alpha[at] = static_cast<char>(a);
+            opaque = opaque && a == 255;
+        }
+    }
+    return {w, h, deflate_bytes(rgb), opaque ? QByteArray() : deflate_bytes(alpha)};
+}
+
+ObjHandle add_image_stream(const DocumentData& document, const QByteArray& deflated_samples, int width, int height,
+                           pdf_obj* colorspace) {
+    fz_context* ctx = document.ctx();
+    const auto* data = reinterpret_cast<const unsigned char*>(deflated_samples.constData());
+    BufferHandle buffer(document.doc.context(),
+                        call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(deflated_samples.size())));
+    ObjHandle dict(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 8));
+    pdf_obj* d = dict.get();
+    call(ctx, pdf_dict_put, d, PDF_NAME(Type), PDF_NAME(XObject));
+    call(ctx, pdf_dict_put, d, PDF_NAME(Subtype), PDF_NAME(Image));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(Width), static_cast<int64_t>(width));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(Height), static_cast<int64_t>(height));
+    call(ctx, pdf_dict_put, d, PDF_NAME(ColorSpace), colorspace);
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(BitsPerComponent), static_cast<int64_t>(8));
+    call(ctx, pdf_dict_put, d, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+    return ObjHandle(document.doc.context(), call(ctx, pdf_add_stream, document.doc.get(), buffer.get(), d, 1));
+}
+
+}  // namespace
+
+const EncodedImage& encoded_image(const QByteArray& file_bytes) {
+    thread_local std::list<std::pair<QByteArray, std::unique_ptr<EncodedImage>>> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first != file_bytes) continue;
+        cache.splice(cache.begin(), cache, it);
+        return *cache.front().second;
+    }
+    auto image = std::make_unique<EncodedImage>(encode(file_bytes));
+    cache.emplace_front(file_bytes, std::move(image));
+    if (cache.size() > CACHED_IMAGES) cache.pop_back();
+    return *cache.front().second;
+}
+
+ObjHandle add_image_xobject(const DocumentData& document, const EncodedImage& image) {
+    ObjHandle xobject = add_image_stream(document, image.rgb, image.width, image.height, PDF_NAME(DeviceRGB));
+    if (image.alpha.isEmpty()) return xobject;
+    const ObjHandle mask = add_image_stream(document, image.alpha, image.width, image.height, PDF_NAME(DeviceGray));
+    call(document.ctx(), pdf_dict_put, xobject.get(), PDF_NAME(SMask), mask.get());
+    return xobject;
+}
+
+}  // namespace kakiro::pdf

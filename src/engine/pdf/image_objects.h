@@ -1,0 +1,27 @@
+#pragma once
+
+// Internal to src/engine/pdf: seal images as image XObjects.
+
+#include <QByteArray>
+
+#include "engine/pdf/handles.h"
+
+namespace kakiro::pdf {
+
+// An image decoded to 8-bit RGB with its alpha apart, both deflated.
+struct EncodedImage {
+    int width = 0;
+    int height = 0;
+    QByteArray rgb;    // FlateDecode
+    QByteArray alpha;  // FlateDecode; empty when the image is opaque
+};
+
+// The encoded form of an image file's bytes. A batch writes the same seal
+// into every file, so the last few images are kept: decoding and deflating
+// cost more than the rest of a fill. Throws PdfError when it does not decode.
+const EncodedImage& encoded_image(const QByteArray& file_bytes);
+
+// Adds the image (with its soft mask) to the document.
+ObjHandle add_image_xobject(const DocumentData& document, const EncodedImage& image);
+
+}  // namespace kakiro::pdf
