@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
 #include "temp_home.h"
 #include "typical_form.h"
 
@@ -33,8 +35,18 @@ double median_ms(const std::function<void()>& work) {
 
 }  // namespace
 
-int main() {
+// `fill_bench --prepare DIR` only writes DIR/form.pdf and DIR/typical.kktpl.json,
+// registering the seal in the current HOME, for bench/batch.sh.
+int prepare(const QString& dir) {
     using namespace kakiro;
+    bench::write_typical_form(dir + QStringLiteral("/form.pdf"));
+    write_template(dir + QStringLiteral("/typical.kktpl.json"), bench::typical_template(dir + QStringLiteral("/seal.png")));
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    using namespace kakiro;
+    if (argc == 3 && std::string(argv[1]) == "--prepare") return prepare(QString::fromLocal8Bit(argv[2]));
     testing::TempHome home;
     const QString in = home.file("form.pdf");
     bench::write_typical_form(in);

@@ -1,32 +1,147 @@
 #include "batch/run_tab.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/batch/batch_run.h"
+#include "engine/batch/template_set.h"
 #include "engine/paths.h"
+#include "engine/records/template_file.h"
+#include "engine/records/vocabulary.h"
+#include "shell/dialogs.h"
 
 namespace kakiro {
+namespace {
 
-RunTab::RunTab(QWidget* master, const QStringList& initial_files)
-    : QWidget(master), files_(initial_files) {
-    listbox = new QListWidget(this);
-    status = new QLabel(this);
+QLabel* grey_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: #4d4d4d;"));
+    return label;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+QHBoxLayout* row(QVBoxLayout* column, int left_right = 8, int above_below = 4) {
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(left_right, above_below, left_right, above_below);
     layout->setSpacing(0);
-    auto* list_row = new QHBoxLayout;
-    list_row->setContentsMargins(8, 0, 8, 0);
+    column->addLayout(layout);
+    return layout;
+}
+
+}  // namespace
+
+RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(master), files_(initial_files) {
+    build_layout();
+    refresh_list();
+}
+
+void RunTab::build_layout() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    QHBoxLayout* template_row = row(column);
+    btn_pick_template = new QPushButton(QStringLiteral("テンプレート選択"), this);
+    btn_pick_folder = new QPushButton(QStringLiteral("フォルダで自動判定"), this);
+    info_label_ = grey_label(QStringLiteral("（未読込）"), this);
+    template_row->addWidget(btn_pick_template);
+    template_row->addSpacing(4);
+    template_row->addWidget(btn_pick_folder);
+    template_row->addSpacing(12);
+    template_row->addWidget(info_label_, 1);
+
+    QHBoxLayout* header_row = row(column);
+    btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
+    btn_clear = new QPushButton(QStringLiteral("クリア"), this);
+    header_row->addWidget(new QLabel(QStringLiteral("対象PDF（EXEへドロップ / 追加ボタン）"), this));
+    header_row->addStretch(1);
+    header_row->addWidget(btn_add_files);
+    header_row->addSpacing(4);
+    header_row->addWidget(btn_clear);
+
+    QHBoxLayout* list_row = row(column, 8, 0);
+    listbox = new QListWidget(this);
+    listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list_row->addWidget(listbox);
-    layout->addLayout(list_row, 1);
-    auto* bottom_row = new QHBoxLayout;
-    bottom_row->setContentsMargins(8, 4, 8, 4);
+    column->setStretch(column->count() - 1, 1);
+
+    QHBoxLayout* suffix_row = row(column);
+    suffix_entry = new QLineEdit(QStringLiteral("_記入済"), this);
+    suffix_entry->setFixedWidth(suffix_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14 + 8);
+    suffix_row->addWidget(new QLabel(QStringLiteral("出力ファイル名の末尾:"), this));
+    suffix_row->addSpacing(4);
+    suffix_row->addWidget(suffix_entry);
+    suffix_row->addSpacing(4);
+    suffix_row->addWidget(grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this));
+    suffix_row->addStretch(1);
+
+    QHBoxLayout* bottom_row = row(column);
+    status = new QLabel(this);
+    btn_run = new QPushButton(QStringLiteral("記入実行"), this);
     bottom_row->addWidget(status);
     bottom_row->addStretch(1);
-    layout->addLayout(bottom_row);
+    bottom_row->addWidget(btn_run);
 
+    connect(btn_pick_template, &QPushButton::clicked, this, [this] { pick_template(); });
+    connect(btn_pick_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
+    connect(btn_add_files, &QPushButton::clicked, this, [this] { add_files(); });
+    connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
+    connect(btn_run, &QPushButton::clicked, this, [this] { run(); });
+}
+
+QString RunTab::tpl_info() const {
+    return info_label_->text();
+}
+
+QString RunTab::suffix() const {
+    return suffix_entry->text();
+}
+
+void RunTab::pick_template() {
+    const QString path = dialogs().open_file(
+        nullptr, QStringLiteral("テンプレートを選択"),
+        {{QStringLiteral("Kakiro テンプレート"), QStringLiteral("*") + QLatin1String(TEMPLATE_EXT)},
+         {QStringLiteral("JSON"), QStringLiteral("*.json")}},
+        {});
+    if (path.isEmpty()) return;
+    Json tpl;
+    try {
+        tpl = read_template(path);
+    } catch (const JsonFileError& e) {
+        // The templates loaded before stay.
+        dialogs().show_error(nullptr, QStringLiteral("エラー"),
+                             QStringLiteral("テンプレートを読み込めません。\n%1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    templates_ = {std::move(tpl)};
+    info_label_->setText(batch::display_name(templates_.front()) + QStringLiteral("（全PDFに適用）"));
+}
+
+void RunTab::pick_folder() {
+    const QString folder = dialogs().pick_folder(nullptr, QStringLiteral("テンプレートのフォルダを選択"), {});
+    if (folder.isEmpty()) return;
+    batch::FolderTemplates loaded = batch::load_template_folder(folder);
+    if (loaded.templates.empty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("テンプレートが見つかりません。"));
+        return;
+    }
+    QString info = QStringLiteral("自動判定: %1 件のテンプレート").arg(loaded.templates.size());
+    if (loaded.without_signature > 0)
+        info += QStringLiteral("（特徴語なし%1件は判定対象外）").arg(loaded.without_signature);
+    templates_ = std::move(loaded.templates);
+    info_label_->setText(info);
+}
+
+void RunTab::add_files() {
+    const QStringList chosen =
+        dialogs().open_files(nullptr, QStringLiteral("PDFを選択"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}}, {});
+    for (const QString& path : chosen) {
+        if (!files_.contains(path)) files_.append(path);
+    }
     refresh_list();
 }
 
@@ -37,10 +152,37 @@ void RunTab::handle_drop(const QStringList& paths) {
     refresh_list();
 }
 
+void RunTab::clear() {
+    files_.clear();
+    refresh_list();
+}
+
 void RunTab::refresh_list() {
     listbox->clear();
     listbox->addItems(files_);
     status->setText(QStringLiteral("%1 件").arg(files_.size()));
+}
+
+void RunTab::run() {
+    if (templates_.empty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("テンプレートを選択してください。"));
+        return;
+    }
+    if (files_.isEmpty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("PDFがありません。"));
+        return;
+    }
+    const auto ask = [this](const QString& base, const QString& label) {
+        const std::optional<QString> answer = dialogs().ask_text(
+            this, QStringLiteral("実行時入力"), QStringLiteral("%1\n「%2」を入力:").arg(base, label), {});
+        return answer.value_or(QString());
+    };
+    const batch::BatchResult result = batch::run_batch(files_, templates_, suffix(), ask);
+    if (result.problems.isEmpty())
+        dialogs().show_info(nullptr, QStringLiteral("結果"), result.summary());
+    else
+        dialogs().show_warning(nullptr, QStringLiteral("結果"), result.summary());
+    status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
 }
 
 }  // namespace kakiro

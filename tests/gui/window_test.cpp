@@ -1,5 +1,4 @@
 #include <QGraphicsView>
-#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTabWidget>
@@ -133,13 +132,6 @@ private slots:
             for (const QStringList& got : *received[tab]) QCOMPARE(got, paths);
             received[tab]->clear();
         }
-    }
-
-    void batch_tab_keeps_new_pdfs_of_a_drop() {
-        App window({"/a.pdf"});
-        window.runner->handle_drop({"/a.pdf", "/b.PDF", "/notes.txt", "/folder", "/b.PDF"});
-        QCOMPARE(window.runner->files(), (QStringList{"/a.pdf", "/b.PDF"}));
-        QCOMPARE(window.runner->status->text(), QStringLiteral("2 件"));
     }
 };
 

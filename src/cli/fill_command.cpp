@@ -1,0 +1,88 @@
+#include "cli/fill_command.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+#include "engine/batch/batch_run.h"
+#include "engine/batch/template_set.h"
+#include "engine/records/template_file.h"
+
+namespace kakiro::cli {
+namespace {
+
+std::vector<Json> load_templates(const FillOptions& options) {
+    if (!options.template_file.isEmpty()) {
+        try {
+            return {read_template(options.template_file)};
+        } catch (const JsonFileError& e) {
+            throw UsageError(e.what());
+        }
+    }
+    if (!QFileInfo(options.folder).isDir())
+        throw UsageError(QStringLiteral("フォルダがありません: %1").arg(options.folder).toStdString());
+    std::vector<Json> templates = batch::load_template_folder(options.folder).templates;
+    if (templates.empty())
+        throw UsageError(QStringLiteral("テンプレートが見つかりません: %1").arg(options.folder).toStdString());
+    return templates;
+}
+
+// One line per PDF: the template it would be filled with, or its problem.
+int dry_run(const FillOptions& options, const std::vector<Json>& templates, QTextStream& out) {
+    int status = EXIT_ALL_FILLED;
+    for (const QString& file : options.pdfs) {
+        const QString base = QFileInfo(file).fileName();
+        try {
+            const std::optional<batch::Choice> choice = batch::choose_template(file, templates);
+            if (!choice) {
+                out << batch::no_match_line(base) << '\n';
+                status = EXIT_PROBLEMS;
+                continue;
+            }
+            const QString how = choice->score ? QStringLiteral("一致 %1").arg(*choice->score, 0, 'f', 2)
+                                              : QStringLiteral("判定なし");
+            out << base << ": " << batch::display_name(*choice->tpl) << QStringLiteral("（%1）").arg(how) << '\n';
+        } catch (const std::exception& e) {
+            out << base << ": " << QString::fromUtf8(e.what()) << '\n';
+            status = EXIT_PROBLEMS;
+        }
+    }
+    return status;
+}
+
+int fill(const FillOptions& options, const std::vector<Json>& templates, QTextStream& out, QTextStream& err) {
+    const qsizetype total = options.pdfs.size();
+    qsizetype index = 0;
+    const auto report = [&](const batch::FileOutcome& outcome) {
+        err << QStringLiteral("[%1/%2] ").arg(++index).arg(total);
+        if (outcome.problem)
+            err << *outcome.problem << '\n';
+        else
+            err << QFileInfo(outcome.file).fileName() << " -> " << outcome.output
+                << QStringLiteral("（%1 箇所）").arg(outcome.written) << '\n';
+        err.flush();
+    };
+    const auto answer = [&](const QString&, const QString& label) { return options.answers.value(label); };
+    const batch::BatchResult result = batch::run_batch(options.pdfs, templates, options.suffix, answer, report);
+    out << result.summary() << '\n';
+    return result.problems.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
+}
+
+}  // namespace
+
+int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& err) {
+    if (options.help) {
+        out << usage_text();
+        return EXIT_ALL_FILLED;
+    }
+    std::vector<Json> templates;
+    try {
+        templates = load_templates(options);
+    } catch (const UsageError& e) {
+        err << "kakiro-fill: " << QString::fromUtf8(e.what()) << '\n';
+        return EXIT_USAGE;
+    }
+    return options.dry_run ? dry_run(options, templates, out) : fill(options, templates, out, err);
+}
+
+}  // namespace kakiro::cli

@@ -1,0 +1,71 @@
+#include "cli/fill_options.h"
+
+namespace kakiro::cli {
+namespace {
+
+QString value_of(const QStringList& args, qsizetype& i) {
+    if (i + 1 >= args.size()) throw UsageError(QStringLiteral("%1 の値がありません").arg(args[i]).toStdString());
+    return args[++i];
+}
+
+void add_answer(FillOptions& options, const QString& text) {
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq < 0) throw UsageError(QStringLiteral("--answer は LABEL=VALUE の形で指定してください: %1").arg(text).toStdString());
+    options.answers.insert(text.left(eq), text.mid(eq + 1));
+}
+
+void check(const FillOptions& options) {
+    if (options.help) return;
+    if (options.template_file.isEmpty() == options.folder.isEmpty())
+        throw UsageError("--template と --folder のどちらか一方を指定してください");
+    if (options.pdfs.isEmpty()) throw UsageError("PDFを指定してください");
+}
+
+}  // namespace
+
+FillOptions parse_fill_options(const QStringList& args) {
+    FillOptions options;
+    bool only_files = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (only_files || !arg.startsWith(QLatin1String("--"))) {
+            options.pdfs << arg;
+        } else if (arg == QLatin1String("--")) {
+            only_files = true;
+        } else if (arg == QLatin1String("--template")) {
+            options.template_file = value_of(args, i);
+        } else if (arg == QLatin1String("--folder")) {
+            options.folder = value_of(args, i);
+        } else if (arg == QLatin1String("--suffix")) {
+            options.suffix = value_of(args, i);
+        } else if (arg == QLatin1String("--answer")) {
+            add_answer(options, value_of(args, i));
+        } else if (arg == QLatin1String("--dry-run")) {
+            options.dry_run = true;
+        } else if (arg == QLatin1String("--help")) {
+            options.help = true;
+        } else {
+            throw UsageError(QStringLiteral("知らないオプションです: %1").arg(arg).toStdString());
+        }
+    }
+    check(options);
+    return options;
+}
+
+QString usage_text() {
+    return QStringLiteral(
+        "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
+        "[--dry-run] PDF...\n"
+        "\n"
+        "PDFをテンプレートで記入し、入力と同じフォルダに「元の名前 + 末尾文字」で保存します。\n"
+        "  --template FILE       すべてのPDFにこのテンプレートを使う\n"
+        "  --folder DIR          フォルダ内のテンプレートから特徴語とページサイズで自動判定する\n"
+        "  --suffix TEXT         出力ファイル名の末尾（既定: _記入済）。入力と同じ名前になる場合は記入しない\n"
+        "  --answer LABEL=VALUE  実行時入力の答え。指定のない項目は空欄になる\n"
+        "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
+        "\n"
+        "進み具合は標準エラーに、最後の集計は標準出力に出します。\n"
+        "終了コード: 0 すべて記入済み / 1 問題のあったPDFがある / 2 使い方やテンプレートの誤り\n");
+}
+
+}  // namespace kakiro::cli

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace kakiro::cli {
+
+// A command line that cannot be run; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct FillOptions {
+    QString template_file;
+    QString folder;
+    QString suffix = QStringLiteral("_記入済");
+    QMap<QString, QString> answers;
+    bool dry_run = false;
+    bool help = false;
+    QStringList pdfs;
+};
+
+// The arguments after the program's name. Throws UsageError.
+FillOptions parse_fill_options(const QStringList& args);
+
+QString usage_text();
+
+}  // namespace kakiro::cli

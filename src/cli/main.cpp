@@ -1,0 +1,22 @@
+// kakiro-fill: the batch tab's run without a window, for unattended use.
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "cli/fill_command.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    kakiro::cli::FillOptions options;
+    try {
+        options = kakiro::cli::parse_fill_options(QCoreApplication::arguments().mid(1));
+    } catch (const kakiro::cli::UsageError& e) {
+        err << "kakiro-fill: " << QString::fromUtf8(e.what()) << "\n\n" << kakiro::cli::usage_text();
+        return kakiro::cli::EXIT_USAGE;
+    }
+    return kakiro::cli::run_fill_command(options, out, err);
+}

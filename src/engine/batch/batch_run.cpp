@@ -1,0 +1,74 @@
+#include "engine/batch/batch_run.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+#include "engine/batch/template_set.h"
+#include "engine/detection/template_detection.h"
+#include "engine/filling/fill_pdf.h"
+#include "engine/paths.h"
+
+namespace kakiro::batch {
+namespace {
+
+// Fills one file; throws with the message of its problem line.
+FileOutcome fill_one(const QString& file, const QString& base, const Choice& choice, const QString& suffix,
+                     const AskAnswer& ask) {
+    const QString output = out_path(file, suffix);
+    if (same_path(file, output))
+        throw std::runtime_error("出力が入力と同じパスです（末尾文字を設定してください）");
+    PromptCache answers;
+    for (const QString& label : gather_prompts(*choice.tpl)) answers.insert(label, ask(base, label));
+    FileOutcome outcome{file, output, fill_pdf(file, output, *choice.tpl, answers), std::nullopt};
+    if (outcome.written == 0) outcome.problem = base + QStringLiteral(": 記入箇所がありません");
+    return outcome;
+}
+
+FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
+                    const AskAnswer& ask) {
+    const QString base = QFileInfo(file).fileName();
+    try {
+        const std::optional<Choice> choice = choose_template(file, templates);
+        if (!choice) return {file, {}, 0, no_match_line(base)};
+        return fill_one(file, base, *choice, suffix, ask);
+    } catch (const std::exception& e) {
+        return {file, {}, 0, base + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+    }
+}
+
+}  // namespace
+
+std::optional<Choice> choose_template(const QString& file, const std::vector<Json>& templates) {
+    if (templates.empty()) return std::nullopt;
+    if (templates.size() == 1) return Choice{&templates.front(), std::nullopt};
+    const std::optional<Detection> found = detect_template(file, templates);
+    if (!found) return std::nullopt;
+    return Choice{&templates[found->index], found->score};
+}
+
+QString no_match_line(const QString& base) {
+    return base + QStringLiteral(": 様式を判定できません（手動で選んでください）");
+}
+
+QString BatchResult::summary() const {
+    QString text = QStringLiteral("完了: %1 件").arg(done);
+    if (!problems.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + problems.join(QLatin1Char('\n'));
+    return text;
+}
+
+BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
+                      const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report) {
+    BatchResult result;
+    for (const QString& file : files) {
+        const FileOutcome outcome = run_one(file, templates, suffix, ask);
+        if (outcome.problem)
+            result.problems << *outcome.problem;
+        else
+            ++result.done;
+        if (report) report(outcome);
+    }
+    return result;
+}
+
+}  // namespace kakiro::batch

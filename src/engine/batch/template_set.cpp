@@ -1,0 +1,74 @@
+#include "engine/batch/template_set.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "engine/paths.h"
+#include "engine/records/field_record.h"
+#include "engine/records/template_file.h"
+#include "engine/records/vocabulary.h"
+
+namespace kakiro::batch {
+namespace {
+
+// Template names compare as the file system compares them.
+constexpr QDir::Filters TEMPLATE_FILES =
+#ifdef Q_OS_WIN
+    QDir::Files;
+#else
+    QDir::Files | QDir::CaseSensitive;
+#endif
+
+bool has_signature(const Json& tpl) {
+    const auto it = tpl.find("signature");
+    return it != tpl.end() && !it->is_null() && !it->empty();
+}
+
+// Ascending code-point order of the path texts.
+void sort_paths(QStringList& paths) {
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
+}
+
+}  // namespace
+
+FolderTemplates load_template_folder(const QString& folder) {
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name : dir.entryList({QStringLiteral("*") + QLatin1String(TEMPLATE_EXT)}, TEMPLATE_FILES))
+        paths << dir.filePath(name);
+    sort_paths(paths);
+    FolderTemplates loaded;
+    for (const QString& path : paths) {
+        try {
+            loaded.templates.push_back(read_template(path));
+        } catch (const JsonFileError&) {
+            continue;
+        }
+        if (!has_signature(loaded.templates.back())) ++loaded.without_signature;
+    }
+    return loaded;
+}
+
+QString display_name(const Json& tpl) {
+    return string_member(tpl, "name", QStringLiteral("?"));
+}
+
+QStringList gather_prompts(const Json& tpl) {
+    QStringList labels;
+    for (const Json& field : template_fields(tpl)) {
+        if (field_type(field) != QLatin1String("prompt")) continue;
+        const QString label = field_label(field);
+        if (!labels.contains(label)) labels << label;
+    }
+    return labels;
+}
+
+QString out_path(const QString& in_path, const QString& suffix) {
+    const QFileInfo input(in_path);
+    const NameParts name = split_extension(input.fileName());
+    return input.dir().filePath(name.stem + suffix + name.extension);
+}
+
+}  // namespace kakiro::batch

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "engine/records/json.h"
+
+namespace kakiro::batch {
+
+// The templates of a folder: every *.kktpl.json directly in it (not hidden),
+// sorted by path; files that do not read as a template are left out.
+struct FolderTemplates {
+    std::vector<Json> templates;
+    int without_signature = 0;  // templates that detection can never choose
+};
+
+FolderTemplates load_template_folder(const QString& folder);
+
+// The name a template is shown by, "?" when it has none.
+QString display_name(const Json& tpl);
+
+// The prompt labels of a template in order of first appearance, each once;
+// an empty label is asked as "入力".
+QStringList gather_prompts(const Json& tpl);
+
+// The output beside the input: stem + suffix (as typed) + extension.
+QString out_path(const QString& in_path, const QString& suffix);
+
+}  // namespace kakiro::batch

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace kakiro {
+namespace {
+
+struct ProcessResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ProcessResult kakiro_fill(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(KAKIRO_FILL), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class KakiroFillTest : public ::testing::Test {
+protected:
+    QString form(const QString& name, const QByteArray& word = "Invoice") {
+        testing::FixturePage page;
+        page.texts = {{72, 700, 12, word}};
+        const QString path = home.file(name);
+        testing::write_pdf(path, {page});
+        return path;
+    }
+    QString template_file(const QString& name, const Json& tpl) {
+        const QString path = home.file(name);
+        write_template(path, tpl);
+        return path;
+    }
+    QString text_of(const QString& path) { return pdf::Document::open(path).page(0).text(); }
+    QStringList files() const { return QDir(home.path()).entryList(QDir::Files, QDir::Name); }
+
+    static Json filling_template(const char* name = "見積", const char* signature = "[]") {
+        return Json{{"name", name},
+                    {"signature", Json::parse(signature)},
+                    {"fields", Json::parse(R"([{"value": "FILLED", "x": 72, "y": 72},
+                        {"type": "prompt", "label": "宛名", "x": 72, "y": 100},
+                        {"type": "prompt", "label": "件名", "x": 72, "y": 120}])")}};
+    }
+
+    testing::TempHome home;
+};
+
+TEST_F(KakiroFillTest, FillsBesideTheInputsAndSumsUp) {
+    const QString a = form("見積 書.pdf");
+    const QString b = form("B.PDF");
+    const QString tpl = template_file("t.kktpl.json", filling_template());
+    const ProcessResult run = kakiro_fill({"--template", tpl, "--answer", "宛名=山田 様", "--suffix", "_done", a, b});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "完了: 2 件\n");
+    EXPECT_EQ(run.err.count('\n'), 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("[1/2]") && run.err.contains("[2/2]"));
+    const QString filled = text_of(home.file("見積 書_done.pdf"));
+    EXPECT_TRUE(filled.contains("FILLED") && filled.contains("山田 様")) << filled.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.file("B_done.PDF")));
+}
+
+TEST_F(KakiroFillTest, ProblemLinesGiveStatusOne) {
+    const QString good = form("good.pdf");
+    testing::write_bytes(home.file("broken.pdf"), "not a pdf");
+    const QString tpl = template_file("t.kktpl.json", filling_template());
+    const ProcessResult run = kakiro_fill({"--template", tpl, home.file("broken.pdf"), good});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.startsWith("完了: 1 件\n\n【エラー / 警告】\nbroken.pdf: ")) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.file("good_記入済.pdf")));
+
+    const QByteArray before = testing::read_bytes(good);
+    const ProcessResult same = kakiro_fill({"--template", tpl, "--suffix", "", good});
+    EXPECT_EQ(same.status, 1);
+    EXPECT_EQ(same.out, "完了: 0 件\n\n【エラー / 警告】\ngood.pdf: 出力が入力と同じパスです（末尾文字を設定してください）\n");
+    EXPECT_EQ(testing::read_bytes(good), before);
+}
+
+TEST_F(KakiroFillTest, UsageErrorsGiveStatusTwo) {
+    const QString pdf = form("a.pdf");
+    const QString tpl = template_file("t.kktpl.json", filling_template());
+    testing::write_bytes(home.file("bad.kktpl.json"), "{");
+    QDir().mkpath(home.file("empty"));
+    const QList<QStringList> cases{
+        {},
+        {pdf},
+        {"--template", tpl},
+        {"--template", tpl, "--folder", home.path(), pdf},
+        {"--template", home.file("bad.kktpl.json"), pdf},
+        {"--template", home.file("missing.kktpl.json"), pdf},
+        {"--folder", home.file("empty"), pdf},
+        {"--folder", home.file("missing"), pdf},
+        {"--template", tpl, "--bogus", pdf},
+        {"--template", tpl, "--answer", "no equals sign", pdf},
+        {"--template"},
+    };
+    for (const QStringList& args : cases) {
+        const ProcessResult run = kakiro_fill(args);
+        EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith("kakiro-fill: ")) << run.err.toStdString();
+    }
+    EXPECT_EQ(files(), (QStringList{"a.pdf", "bad.kktpl.json", "t.kktpl.json"}));
+}
+
+TEST_F(KakiroFillTest, DryRunShowsChoicesAndWritesNothing) {
+    const QString inv = form("inv.pdf", "Invoice");
+    const QString other = form("other.pdf", "Nothing");
+    const QString folder = home.file("set");
+    QDir().mkpath(folder);
+    write_template(folder + "/a.kktpl.json", filling_template("請求書", R"(["Invoice"])"));
+    write_template(folder + "/b.kktpl.json", filling_template("注文書", R"(["Order"])"));
+    const QStringList before = files();
+
+    const ProcessResult run = kakiro_fill({"--folder", folder, "--dry-run", inv, other});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "inv.pdf: 請求書（一致 1.00）\nother.pdf: 様式を判定できません（手動で選んでください）\n");
+
+    const ProcessResult single = kakiro_fill({"--template", folder + "/b.kktpl.json", "--dry-run", inv});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out, "inv.pdf: 注文書（判定なし）\n");
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(KakiroFillTest, HelpExplainsAndSucceeds) {
+    const ProcessResult run = kakiro_fill({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* part : {"--template", "--folder", "--suffix", "--answer", "--dry-run", "終了コード"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part;
+}
+
+}  // namespace
+}  // namespace kakiro

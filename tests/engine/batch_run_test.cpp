@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "engine/batch/batch_run.h"
+#include "engine/batch/template_set.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace kakiro::batch {
+namespace {
+
+using testing::FixturePage;
+
+Json fixed(const char* value) {
+    return Json{{"type", "fixed"}, {"value", value}, {"page", 0}, {"x", 72}, {"y", 72}};
+}
+
+Json prompt(const char* label, double y) {
+    return Json{{"type", "prompt"}, {"label", label}, {"page", 0}, {"x", 72}, {"y", y}};
+}
+
+Json tpl(const char* name, const Json& fields, const char* signature = "[]") {
+    return Json{{"name", name}, {"fields", fields}, {"signature", Json::parse(signature)}};
+}
+
+// Records the questions asked and answers "{label}@{base}".
+struct Asker {
+    QStringList asked;
+    AskAnswer fn() {
+        return [this](const QString& base, const QString& label) {
+            asked << base + "/" + label;
+            return label + "@" + base;
+        };
+    }
+};
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    QString form(const QString& name, const QByteArray& word = "Invoice") {
+        FixturePage page;
+        page.texts = {{72, 700, 12, word}};
+        const QString path = home.file(name);
+        testing::write_pdf(path, {page});
+        return path;
+    }
+    QString text_of(const QString& path) { return pdf::Document::open(path).page(0).text(); }
+    QStringList outputs() const {
+        return QDir(home.path()).entryList({"*_out*"}, QDir::Files);
+    }
+
+    testing::TempHome home;
+};
+
+TEST_F(BatchRunTest, EmptySuffixRefusesEveryFile) {
+    const QStringList files{form("a.pdf"), form("b.pdf")};
+    const BatchResult result = run_batch(files, {tpl("t", Json::array({fixed("x")}))}, "", Asker().fn());
+    EXPECT_EQ(result.done, 0);
+    EXPECT_EQ(result.problems, (QStringList{"a.pdf: 出力が入力と同じパスです（末尾文字を設定してください）",
+                                            "b.pdf: 出力が入力と同じパスです（末尾文字を設定してください）"}));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(result.summary(), "完了: 0 件\n\n【エラー / 警告】\n" + result.problems.join('\n'));
+}
+
+TEST_F(BatchRunTest, OneTemplateIsAppliedWithoutDetection) {
+    const QStringList files{form("見積書.PDF", "Other"), form("b.pdf", "Nothing")};
+    const BatchResult result = run_batch(files, {tpl("t", Json::array({fixed("FILLED")}), R"(["Absent"])")}, "_out",
+                                         Asker().fn());
+    EXPECT_EQ(result.done, 2);
+    EXPECT_TRUE(result.problems.isEmpty());
+    EXPECT_EQ(result.summary(), "完了: 2 件");
+    EXPECT_TRUE(text_of(home.file("見積書_out.PDF")).contains("FILLED"));
+    EXPECT_TRUE(text_of(home.file("b_out.pdf")).contains("FILLED"));
+}
+
+TEST_F(BatchRunTest, DetectionChoosesPerFileAndReportsMisses) {
+    const QStringList files{form("inv.pdf", "Invoice"), form("ord.pdf", "Order"), form("other.pdf", "Nothing"),
+                            home.file("broken.pdf")};
+    testing::write_bytes(files.back(), "not a pdf");
+    const std::vector<Json> templates{tpl("invoice", Json::array({fixed("INV")}), R"(["Invoice"])"),
+                                      tpl("order", Json::array({fixed("ORD")}), R"(["Order"])")};
+    const BatchResult result = run_batch(files, templates, "_out", Asker().fn());
+    EXPECT_EQ(result.done, 2);
+    EXPECT_EQ(result.problems, (QStringList{no_match_line("other.pdf"), no_match_line("broken.pdf")}));
+    EXPECT_TRUE(text_of(home.file("inv_out.pdf")).contains("INV"));
+    EXPECT_TRUE(text_of(home.file("ord_out.pdf")).contains("ORD"));
+    EXPECT_EQ(outputs().size(), 2);
+}
+
+TEST_F(BatchRunTest, TemplatesWithoutSignaturesMatchNothing) {
+    const std::vector<Json> templates{tpl("a", Json::array({fixed("x")})), tpl("b", Json::array({fixed("x")}))};
+    const BatchResult result = run_batch({form("a.pdf")}, templates, "_out", Asker().fn());
+    EXPECT_EQ(result.problems, QStringList{no_match_line("a.pdf")});
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+TEST_F(BatchRunTest, FailuresBecomeLinesAndTheRunGoesOn) {
+    testing::write_bytes(home.file("garbage.pdf"), "not a pdf");
+    // A malformed template chosen by detection, then a good one.
+    const std::vector<Json> templates{
+        Json{{"name", "bad"}, {"signature", Json::parse(R"(["Invoice"])")}, {"page_size", Json::array({595})}},
+        tpl("good", Json::array({fixed("x")}), R"(["Invoice"])")};
+    const BatchResult detected = run_batch({form("a.pdf")}, templates, "_out", Asker().fn());
+    ASSERT_EQ(detected.problems.size(), 1);
+    EXPECT_TRUE(detected.problems[0].startsWith("a.pdf: ")) << detected.problems[0].toStdString();
+
+    const BatchResult single = run_batch({home.file("garbage.pdf"), form("b.pdf")},
+                                         {tpl("t", Json::array({fixed("x")}))}, "_out", Asker().fn());
+    EXPECT_EQ(single.done, 1);
+    ASSERT_EQ(single.problems.size(), 1);
+    EXPECT_TRUE(single.problems[0].startsWith("garbage.pdf: ")) << single.problems[0].toStdString();
+    EXPECT_GT(single.problems[0].size(), QString("garbage.pdf: ").size());
+}
+
+TEST_F(BatchRunTest, PromptsAskedOncePerLabelAndFileNeverCarried) {
+    const Json fields = Json::array({prompt("宛名", 100), prompt("", 120), prompt("宛名", 140)});
+    Asker asker;
+    const BatchResult result = run_batch({form("a.pdf"), form("b.pdf")}, {tpl("t", fields)}, "_out", asker.fn());
+    EXPECT_EQ(result.done, 2);
+    EXPECT_EQ(asker.asked, (QStringList{"a.pdf/宛名", "a.pdf/入力", "b.pdf/宛名", "b.pdf/入力"}));
+    const QString b = text_of(home.file("b_out.pdf"));
+    EXPECT_EQ(b.count("宛名@b.pdf"), 2);  // both fields of one label get one answer
+    EXPECT_FALSE(b.contains("a.pdf"));
+}
+
+TEST_F(BatchRunTest, FileWithNothingWrittenGetsItsLineAndItsOutput) {
+    const AskAnswer cancel = [](const QString&, const QString&) { return QString(); };
+    const BatchResult result = run_batch({form("a.pdf")}, {tpl("t", Json::array({prompt("宛名", 100)}))}, "_out", cancel);
+    EXPECT_EQ(result.done, 0);
+    EXPECT_EQ(result.problems, QStringList{"a.pdf: 記入箇所がありません"});
+    EXPECT_TRUE(QFileInfo::exists(home.file("a_out.pdf")));
+}
+
+TEST_F(BatchRunTest, FolderLoadingSkipsWhatDoesNotRead) {
+    const QString folder = home.file("templates");
+    QDir().mkpath(folder + "/sub");
+    write_template(folder + "/b.kktpl.json", tpl("b", Json::array(), R"(["B"])"));
+    write_template(folder + "/a.kktpl.json", tpl("a", Json::array()));
+    write_template(folder + "/.hidden.kktpl.json", tpl("hidden", Json::array(), R"(["H"])"));
+    write_template(folder + "/sub/c.kktpl.json", tpl("c", Json::array(), R"(["C"])"));
+    write_template(folder + "/other.json", tpl("other", Json::array(), R"(["O"])"));
+    testing::write_bytes(folder + "/bom.kktpl.json", "\xEF\xBB\xBF{\"name\": \"bom\"}");
+    testing::write_bytes(folder + "/broken.kktpl.json", "{");
+    testing::write_bytes(folder + "/list.kktpl.json", "[]");
+    write_template(folder + "/A.KKTPL.JSON", tpl("upper", Json::array(), R"(["U"])"));
+
+    const FolderTemplates loaded = load_template_folder(folder);
+    QStringList names;
+    for (const Json& t : loaded.templates) names << display_name(t);
+    EXPECT_EQ(names, (QStringList{"a", "b"}));
+    EXPECT_EQ(loaded.without_signature, 1);
+    EXPECT_TRUE(load_template_folder(home.file("missing")).templates.empty());
+}
+
+TEST(TemplateSet, OutputPathsAndPromptLabels) {
+    const struct {
+        const char* in;
+        const char* suffix;
+        const char* out;
+    } cases[] = {
+        {"/帳票/見積書.PDF", "_記入済", "/帳票/見積書_記入済.PDF"},
+        {"/帳票/見積書.rev.pdf", " 済", "/帳票/見積書.rev 済.pdf"},
+        {"/帳票/.hidden.pdf", "_x", "/帳票/.hidden_x.pdf"},
+        {"/帳票/noext", "_x", "/帳票/noext_x"},
+        {"/帳票/a.pdf", "", "/帳票/a.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(out_path(QString::fromUtf8(c.in), QString::fromUtf8(c.suffix)).toStdString(), c.out) << c.in;
+
+    const Json t = Json{{"fields", Json::parse(R"([{"type": "prompt", "label": "b"}, {"type": "fixed", "label": "x"},
+        {"type": "prompt"}, {"type": "prompt", "label": "a"}, {"type": "prompt", "label": "b"}, {"type": "prompt", "label": ""}])")}};
+    EXPECT_EQ(gather_prompts(t), (QStringList{"b", "入力", "a"}));
+    EXPECT_TRUE(gather_prompts(Json::object()).isEmpty());
+    EXPECT_EQ(display_name(Json::object()), "?");
+    EXPECT_EQ(display_name(Json{{"name", ""}}), "");
+}
+
+}  // namespace
+}  // namespace kakiro::batch

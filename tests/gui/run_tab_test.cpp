@@ -1,0 +1,148 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "batch/run_tab.h"
+#include "engine/records/template_file.h"
+#include "pdf_fixture.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "test_files.h"
+#include "test_registry.h"
+
+namespace kakiro {
+
+class RunTabTest : public QObject {
+    Q_OBJECT
+
+    static QStringList rows(const RunTab& tab) {
+        QStringList texts;
+        for (int i = 0; i < tab.listbox->count(); ++i) texts << tab.listbox->item(i)->text();
+        return texts;
+    }
+    static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QString write_template_file(const QString& name, const Json& tpl) {
+        const QString path = home_->file(name);
+        write_template(path, tpl);
+        return path;
+    }
+
+    std::unique_ptr<testing::TempHome> home_;
+
+private slots:
+    void init() { home_ = std::make_unique<testing::TempHome>(); }
+    void cleanup() { home_.reset(); }
+
+    void adding_and_dropping_keep_each_path_once() {
+        RunTab tab(nullptr, {"/a.pdf", "/a.pdf"});  // the command line keeps duplicates
+        QCOMPARE(tab.status->text(), QStringLiteral("2 件"));
+        testing::ScopedDialogs fake;
+        fake->answer(QStringList{"/b.pdf", "/a.pdf", "/b.pdf", "/c.txt"});
+        click(tab.btn_add_files);
+        QCOMPARE(fake->calls().front().title, QStringLiteral("PDFを選択"));
+        QCOMPARE(fake->calls().front().text, QStringLiteral("PDF (*.pdf)"));
+        tab.handle_drop({"/d.PDF", "/b.pdf", "/folder", "/notes.txt", "/d.PDF"});
+        QCOMPARE(rows(tab), (QStringList{"/a.pdf", "/a.pdf", "/b.pdf", "/c.txt", "/d.PDF"}));
+        QCOMPARE(tab.status->text(), QStringLiteral("5 件"));
+        click(tab.btn_clear);
+        QCOMPARE(rows(tab), QStringList{});
+        QCOMPARE(tab.status->text(), QStringLiteral("0 件"));
+    }
+
+    void picking_templates_sets_the_info_text() {
+        RunTab tab(nullptr, {});
+        QCOMPARE(tab.tpl_info(), QStringLiteral("（未読込）"));
+        QCOMPARE(tab.suffix(), QStringLiteral("_記入済"));
+        const QString folder = home_->file("set");
+        QDir().mkpath(folder);
+        write_template(folder + "/a.kktpl.json", Json{{"name", "a"}, {"signature", Json::array({"A"})}});
+        write_template(folder + "/b.kktpl.json", Json{{"name", "b"}});
+        testing::write_bytes(folder + "/c.kktpl.json", "{broken");
+        const QString single = write_template_file("one.kktpl.json", Json{{"fields", Json::array()}});
+        testing::write_bytes(home_->file("bad.kktpl.json"), "\xEF\xBB\xBF{}");
+
+        testing::ScopedDialogs fake;
+        fake->answer(folder);
+        click(tab.btn_pick_folder);
+        QCOMPARE(tab.tpl_info(), QStringLiteral("自動判定: 2 件のテンプレート（特徴語なし1件は判定対象外）"));
+        QCOMPARE(tab.templates().size(), size_t(2));
+
+        QDir().mkpath(home_->file("empty"));
+        fake->answer(home_->file("empty"));
+        click(tab.btn_pick_folder);
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QCOMPARE(fake->calls().last().text, QStringLiteral("テンプレートが見つかりません。"));
+        QCOMPARE(tab.templates().size(), size_t(2));
+
+        fake->answer(home_->file("bad.kktpl.json"));
+        click(tab.btn_pick_template);
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("error"));
+        QCOMPARE(tab.templates().size(), size_t(2));
+        QCOMPARE(tab.tpl_info(), QStringLiteral("自動判定: 2 件のテンプレート（特徴語なし1件は判定対象外）"));
+
+        fake->answer(single);
+        click(tab.btn_pick_template);
+        const testing::DialogCall& open = fake->calls().last();
+        QCOMPARE(open.title, QStringLiteral("テンプレートを選択"));
+        QCOMPARE(open.text, QStringLiteral("Kakiro テンプレート (*.kktpl.json);;JSON (*.json)"));
+        QCOMPARE(tab.tpl_info(), QStringLiteral("?（全PDFに適用）"));
+        QCOMPARE(tab.templates().size(), size_t(1));
+
+        fake->cancel_next();
+        click(tab.btn_pick_template);
+        QCOMPARE(tab.templates().size(), size_t(1));
+    }
+
+    void run_warns_without_template_or_files() {
+        testing::ScopedDialogs fake;
+        RunTab empty(nullptr, {});
+        click(empty.btn_run);
+        fake->answer(write_template_file("t.kktpl.json", Json{{"name", "t"}}));
+        click(empty.btn_pick_template);
+        click(empty.btn_run);
+        QStringList texts;
+        for (const testing::DialogCall& call : fake->calls()) {
+            if (call.kind == QLatin1String("warning")) texts << call.title + "/" + call.text;
+        }
+        QCOMPARE(texts, (QStringList{"確認/テンプレートを選択してください。", "確認/PDFがありません。"}));
+    }
+
+    void run_asks_per_file_and_sums_up() {
+        const QString pdf = home_->file("見積.pdf");
+        testing::write_pdf(pdf, {testing::FixturePage{}});
+        const QString missing = home_->file("missing.pdf");
+        const Json tpl{{"name", "t"},
+                       {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}};
+        RunTab tab(nullptr, {pdf, missing});
+        testing::ScopedDialogs fake;
+        fake->answer(write_template_file("t.kktpl.json", tpl));
+        click(tab.btn_pick_template);
+        fake->answer(QStringLiteral("山田様"));
+        click(tab.btn_run);
+
+        const QList<testing::DialogCall>& calls = fake->calls();
+        // The template, a prompt per file (asked before the file is opened), the summary.
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls[1].title, QStringLiteral("実行時入力"));
+        QCOMPARE(calls[1].text, QStringLiteral("見積.pdf\n「宛名」を入力:"));
+        QCOMPARE(calls[2].text, QStringLiteral("missing.pdf\n「宛名」を入力:"));
+        QCOMPARE(calls[3].kind, QStringLiteral("warning"));
+        QCOMPARE(calls[3].title, QStringLiteral("結果"));
+        QVERIFY(calls[3].text.startsWith(QStringLiteral("完了: 1 件\n\n【エラー / 警告】\nmissing.pdf: ")));
+        QCOMPARE(tab.status->text(), QStringLiteral("完了 1 件 / 失敗 1 件"));
+        QVERIFY(QFileInfo::exists(home_->file("見積_記入済.pdf")));
+        QCOMPARE(tab.files().size(), 2);
+
+        tab.handle_drop({});
+        QCOMPARE(tab.status->text(), QStringLiteral("2 件"));
+    }
+};
+
+KAKIRO_GUI_TEST(RunTabTest);
+
+}  // namespace kakiro
+
+#include "run_tab_test.moc"
