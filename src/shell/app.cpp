@@ -16,6 +16,7 @@
 #include "pdf_pages/page_edit_tab.h"
 #include "shell/drop_handler.h"
 #include "shell/resource_dir.h"
+#include "shell/window_placement.h"
 
 namespace kakiro {
 namespace {
@@ -73,10 +74,6 @@ App::App(const QStringList& files, const TabFactory& tabs) {
     nb->setCurrentWidget(files.isEmpty() ? static_cast<QWidget*>(editor) : runner);
 
     enable_drop();
-}
-
-QPoint centered_origin(QSize screen, QSize window) {
-    return {std::max(0, (screen.width() - window.width()) / 2), std::max(0, (screen.height() - window.height()) / 2)};
 }
 
 void App::center_window(int w, int h) {

@@ -45,7 +45,4 @@ private:
     void on_drop(const QDropEvent& event);
 };
 
-// The window origin that centres `window` on `screen`, clamped to 0.
-QPoint centered_origin(QSize screen, QSize window);
-
 }  // namespace kakiro

@@ -33,8 +33,10 @@ public:
                               const QString& start_dir) = 0;
     virtual QStringList open_files(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                                    const QString& start_dir) = 0;
+    // `default_suffix` (without its dot) is added to a typed name that has none.
     virtual QString save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                              const QString& proposed_name, const QString& start_dir) = 0;
+                              const QString& proposed_name, const QString& start_dir,
+                              const QString& default_suffix) = 0;
     virtual QString pick_folder(QWidget* parent, const QString& title, const QString& start_dir) = 0;
 
     // A one-line text input; std::nullopt when cancelled.

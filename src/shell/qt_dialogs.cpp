@@ -1,6 +1,5 @@
 #include "shell/qt_dialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -34,9 +33,13 @@ QStringList QtDialogs::open_files(QWidget* parent, const QString& title, const Q
 }
 
 QString QtDialogs::save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                             const QString& proposed_name, const QString& start_dir) {
-    const QString proposal = start_dir.isEmpty() ? proposed_name : QDir(start_dir).filePath(proposed_name);
-    return QFileDialog::getSaveFileName(parent, title, proposal, filter_text(filters));
+                             const QString& proposed_name, const QString& start_dir, const QString& default_suffix) {
+    QFileDialog dialog(parent, title, start_dir, filter_text(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(default_suffix);
+    dialog.selectFile(proposed_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
 }
 
 QString QtDialogs::pick_folder(QWidget* parent, const QString& title, const QString& start_dir) {

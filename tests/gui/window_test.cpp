@@ -9,6 +9,7 @@
 #include "editor/editor_tab.h"
 #include "pdf_pages/page_edit_tab.h"
 #include "shell/app.h"
+#include "shell/window_placement.h"
 #include "test_registry.h"
 
 namespace kakiro {

@@ -17,20 +17,20 @@ T answer_as(const QVariant& value, const QString& kind) {
 
 QVariant ScriptedDialogs::record(const QString& kind, const QString& title, const QString& text,
                                  const QString& extra) {
-    calls_.append({kind, title, text, extra});
+    calls_.append({kind, title, text, extra, {}});
     return answers_.isEmpty() ? QVariant() : answers_.dequeue();
 }
 
 void ScriptedDialogs::show_info(QWidget*, const QString& title, const QString& text) {
-    calls_.append({QStringLiteral("info"), title, text, {}});
+    calls_.append({QStringLiteral("info"), title, text, {}, {}});
 }
 
 void ScriptedDialogs::show_warning(QWidget*, const QString& title, const QString& text) {
-    calls_.append({QStringLiteral("warning"), title, text, {}});
+    calls_.append({QStringLiteral("warning"), title, text, {}, {}});
 }
 
 void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& text) {
-    calls_.append({QStringLiteral("error"), title, text, {}});
+    calls_.append({QStringLiteral("error"), title, text, {}, {}});
 }
 
 bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& text) {
@@ -50,9 +50,11 @@ QStringList ScriptedDialogs::open_files(QWidget*, const QString& title, const QL
 }
 
 QString ScriptedDialogs::save_file(QWidget*, const QString& title, const QList<FileFilter>& filters,
-                                   const QString& proposed_name, const QString&) {
-    return answer_as<QString>(record(QStringLiteral("save_file"), title, filter_text(filters), proposed_name),
-                              QStringLiteral("save_file"));
+                                   const QString& proposed_name, const QString& start_dir,
+                                   const QString& default_suffix) {
+    const QVariant answer = record(QStringLiteral("save_file"), title, filter_text(filters), proposed_name);
+    calls_.last().detail = start_dir + QLatin1Char('|') + default_suffix;
+    return answer_as<QString>(answer, QStringLiteral("save_file"));
 }
 
 QString ScriptedDialogs::pick_folder(QWidget*, const QString& title, const QString& start_dir) {

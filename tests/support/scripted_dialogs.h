@@ -14,7 +14,8 @@ struct DialogCall {
                     // "save_file", "pick_folder", "ask_text"
     QString title;
     QString text;   // message, input label, or file filter text
-    QString extra;  // proposed name or initial text, where there is one
+    QString extra;  // proposed name, starting folder or initial text, where there is one
+    QString detail; // save dialogs: starting folder and default suffix, "folder|suffix"
 };
 
 // Records every dialog and answers from a queue. An empty queue, or an
@@ -36,7 +37,7 @@ public:
     QStringList open_files(QWidget*, const QString& title, const QList<FileFilter>& filters,
                            const QString& start_dir) override;
     QString save_file(QWidget*, const QString& title, const QList<FileFilter>& filters,
-                      const QString& proposed_name, const QString& start_dir) override;
+                      const QString& proposed_name, const QString& start_dir, const QString& default_suffix) override;
     QString pick_folder(QWidget*, const QString& title, const QString& start_dir) override;
 
     std::optional<QString> ask_text(QWidget*, const QString& title, const QString& label,

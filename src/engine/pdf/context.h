@@ -80,6 +80,7 @@ private:
 using PixmapHandle = Handle<fz_pixmap, fz_drop_pixmap>;
 using BufferHandle = Handle<fz_buffer, fz_drop_buffer>;
 using DeviceHandle = Handle<fz_device, fz_drop_device>;
+using GraftMapHandle = Handle<pdf_graft_map, pdf_drop_graft_map>;
 using FontHandle = Handle<fz_font, fz_drop_font>;
 using ImageHandle = Handle<fz_image, fz_drop_image>;
 using ObjHandle = Handle<pdf_obj, pdf_drop_obj>;

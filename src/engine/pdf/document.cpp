@@ -21,6 +21,11 @@ const DocumentData& Document::data() const {
     return *data_;
 }
 
+bool Document::needs_password() const {
+    const PdfDocumentHandle& doc = data().doc;
+    return call(doc.ctx(), pdf_needs_password, doc.get()) != 0;
+}
+
 int Document::page_count() const {
     const PdfDocumentHandle& doc = data().doc;
     return call(doc.ctx(), pdf_count_pages, doc.get());

@@ -16,6 +16,8 @@ class Document {
 public:
     static Document open(const QString& path);
 
+    // True for an encrypted file that opens only with a password.
+    bool needs_password() const;
     int page_count() const;
     Page page(int index) const;
     // Writes the document, as changed in memory, compactly (unused objects
@@ -28,6 +30,7 @@ public:
     bool is_open() const { return data_ != nullptr; }
 
 private:
+    friend class PageCopier;
     explicit Document(std::shared_ptr<DocumentData> data) : data_(std::move(data)) {}
     const DocumentData& data() const;
 

@@ -40,6 +40,19 @@ QByteArray Page::render_png(double scale, bool alpha) const {
     return QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 }
 
+RgbImage Page::render_rgb(double scale, int extra_rotation) const {
+    fz_context* ctx = data_->ctx();
+    const fz_matrix ctm = fz_pre_rotate(fz_scale(static_cast<float>(scale), static_cast<float>(scale)),
+                                        static_cast<float>(extra_rotation));
+    const PixmapHandle pixmap(data_->page.context(), call(ctx, fz_new_pixmap_from_page, data_->page.get(), ctm,
+                                                          fz_device_rgb(ctx), 0));
+    const fz_pixmap* pix = pixmap.get();
+    RgbImage image{fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix), fz_pixmap_stride(ctx, pix), {}};
+    image.pixels = QByteArray(reinterpret_cast<const char*>(fz_pixmap_samples(ctx, pix)),
+                              static_cast<qsizetype>(image.stride) * image.height);
+    return image;
+}
+
 QPointF Page::to_display(QPointF page_point) const {
     const PageTransform t = page_transform(*data_);
     return to_qpoint(fz_transform_point(page_to_user(t, page_point.x(), page_point.y()), t.ctm));

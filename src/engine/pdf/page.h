@@ -32,6 +32,14 @@ struct TextSpan {
     double size = 0;
 };
 
+// Pixels of a rendered page: 8-bit RGB rows, `stride` bytes apart.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    QByteArray pixels;
+};
+
 // One page of an open Document; keeps its document alive.
 //
 // Two coordinate systems meet here, both in points with y down:
@@ -47,6 +55,10 @@ public:
     int rotation() const;
     // The shown page rendered at `scale` pixels per point, as PNG bytes.
     QByteArray render_png(double scale, bool alpha) const;
+    // The shown page turned clockwise by `extra_rotation` degrees (a
+    // multiple of 90), rendered on white at `scale`, annotations included.
+    // The document is not changed.
+    RgbImage render_rgb(double scale, int extra_rotation) const;
 
     QPointF to_display(QPointF page_point) const;
     QPointF from_display(QPointF display_point) const;

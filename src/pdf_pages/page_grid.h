@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kakiro {
+
+// Cells of the page grid, in pixels.
+inline constexpr int CELL_W = 150;
+inline constexpr int CELL_H = 205;
+inline constexpr int THUMB_W = 130;
+inline constexpr int THUMB_H = 165;
+inline constexpr const char* SEL_BG = "#cfe8ff";
+inline constexpr const char* SEL_BORDER = "#1a73e8";
+inline constexpr const char* BORDER = "#bbbbbb";
+inline constexpr const char* MARKER = "#1a73e8";
+
+// How many whole cells fit across `width`, at least one.
+int columns_for_width(int width);
+
+// The position whose cell holds the canvas point, margins included.
+std::optional<int> hit(double x, double y, int cols, int count);
+
+// Where a dragged block would go: before the entry now at the result,
+// or `count` for behind the last one. The nearest cell boundary wins.
+int insert_index(double x, double y, int cols, int count);
+
+// A reorder: `order` lists old positions in their new sequence, and the
+// moved block now takes positions `first` to `first + size - 1`.
+struct Reorder {
+    std::vector<int> order;
+    int first = 0;
+    int size = 0;
+};
+
+// Gathers the selected positions into one block, in their relative order,
+// at insertion position `ins`. Empty `order` when nothing is selected.
+Reorder reorder_to(int count, const std::set<int>& selected, int ins);
+
+}  // namespace kakiro

@@ -1,0 +1,26 @@
+#include "pdf_pages/page_rendering.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kakiro {
+
+QImage render_page(const Source& source, const PageEntry& p, int max_w, int max_h) {
+    const pdf::Page page = source.doc.page(p.pno);
+    const pdf::Rect shown = page.rect();
+    double width = shown.width();
+    double height = shown.height();
+    if (p.rot % 180 != 0) std::swap(width, height);
+    if (!(width > 0 && height > 0)) throw pdf::PdfError("ページの大きさが 0 です");
+    const double zoom = std::min(max_w / width, max_h / height);
+    const pdf::RgbImage rgb = page.render_rgb(zoom, p.rot);
+    const QImage view(reinterpret_cast<const uchar*>(rgb.pixels.constData()), rgb.width, rgb.height, rgb.stride,
+                      QImage::Format_RGB888);
+    return view.copy();
+}
+
+QString render_problem_text(const Source& source, const PageEntry& p, const QString& reason) {
+    return QStringLiteral("ページを表示できませんでした:\n%1（%2 ページ目）\n%3").arg(source.path).arg(p.pno + 1).arg(reason);
+}
+
+}  // namespace kakiro
