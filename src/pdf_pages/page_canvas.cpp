@@ -24,7 +24,7 @@ PageCanvas::PageCanvas(const GridState& state, QWidget* parent) : QAbstractScrol
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(true);
     QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, GREY_BACKGROUND);
+    palette.setColor(viewport()->backgroundRole(), GREY_BACKGROUND);
     viewport()->setPalette(palette);
 }
 

@@ -1,0 +1,119 @@
+// The page editor on a 300-page PDF, offscreen: the time until every
+// thumbnail is drawn next to `mutool draw` rendering the same pages at
+// thumbnail size, and writing all pages reordered next to `qpdf --pages`
+// writing the same order. Medians of 3 runs.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "engine/pdf/document.h"
+#include "pdf_fixture.h"
+#include "pdf_pages/page_edit_tab.h"
+#include "pdf_pages/page_grid.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+
+namespace {
+
+constexpr int PAGES = 300;
+constexpr int RUNS = 3;
+
+double median_ms(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < RUNS; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[RUNS / 2];
+}
+
+void run_tool(const QString& program, const QStringList& args) {
+    if (QProcess::execute(program, args) != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        std::exit(1);
+    }
+}
+
+void write_form(const QString& path) {
+    QList<kakiro::testing::FixturePage> pages(PAGES);
+    for (int i = 0; i < PAGES; ++i) {
+        pages[i].texts.append({72, 780, 20, "Page " + QByteArray::number(i + 1)});
+        for (int line = 0; line < 40; ++line)
+            pages[i].texts.append({72, 740.0 - 16 * line, 10, "Item " + QByteArray::number(line) + "  Description  1,000  Remarks"});
+    }
+    kakiro::testing::write_pdf(path, pages);
+}
+
+// Moves the first page behind the second row by a mouse drag.
+void drag_first_page(kakiro::PageEditTab& tab) {
+    QWidget* viewport = tab.canvas->viewport();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QPoint first(kakiro::CELL_W / 2, kakiro::CELL_H / 2);
+    const QPoint target(tab.cols() * kakiro::CELL_W - 10, kakiro::CELL_H + 100);
+    send(QEvent::MouseButtonPress, first, Qt::LeftButton);
+    send(QEvent::MouseMove, target, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kakiro::testing::TempHome home;
+    QApplication app(argc, argv);
+    const QString form = home.file("pages.pdf");
+    write_form(form);
+
+    const double grid = median_ms([&] {
+        kakiro::PageEditTab tab(nullptr);
+        tab.resize(1000, 800);
+        tab.show();
+        tab.handle_drop({form});  // returns once every thumbnail is drawn
+    });
+    const double render_floor = median_ms([&] {
+        run_tool("mutool", {"draw", "-q", "-w", "130", "-h", "165", "-o", home.file("thumb%d.png"), form});
+    });
+
+    kakiro::PageEditTab tab(nullptr);
+    tab.resize(1000, 800);
+    tab.show();
+    tab.handle_drop({form});
+    drag_first_page(tab);
+    QStringList order;
+    for (const kakiro::PageEntry& p : tab.pages()) order << QString::number(p.pno + 1);
+    kakiro::testing::ScopedDialogs dialogs;
+    const double write = median_ms([&] {
+        dialogs->answer(home.file("written.pdf"));
+        tab.btn_save_all->click();
+    });
+    const double write_floor = median_ms([&] {
+        run_tool("qpdf", {"--empty", "--pages", form, order.join(','), "--", home.file("qpdf.pdf")});
+    });
+
+    if (kakiro::pdf::Document::open(home.file("written.pdf")).page_count() != PAGES) {
+        std::fprintf(stderr, "the written PDF lacks pages\n");
+        return 1;
+    }
+    std::printf("pages: %d\n", PAGES);
+    std::printf("grid:  %.1f ms until every thumbnail is drawn\n", grid);
+    std::printf("mutool draw at thumbnail size: %.1f ms\n", render_floor);
+    std::printf("write: %.1f ms for all pages reordered\n", write);
+    std::printf("qpdf --pages, same order: %.1f ms\n", write_floor);
+    std::printf("ratio: %.2f %.2f\n", grid / render_floor, write / write_floor);
+    return 0;
+}
