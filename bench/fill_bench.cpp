@@ -1,18 +1,14 @@
 // Median time of one fill of the typical form against the floor every fill
 // pays: MuPDF opening the same file and saving it with the same options.
 
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
+#include "median_time.h"
 #include "temp_home.h"
 #include "typical_form.h"
 
@@ -20,17 +16,10 @@ namespace {
 
 constexpr int RUNS = 50;
 
+// Warms caches and fonts up once, then times.
 double median_ms(const std::function<void()>& work) {
-    work();  // warm up caches and fonts once
-    std::vector<double> times;
-    for (int i = 0; i < RUNS; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return (times[RUNS / 2 - 1] + times[RUNS / 2]) / 2;
+    work();
+    return kakiro::bench::median_ms(RUNS, work);
 }
 
 }  // namespace

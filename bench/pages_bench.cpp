@@ -4,17 +4,15 @@
 // writing the same order. Medians of 3 runs.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 #include "engine/pdf/document.h"
+#include "median_time.h"
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
 #include "pdf_pages/page_grid.h"
@@ -27,15 +25,7 @@ constexpr int PAGES = 300;
 constexpr int RUNS = 3;
 
 double median_ms(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < RUNS; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[RUNS / 2];
+    return kakiro::bench::median_ms(RUNS, work);
 }
 
 void run_tool(const QString& program, const QStringList& args) {
