@@ -44,6 +44,15 @@ const pdf::Glyph* find_glyph(const std::vector<pdf::Glyph>& glyphs, const QStrin
     return nullptr;
 }
 
+// Runs a checking tool on a file; its standard output, or a failure.
+QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
 class FillPdfTest : public ::testing::Test {
 protected:
     void TearDown() override { clock::set_for_tests(std::nullopt); }
@@ -133,6 +142,40 @@ TEST_F(FillPdfTest, TextLandsWhereShownOnRotatedAndOffsetPages) {
         EXPECT_NEAR(b->origin.y(), expected[page].y(), 0.01) << page;
         EXPECT_NEAR(a->size, 12, 0.01) << page;
     }
+}
+
+TEST_F(FillPdfTest, SharedResourcesAndTheirNamesStayThePages) {
+    // Two pages inherit one resource dictionary whose font is named as ours
+    // would be, "KkHelv", but is Courier.
+    const QString in = home.file("shared.pdf");
+    testing::write_bytes(in, testing::pdf_from_objects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 /Resources 8 0 R /MediaBox [0 0 595 842] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+        testing::stream_object("BT /KkHelv 12 Tf 72 700 Td (One) Tj ET"),
+        testing::stream_object("BT /KkHelv 12 Tf 72 700 Td (Two) Tj ET"),
+        "<< /Font 9 0 R >>",
+        "<< /KkHelv 3 0 R >>",
+    }));
+    ASSERT_EQ(fill_pdf(in, out("out.pdf"), template_of(Json::array({text_field(0, 72, 200, "Ours 合計")})), answers), 1);
+
+    const pdf::Document doc = pdf::Document::open(out("out.pdf"));
+    EXPECT_EQ(doc.page(1).text().trimmed(), "Two");
+    const std::vector<pdf::Glyph> page0 = doc.page(0).glyphs();
+    ASSERT_TRUE(find_glyph(page0, "O") && find_glyph(page0, "n") && find_glyph(page0, "合"));
+    // The pages' own texts keep Courier (every letter 0.6 em wide), ours is Helvetica.
+    const std::vector<pdf::Glyph> two = doc.page(1).glyphs();
+    ASSERT_GE(two.size(), 2u);
+    EXPECT_NEAR(two[1].origin.x() - two[0].origin.x(), 7.2, 0.01);
+    const pdf::Glyph* n = find_glyph(page0, "n");
+    const pdf::Glyph* e = find_glyph(page0, "e");
+    ASSERT_TRUE(e);
+    EXPECT_NEAR(e->origin.x() - n->origin.x(), 7.2, 0.01);  // "One" on page 0: still Courier
+    int code = 0;
+    const QString fonts = run_tool("pdffonts", {out("out.pdf")}, &code);
+    EXPECT_TRUE(fonts.contains("Courier") && fonts.contains("Helvetica") && fonts.contains("CID")) << fonts.toStdString();
 }
 
 TEST_F(FillPdfTest, SealSitsInItsBoxWithTransparencyKept) {
@@ -268,15 +311,6 @@ TEST_F(FillPdfTest, HostileValuesNeverCrash) {
     all.push_back(text_field(0, 10, 10, std::string(1 << 20, 'x').c_str()));
     EXPECT_EQ(fill_pdf(in, out("out.pdf"), template_of(all), answers), 4);
     EXPECT_EQ(pdf::Document::open(out("out.pdf")).page_count(), 1);
-}
-
-// Runs a checking tool on a file; its standard output, or a failure.
-QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
 TEST_F(FillPdfTest, OutputPassesIndependentChecks) {

@@ -55,11 +55,17 @@ QByteArray make_pdf(const QList<FixturePage>& pages) {
         if (page.crop_box) dict += " /CropBox " + box(*page.crop_box);
         if (page.rotate != 0) dict += " /Rotate " + QByteArray::number(page.rotate);
         dict += " /Resources << /Font << /F1 3 0 R >> >> /Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>";
-        const QByteArray content = content_of(page);
         objects << dict;
-        objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+        objects << stream_object(content_of(page));
     }
+    return pdf_from_objects(objects);
+}
 
+QByteArray stream_object(const QByteArray& content) {
+    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+}
+
+QByteArray pdf_from_objects(const QList<QByteArray>& objects) {
     QByteArray out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {

@@ -30,6 +30,13 @@ struct FixturePage {
 // code under test.
 QByteArray make_pdf(const QList<FixturePage>& pages);
 
+// A PDF of the given objects, numbered from 1 in order, object 1 the
+// catalog; a stream object is written as "<< dict >>\nstream\n...".
+QByteArray pdf_from_objects(const QList<QByteArray>& objects);
+
+// A stream object for pdf_from_objects.
+QByteArray stream_object(const QByteArray& content);
+
 // Writes make_pdf(pages) to path; throws when it cannot.
 void write_pdf(const QString& path, const QList<FixturePage>& pages);
 
