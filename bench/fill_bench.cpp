@@ -1,9 +1,12 @@
 // Median time of one fill of the typical form against the floor every fill
 // pays: MuPDF opening the same file and saving it with the same options.
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
@@ -16,10 +19,22 @@ namespace {
 
 constexpr int RUNS = 50;
 
-// Warms caches and fonts up once, then times.
-double median_ms(const std::function<void()>& work) {
-    work();
-    return kakiro::bench::median_ms(RUNS, work);
+// Times the two alternately, after one warm-up each, so that both see the
+// same state of the machine; their medians in milliseconds.
+std::pair<double, double> alternate_medians(const std::function<void()>& a, const std::function<void()>& b) {
+    a();
+    b();
+    std::vector<double> times_a;
+    std::vector<double> times_b;
+    for (int i = 0; i < RUNS; ++i) {
+        times_a.push_back(kakiro::bench::median_ms(1, a));
+        times_b.push_back(kakiro::bench::median_ms(1, b));
+    }
+    const auto median = [](std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        return (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
+    };
+    return {median(times_a), median(times_b)};
 }
 
 }  // namespace
@@ -41,11 +56,12 @@ int main(int argc, char** argv) {
     bench::write_typical_form(in);
     const Json tpl = bench::typical_template(home.file("seal.png"));
 
-    const double fill = median_ms([&] {
-        PromptCache answers{{QStringLiteral("件名"), QStringLiteral("定例見積")}};
-        fill_pdf(in, home.file("filled.pdf"), tpl, answers);
-    });
-    const double floor = median_ms([&] { pdf::Document::open(in).save(home.file("copy.pdf")); });
+    const auto [fill, floor] = alternate_medians(
+        [&] {
+            PromptCache answers{{QStringLiteral("件名"), QStringLiteral("定例見積")}};
+            fill_pdf(in, home.file("filled.pdf"), tpl, answers);
+        },
+        [&] { pdf::Document::open(in).save(home.file("copy.pdf")); });
     std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
     std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
     std::printf("ratio: %.2f\n", fill / floor);

@@ -1,5 +1,7 @@
 #include "engine/pdf/context.h"
 
+#include "engine/pdf/shared_fonts.h"
+
 namespace kakiro::pdf {
 namespace {
 
@@ -11,7 +13,11 @@ ContextPtr thread_context() {
     thread_local ContextPtr ctx = [] {
         fz_context* raw = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
         if (!raw) throw PdfError("MuPDF を初期化できません");
-        ContextPtr owned(raw, fz_drop_context);
+        ContextPtr owned(raw, [](fz_context* ctx) {
+            drop_shared_fonts(ctx);
+            fz_drop_context(ctx);
+        });
+        share_standard_fonts(raw);
         // Broken files are reported through exceptions; MuPDF's own printing
         // would only repeat them on stderr.
         fz_set_warning_callback(raw, ignore_message, nullptr);

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -19,10 +20,12 @@ namespace {
 QByteArray number(double value) {
     constexpr double LIMIT = 1e7;
     const double held = std::isfinite(value) ? std::clamp(value, -LIMIT, LIMIT) : 0.0;
-    QByteArray text = QByteArray::number(held, 'f', 4);
-    while (text.endsWith('0')) text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    return text == "-0" ? "0" : text;
+    char digits[32];
+    char* end = std::to_chars(digits, digits + sizeof digits, held, std::chars_format::fixed, 4).ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    const QByteArray text(digits, end - digits);
+    return text == "-0" ? QByteArray("0") : text;
 }
 
 QByteArray matrix(fz_point x_axis, fz_point y_axis, fz_point origin) {
