@@ -118,6 +118,35 @@ TEST_F(PdfDocumentTest, RendersPngAtScaleWithAndWithoutAlpha) {
     }
 }
 
+TEST_F(PdfDocumentTest, StandardFontsWithoutWidthsMeasureAlikeInEveryDocument) {
+    // Fonts named without descriptor or widths take MuPDF's built-in metrics,
+    // shared between documents: the second reading must match the first.
+    const auto form = [&](const QString& name, const QByteArray& base_font) {
+        const QString path = dir.filePath(name);
+        testing::write_bytes(path, testing::pdf_from_objects({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /" + base_font + " >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F 3 0 R >> >> "
+            "/Contents 5 0 R >>",
+            testing::stream_object("BT /F 10 Tf 20 100 Td (AW) Tj ET"),
+        }));
+        return path;
+    };
+    const struct {
+        const char* base_font;
+        double a_width;  // thousandths of an em
+    } cases[] = {{"Helvetica", 667}, {"Arial", 667}, {"Courier", 600}, {"Times-Roman", 722}, {"Helvetica", 667}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const Document doc = Document::open(form(QStringLiteral("f%1.pdf").arg(n++), c.base_font));
+        const std::vector<Glyph> glyphs = doc.page(0).glyphs();
+        ASSERT_EQ(glyphs.size(), 2u) << c.base_font;
+        EXPECT_EQ(glyphs[0].text, "A");
+        EXPECT_NEAR(glyphs[1].origin.x() - glyphs[0].origin.x(), c.a_width / 100.0, 0.01) << c.base_font;
+    }
+}
+
 TEST_F(PdfDocumentTest, PageOutlivesClosedDocument) {
     Document doc = Document::open(write("keep.pdf", {FixturePage{}}));
     const Page page = doc.page(0);
