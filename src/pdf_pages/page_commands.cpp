@@ -16,11 +16,7 @@ void PageEditTab::rotate(int deg) {
         dialogs().show_info(nullptr, QStringLiteral("回転"), QStringLiteral("回転するページを選択してください。"));
         return;
     }
-    for (const int i : grid_.selected) {
-        PageEntry& p = grid_.pages[static_cast<size_t>(i)];
-        p.rot = ((p.rot + deg) % 360 + 360) % 360;
-        p.drop_thumbnail();
-    }
+    for (const int i : grid_.selected) grid_.pages[static_cast<size_t>(i)].turn(deg);
     relayout();
 }
 

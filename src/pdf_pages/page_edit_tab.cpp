@@ -164,9 +164,7 @@ std::optional<QImage> PageEditTab::render_entry(int index, int max_w, int max_h)
 }
 
 void PageEditTab::rotate_entry(int index, int deg) {
-    PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
-    p.rot = ((p.rot + deg) % 360 + 360) % 360;
-    p.drop_thumbnail();
+    grid_.pages.at(static_cast<size_t>(index)).turn(deg);
     relayout();
 }
 

@@ -25,6 +25,13 @@ struct PageEntry {
         thumb = QPixmap();
         thumb_failed = false;
     }
+
+    // Turns the page by `deg` (a multiple of 90, either way); its thumbnail
+    // is made anew at the next relayout.
+    void turn(int deg) {
+        rot = ((rot + deg) % 360 + 360) % 360;
+        drop_thumbnail();
+    }
 };
 
 }  // namespace kakiro
