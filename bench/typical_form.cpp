@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/records/template_file.h"
 #include "engine/stores/stamp_library.h"
 #include "pdf_fixture.h"
 #include "test_files.h"
@@ -32,7 +33,7 @@ Json typical_template(const QString& seal_png) {
     fields.push_back(Json{{"type", "pickup"}, {"src_rect", Json::array({60, 50, 300, 80})}, {"page", 1}, {"x", 300}, {"y", 120}});
     fields.push_back(Json{{"type", "fixed"}, {"value", "No. 2026-0001"}, {"page", 1}, {"x", 400}, {"y", 140}});
     fields.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"page", 0}, {"x", 480}, {"y", 90}, {"w", 50}, {"h", 50}});
-    return Json{{"name", "bench"}, {"version", 1}, {"fields", fields}};
+    return build_template(QStringLiteral("bench"), fields, Json::object());
 }
 
 }  // namespace kakiro::bench

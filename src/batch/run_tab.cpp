@@ -13,6 +13,8 @@
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
+#include "shell/colours.h"
+#include "shell/column_layout.h"
 #include "shell/dialogs.h"
 
 namespace kakiro {
@@ -20,16 +22,8 @@ namespace {
 
 QLabel* grey_label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #4d4d4d;"));
+    label->setStyleSheet(colour::text_colour_style(colour::GRAY30));
     return label;
-}
-
-QHBoxLayout* row(QVBoxLayout* column, int left_right = 8, int above_below = 4) {
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(left_right, above_below, left_right, above_below);
-    layout->setSpacing(0);
-    column->addLayout(layout);
-    return layout;
 }
 
 }  // namespace
@@ -40,11 +34,9 @@ RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(mast
 }
 
 void RunTab::build_layout() {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = tight_column(this);
 
-    QHBoxLayout* template_row = row(column);
+    QHBoxLayout* template_row = padded_row(column, 8, 4);
     btn_pick_template = new QPushButton(QStringLiteral("テンプレート選択"), this);
     btn_pick_folder = new QPushButton(QStringLiteral("フォルダで自動判定"), this);
     info_label_ = grey_label(QStringLiteral("（未読込）"), this);
@@ -54,7 +46,7 @@ void RunTab::build_layout() {
     template_row->addSpacing(12);
     template_row->addWidget(info_label_, 1);
 
-    QHBoxLayout* header_row = row(column);
+    QHBoxLayout* header_row = padded_row(column, 8, 4);
     btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
     btn_clear = new QPushButton(QStringLiteral("クリア"), this);
     header_row->addWidget(new QLabel(QStringLiteral("対象PDF（EXEへドロップ / 追加ボタン）"), this));
@@ -63,13 +55,13 @@ void RunTab::build_layout() {
     header_row->addSpacing(4);
     header_row->addWidget(btn_clear);
 
-    QHBoxLayout* list_row = row(column, 8, 0);
+    QHBoxLayout* list_row = padded_row(column, 8, 0);
     listbox = new QListWidget(this);
     listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list_row->addWidget(listbox);
     column->setStretch(column->count() - 1, 1);
 
-    QHBoxLayout* suffix_row = row(column);
+    QHBoxLayout* suffix_row = padded_row(column, 8, 4);
     suffix_entry = new QLineEdit(QStringLiteral("_記入済"), this);
     suffix_entry->setFixedWidth(suffix_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14 + 8);
     suffix_row->addWidget(new QLabel(QStringLiteral("出力ファイル名の末尾:"), this));
@@ -79,7 +71,7 @@ void RunTab::build_layout() {
     suffix_row->addWidget(grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this));
     suffix_row->addStretch(1);
 
-    QHBoxLayout* bottom_row = row(column);
+    QHBoxLayout* bottom_row = padded_row(column, 8, 4);
     status = new QLabel(this);
     btn_run = new QPushButton(QStringLiteral("記入実行"), this);
     bottom_row->addWidget(status);

@@ -2,8 +2,6 @@
 
 #include <QFileInfo>
 
-#include <exception>
-
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
 #include "engine/records/template_file.h"
@@ -31,21 +29,16 @@ std::vector<Json> load_templates(const FillOptions& options) {
 int dry_run(const FillOptions& options, const std::vector<Json>& templates, QTextStream& out) {
     int status = EXIT_ALL_FILLED;
     for (const QString& file : options.pdfs) {
-        const QString base = QFileInfo(file).fileName();
-        try {
-            const std::optional<batch::Choice> choice = batch::choose_template(file, templates);
-            if (!choice) {
-                out << batch::no_match_line(base) << '\n';
-                status = EXIT_PROBLEMS;
-                continue;
-            }
-            const QString how = choice->score ? QStringLiteral("一致 %1").arg(*choice->score, 0, 'f', 2)
-                                              : QStringLiteral("判定なし");
-            out << base << ": " << batch::display_name(*choice->tpl) << QStringLiteral("（%1）").arg(how) << '\n';
-        } catch (const std::exception& e) {
-            out << base << ": " << QString::fromUtf8(e.what()) << '\n';
+        const batch::Assignment assigned = batch::assign_template(file, templates);
+        if (!assigned.choice) {
+            out << assigned.problem << '\n';
             status = EXIT_PROBLEMS;
+            continue;
         }
+        const batch::Choice& choice = *assigned.choice;
+        const QString how = choice.score ? QStringLiteral("一致 %1").arg(*choice.score, 0, 'f', 2)
+                                         : QStringLiteral("判定なし");
+        out << batch::file_line(file, batch::display_name(*choice.tpl) + QStringLiteral("（%1）").arg(how)) << '\n';
     }
     return status;
 }

@@ -4,12 +4,14 @@
 #include <QGraphicsView>
 #include <QVBoxLayout>
 
+#include "shell/colours.h"
+
 namespace kakiro {
 
 EditorTab::EditorTab(QWidget* master) : QWidget(master) {
     scene_ = new QGraphicsScene(this);
     canvas = new QGraphicsView(scene_, this);
-    canvas->setBackgroundBrush(QColor(0x80, 0x80, 0x80));
+    canvas->setBackgroundBrush(colour::GRAY80);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(canvas);
 }

@@ -33,4 +33,10 @@ QString stem_of(const QString& path) {
     return split_extension(QFileInfo(path).fileName()).stem;
 }
 
+QString out_path(const QString& in_path, const QString& suffix) {
+    const QFileInfo input(in_path);
+    const NameParts name = split_extension(input.fileName());
+    return input.dir().filePath(name.stem + suffix + name.extension);
+}
+
 }  // namespace kakiro

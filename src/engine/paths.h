@@ -26,4 +26,7 @@ NameParts split_extension(const QString& file_name);
 // The file name of `path` without folder and extension.
 QString stem_of(const QString& path);
 
+// The output beside the input: stem + suffix (as typed) + extension.
+QString out_path(const QString& in_path, const QString& suffix);
+
 }  // namespace kakiro

@@ -5,12 +5,17 @@
 #include <QScrollBar>
 
 #include "pdf_pages/page_grid.h"
+#include "shell/colours.h"
 
 namespace kakiro {
 namespace {
 
-const QColor GREY_BACKGROUND(0xd9, 0xd9, 0xd9);  // gray85
-const QColor NUMBER_COLOUR(0x33, 0x33, 0x33);    // gray20
+const QColor& GREY_BACKGROUND = colour::GRAY85;
+const QColor& NUMBER_COLOUR = colour::GRAY20;
+const QColor& SEL_BG = colour::PALE_BLUE;
+const QColor& SEL_BORDER = colour::ACCENT_BLUE;
+const QColor& BORDER = colour::LIGHT_GRAY;
+const QColor& MARKER = colour::ACCENT_BLUE;
 
 int rows_for(const GridState& state) {
     return (static_cast<int>(state.pages.size()) + state.cols - 1) / state.cols;
@@ -57,7 +62,7 @@ void PageCanvas::paintEvent(QPaintEvent*) {
     if (state_.marker) {
         const int x = (*state_.marker % state_.cols) * CELL_W;
         const int y = (*state_.marker / state_.cols) * CELL_H + 4;
-        painter.setPen(QPen(QColor(MARKER), 3));
+        painter.setPen(QPen(MARKER, 3));
         painter.drawLine(x, y, x, y + CELL_H - 8);
     }
 }
@@ -68,15 +73,15 @@ void PageCanvas::draw_cell(QPainter& painter, int i, const PageEntry& p) const {
     const int cx = x0 + CELL_W / 2;
     const bool selected = state_.selected.count(i) != 0;
 
-    painter.setPen(selected ? QPen(QColor(SEL_BORDER), 2) : QPen(QColor(BORDER), 1));
-    painter.setBrush(selected ? QColor(SEL_BG) : QColor(Qt::white));
+    painter.setPen(selected ? QPen(SEL_BORDER, 2) : QPen(BORDER, 1));
+    painter.setBrush(selected ? SEL_BG : colour::WHITE);
     painter.drawRect(QRect(QPoint(x0 + 3, y0 + 3), QPoint(x0 + CELL_W - 3, y0 + CELL_H - 3)));
 
     if (!p.thumb.isNull()) {
         painter.drawPixmap(cx - p.thumb.width() / 2, y0 + 8, p.thumb);
     } else if (p.thumb_failed) {
         const QRect box(cx - THUMB_W / 2, y0 + 8, THUMB_W, THUMB_H);
-        painter.setPen(QPen(QColor(BORDER), 1, Qt::DashLine));
+        painter.setPen(QPen(BORDER, 1, Qt::DashLine));
         painter.setBrush(GREY_BACKGROUND);
         painter.drawRect(box);
         painter.setPen(NUMBER_COLOUR);
@@ -92,7 +97,7 @@ void PageCanvas::draw_cell(QPainter& painter, int i, const PageEntry& p) const {
         font.setBold(true);
         painter.save();
         painter.setFont(font);
-        painter.setPen(QColor(SEL_BORDER));
+        painter.setPen(SEL_BORDER);
         painter.drawText(QRect(x0, y0 + 10, CELL_W - 8, 20), Qt::AlignRight | Qt::AlignTop,
                          QStringLiteral("%1°").arg(p.rot));
         painter.restore();

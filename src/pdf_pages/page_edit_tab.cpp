@@ -10,9 +10,12 @@
 #include <set>
 
 #include "engine/paths.h"
+#include "pdf_pages/page_export.h"
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/page_preview.h"
 #include "pdf_pages/page_rendering.h"
+#include "shell/colours.h"
+#include "shell/column_layout.h"
 #include "shell/dialogs.h"
 
 namespace kakiro {
@@ -41,13 +44,8 @@ PageEditTab::PageEditTab(QWidget* master) : QWidget(master) {
 }
 
 void PageEditTab::build_layout() {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setContentsMargins(6, 4, 6, 4);
-    toolbar->setSpacing(0);
+    QVBoxLayout* column = tight_column(this);
+    QHBoxLayout* toolbar = padded_row(column, 6, 4);
     const auto button = [&](const QString& text, int gap) {
         auto* b = new QPushButton(text, this);
         toolbar->addSpacing(gap);
@@ -70,10 +68,9 @@ void PageEditTab::build_layout() {
     btn_select_all = button(QStringLiteral("全選択"), 0);
     btn_clear = button(QStringLiteral("クリア"), 2);
     toolbar->addStretch(1);
-    column->addLayout(toolbar);
 
     status_ = new QLabel(IDLE_TEXT, this);
-    status_->setStyleSheet(QStringLiteral("color: #4d4d4d;"));
+    status_->setStyleSheet(colour::text_colour_style(colour::GRAY30));
     status_->setContentsMargins(8, 0, 8, 2);
     column->addWidget(status_);
 
@@ -103,6 +100,46 @@ void PageEditTab::open_pdfs() {
     const QStringList chosen =
         dialogs().open_files(nullptr, QStringLiteral("PDFを選択"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}}, {});
     if (!chosen.isEmpty()) add_pdfs(chosen);
+}
+
+void PageEditTab::rotate(int deg) {
+    if (grid_.selected.empty()) {
+        dialogs().show_info(nullptr, QStringLiteral("回転"), QStringLiteral("回転するページを選択してください。"));
+        return;
+    }
+    for (const int i : grid_.selected) grid_.pages[static_cast<size_t>(i)].turn(deg);
+    relayout();
+}
+
+void PageEditTab::delete_selected() {
+    if (grid_.selected.empty()) {
+        dialogs().show_info(nullptr, QStringLiteral("削除"), QStringLiteral("削除するページを選択してください。"));
+        return;
+    }
+    for (auto it = grid_.selected.rbegin(); it != grid_.selected.rend(); ++it)
+        grid_.pages.erase(grid_.pages.begin() + *it);
+    grid_.selected.clear();
+    anchor_.reset();
+    relayout();
+}
+
+void PageEditTab::extract() {
+    if (grid_.selected.empty()) {
+        dialogs().show_info(nullptr, QStringLiteral("抽出"), QStringLiteral("抽出するページを選択してください。"));
+        return;
+    }
+    std::vector<PageEntry> chosen;
+    for (const int i : grid_.selected) chosen.push_back(grid_.pages[static_cast<size_t>(i)]);  // ascending
+    const QString count = QString::number(chosen.size());
+    PageExport(sources_).write_with_report(chosen, QStringLiteral("_抽出%1p.pdf").arg(count), QStringLiteral("%1 ページを抽出しました:\n%2"));
+}
+
+void PageEditTab::save_all() {
+    if (grid_.pages.empty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
+        return;
+    }
+    PageExport(sources_).write_with_report(grid_.pages, QStringLiteral("_編集済.pdf"), QStringLiteral("%1 ページを書き出しました:\n%2"));
 }
 
 void PageEditTab::handle_drop(const QStringList& paths) {
@@ -152,15 +189,14 @@ void PageEditTab::select_all() {
     relayout();
 }
 
-std::optional<QImage> PageEditTab::render_entry(int index, int max_w, int max_h) const {
+QImage PageEditTab::render_entry(int index, int max_w, int max_h) const {
     const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
-    const Source& source = sources_.at(static_cast<size_t>(p.src));
-    try {
-        return render_page(source, p, max_w, max_h);
-    } catch (const pdf::PdfError& e) {
-        dialogs().show_warning(nullptr, QStringLiteral("Kakiro"), render_problem_text(source, p, QString::fromUtf8(e.what())));
-        return std::nullopt;
-    }
+    return render_page(sources_.at(static_cast<size_t>(p.src)), p, max_w, max_h);
+}
+
+QString PageEditTab::render_problem(int index, const QString& reason) const {
+    const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
+    return render_problem_text(sources_.at(static_cast<size_t>(p.src)), p, reason);
 }
 
 void PageEditTab::rotate_entry(int index, int deg) {

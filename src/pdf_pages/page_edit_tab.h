@@ -35,9 +35,11 @@ public:
     std::optional<int> marker() const { return grid_.marker; }
     QString status_text() const;
 
-    // The entry at `index` rendered with its rotation into max_w x max_h;
-    // absent, after a warning, when the page cannot be rendered.
-    std::optional<QImage> render_entry(int index, int max_w, int max_h) const;
+    // The entry at `index` rendered with its rotation into max_w x max_h.
+    // Throws pdf::PdfError when the page cannot be rendered.
+    QImage render_entry(int index, int max_w, int max_h) const;
+    // The warning for an entry that cannot be rendered.
+    QString render_problem(int index, const QString& reason) const;
     // Turns one entry; its thumbnail is made anew.
     void rotate_entry(int index, int deg);
 
@@ -80,11 +82,6 @@ private:
     void delete_selected();
     void extract();
     void save_all();
-    void write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;
-    QString ask_save(const QString& default_name) const;
-    bool is_open_source(const QString& path) const;
-    void write_with_report(const std::vector<PageEntry>& entries, const QString& default_name,
-                           const QString& done_text);
 
     std::vector<Source> sources_;
     GridState grid_;

@@ -11,10 +11,6 @@ inline constexpr int CELL_W = 150;
 inline constexpr int CELL_H = 205;
 inline constexpr int THUMB_W = 130;
 inline constexpr int THUMB_H = 165;
-inline constexpr const char* SEL_BG = "#cfe8ff";
-inline constexpr const char* SEL_BORDER = "#1a73e8";
-inline constexpr const char* BORDER = "#bbbbbb";
-inline constexpr const char* MARKER = "#1a73e8";
 
 // How many whole cells fit across `width`, at least one.
 int columns_for_width(int width);

@@ -12,6 +12,9 @@
 #include <algorithm>
 
 #include "pdf_pages/page_edit_tab.h"
+#include "shell/colours.h"
+#include "shell/column_layout.h"
+#include "shell/dialogs.h"
 #include "shell/window_placement.h"
 
 namespace kakiro {
@@ -39,12 +42,8 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     setWindowTitle(QStringLiteral("プレビュー"));
     setFocusPolicy(Qt::StrongFocus);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(0);
+    QVBoxLayout* column = tight_column(this);
+    QHBoxLayout* bar = padded_row(column, 4, 4);
     auto* previous = new QPushButton(QStringLiteral("◀ 前"), this);
     auto* next = new QPushButton(QStringLiteral("次 ▶"), this);
     auto* turn = new QPushButton(QStringLiteral("右90°回転"), this);
@@ -59,11 +58,10 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     bar->addWidget(turn);
     bar->addSpacing(4);
     bar->addWidget(close_button);
-    column->addLayout(bar);
 
     canvas_ = new QLabel(this);
     canvas_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    canvas_->setStyleSheet(QStringLiteral("background: #b3b3b3;"));
+    canvas_->setStyleSheet(colour::background_style(colour::GRAY70));
     canvas_->installEventFilter(this);
     column->addWidget(canvas_, 1);
 
@@ -86,11 +84,16 @@ void PagePreview::show_page() {
     }
     index_ = std::clamp(index_, 0, count - 1);
     const QSize screen = screen_size();
-    const std::optional<QImage> image = tab_->render_entry(index_, static_cast<int>(screen.width() * 0.8),
-                                                           static_cast<int>(screen.height() * 0.8));
-    if (!image) return;  // the former image, label and title stay
-    canvas_->setPixmap(QPixmap::fromImage(*image));
-    canvas_->setFixedSize(image->size());
+    QImage image;
+    try {
+        image = tab_->render_entry(index_, static_cast<int>(screen.width() * 0.8), static_cast<int>(screen.height() * 0.8));
+    } catch (const pdf::PdfError& e) {
+        // The former image, label and title stay.
+        dialogs().show_warning(nullptr, QStringLiteral("Kakiro"), tab_->render_problem(index_, QString::fromUtf8(e.what())));
+        return;
+    }
+    canvas_->setPixmap(QPixmap::fromImage(image));
+    canvas_->setFixedSize(image.size());
     adjustSize();
     const int rot = tab_->pages()[static_cast<size_t>(index_)].rot;
     const QString rotation = rot != 0 ? QStringLiteral("\u3000回転 %1°").arg(rot) : QString();

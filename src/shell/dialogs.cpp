@@ -1,6 +1,6 @@
 #include "shell/dialogs.h"
 
-#include "shell/qt_dialogs.h"
+#include <stdexcept>
 
 namespace kakiro {
 namespace {
@@ -13,9 +13,9 @@ std::unique_ptr<Dialogs>& installed() {
 }  // namespace
 
 Dialogs& dialogs() {
-    static QtDialogs qt_dialogs;
     const std::unique_ptr<Dialogs>& current = installed();
-    return current ? *current : static_cast<Dialogs&>(qt_dialogs);
+    if (!current) throw std::logic_error("no Dialogs installed");
+    return *current;
 }
 
 std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement) {

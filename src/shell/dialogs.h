@@ -44,10 +44,11 @@ public:
                                             const QString& initial) = 0;
 };
 
-// The dialogs in use: the Qt ones unless another set was installed.
+// The dialogs in use: the program installs the Qt ones at start-up, tests
+// their scripted fake. Throws std::logic_error when none are installed.
 Dialogs& dialogs();
 
-// Replaces the dialogs in use and returns the previous set (null for Qt's).
+// Replaces the dialogs in use and returns the previous set (null if none).
 std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement);
 
 // "PDF (*.pdf);;JSON (*.json)", the form Qt's file dialogs take.

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "shell/colours.h"
+
 namespace kakiro {
 
 Tooltip::Tooltip(QWidget* widget, const QString& text) : QObject(widget), widget_(widget), text_(text) {
@@ -22,8 +24,9 @@ void Tooltip::show() {
     if (tip_ || text_.isEmpty()) return;
     const QPoint origin = widget_->mapToGlobal(QPoint(0, 0));
     auto* label = new QLabel(text_, widget_, Qt::ToolTip | Qt::FramelessWindowHint);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { background: #ffffe0; color: black; border: 1px solid black; padding: 0; margin: 0; }"));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %2; padding: 0; margin: 0; }")
+            .arg(colour::TIP_YELLOW.name(), colour::BLACK.name()));
     QFont font = label->font();
     font.setPointSize(9);
     label->setFont(font);

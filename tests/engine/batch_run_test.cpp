@@ -5,6 +5,7 @@
 
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
+#include "engine/paths.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"

@@ -13,6 +13,7 @@
 #include "engine/filling/text_runs.h"
 #include "engine/pdf/document.h"
 #include "engine/pdf/fonts.h"
+#include "engine/records/template_file.h"
 #include "engine/stores/stamp_library.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
@@ -29,7 +30,7 @@ Json text_field(int page, double x, double y, const char* value, double size = 1
 }
 
 Json template_of(const Json& fields) {
-    return Json{{"name", "t"}, {"version", 1}, {"fields", fields}};
+    return build_template(QStringLiteral("t"), fields, Json::object());
 }
 
 // The glyphs of a page read back by MuPDF, in the shown page's coordinates.

@@ -42,21 +42,25 @@ TEST_F(PdfDocumentTest, OpenFailuresCarryMuPdfMessage) {
         const char* name;
         QByteArray bytes;
         bool create;
-        const char* expected;
+        const char* expected;  // part of the message; null: any message
     } cases[] = {
         {"missing.pdf", {}, false, "cannot open"},
-        {"garbage.pdf", "this is not a PDF at all", true, ""},
-        {"empty.pdf", "", true, ""},
+        {"garbage.pdf", "this is not a PDF at all", true, nullptr},
+        {"empty.pdf", "", true, nullptr},
     };
     for (const auto& c : cases) {
         const QString path = c.create ? write_bytes(c.name, c.bytes) : dir.filePath(c.name);
+        // MuPDF repairs what it can, so the failure may come at the open or
+        // at the first page; either way no page of such a file is read.
         try {
             Document doc = Document::open(path);
-            // MuPDF repairs what it can; a file it cannot read has no pages.
-            EXPECT_THROW(doc.page(0), PdfError) << c.name;
+            doc.page(0);
+            ADD_FAILURE() << c.name << " gave a page";
         } catch (const PdfError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
             EXPECT_STRNE(e.what(), "") << c.name;
+            if (c.expected) {
+                EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+            }
         }
     }
 }
@@ -77,14 +81,25 @@ TEST_F(PdfDocumentTest, RectAndRotationAsShown) {
     FixturePage cropped;
     cropped.media_box = {100, 200, 700, 1000};
     cropped.crop_box = std::array<double, 4>{150, 250, 450, 650};
-    Document doc = Document::open(write("shapes.pdf", {FixturePage{}, rotated, negative, odd, cropped}));
+    // Not a quarter turn: MuPDF shows the nearest one, and so must we.
+    FixturePage between;
+    between.rotate = 135;
+    FixturePage just_short;
+    just_short.rotate = 315;
+    FixturePage half_way;
+    half_way.rotate = 45;
+    Document doc = Document::open(
+        write("shapes.pdf", {FixturePage{}, rotated, negative, odd, cropped, between, just_short, half_way}));
 
+    // The width and height are MuPDF's own view of the shown page, so they
+    // check the rotation independently of our rule.
     const struct {
         int index;
         int rotation;
         double width;
         double height;
-    } expected[] = {{0, 0, 595, 842}, {1, 90, 842, 595}, {2, 270, 842, 595}, {3, 90, 842, 595}, {4, 0, 300, 400}};
+    } expected[] = {{0, 0, 595, 842}, {1, 90, 842, 595},  {2, 270, 842, 595}, {3, 90, 842, 595},
+                    {4, 0, 300, 400}, {5, 180, 595, 842}, {6, 0, 595, 842},   {7, 90, 842, 595}};
     for (const auto& e : expected) {
         const Page page = doc.page(e.index);
         EXPECT_EQ(page.rotation(), e.rotation) << e.index;
@@ -93,6 +108,50 @@ TEST_F(PdfDocumentTest, RectAndRotationAsShown) {
         EXPECT_DOUBLE_EQ(r.y0, 0) << e.index;
         EXPECT_DOUBLE_EQ(r.width(), e.width) << e.index;
         EXPECT_DOUBLE_EQ(r.height(), e.height) << e.index;
+    }
+}
+
+TEST(NormalisedRotation, NearestQuarterTurn) {
+    const struct {
+        int degrees;
+        int shown;
+    } cases[] = {{0, 0}, {90, 90}, {134, 90}, {135, 180}, {-90, 270}, {-135, 270}, {314, 270}, {315, 0}, {720, 0}};
+    for (const auto& c : cases) EXPECT_EQ(normalised_rotation(c.degrees), c.shown) << c.degrees;
+}
+
+// Page coordinates (visible box before rotation, origin top-left, y down)
+// against the shown page, on pages whose box does not start at the origin.
+TEST_F(PdfDocumentTest, DisplayMappingRoundTripsOnTurnedAndOffsetPages) {
+    QList<FixturePage> pages;
+    for (const int rotate : {0, 90, 180, 270}) {
+        FixturePage page;
+        page.media_box = {100, 200, 700, 1000};
+        page.crop_box = std::array<double, 4>{150, 250, 450, 650};  // 300 x 400, offset
+        page.rotate = rotate;
+        pages << page;
+    }
+    const Document doc = Document::open(write("turned.pdf", pages));
+    const QPointF point(10, 20);
+    const struct {
+        int index;
+        QPointF shown;  // where `point` is seen
+    } cases[] = {{0, {10, 20}}, {1, {380, 10}}, {2, {290, 380}}, {3, {20, 290}}};
+    for (const auto& c : cases) {
+        const Page page = doc.page(c.index);
+        const QPointF shown = page.to_display(point);
+        EXPECT_NEAR(shown.x(), c.shown.x(), 1e-3) << c.index;
+        EXPECT_NEAR(shown.y(), c.shown.y(), 1e-3) << c.index;
+        const QPointF back = page.from_display(c.shown);
+        EXPECT_NEAR(back.x(), point.x(), 1e-3) << c.index;
+        EXPECT_NEAR(back.y(), point.y(), 1e-3) << c.index;
+
+        const Rect area{10, 20, 110, 70};
+        const Rect seen = page.to_display(area);
+        EXPECT_NEAR(seen.width() * seen.height(), 100 * 50, 1e-2) << c.index;
+        const Rect again = page.from_display(seen);
+        for (const auto& [got, want] : {std::pair{again.x0, area.x0}, {again.y0, area.y0}, {again.x1, area.x1},
+                                        {again.y1, area.y1}})
+            EXPECT_NEAR(got, want, 1e-3) << c.index;
     }
 }
 

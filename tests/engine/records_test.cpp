@@ -11,19 +11,13 @@ namespace kakiro {
 namespace {
 
 Json sample_template() {
-    return Json{
-        {"name", "見積書"},
-        {"version", 1},
-        {"fields",
-         Json::array({Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"}, {"value", "合計 \"税込\""},
-                           {"page", 0}, {"x", 100.5}, {"y", 200}},
-                      Json{{"type", "today"}, {"fontsize", 10}, {"font", "japan"},
-                           {"parts", Json::array({"year_w", "month"})}, {"sep", "kanji"}, {"pad", false},
-                           {"page", 1}, {"x", 0}, {"y", 12.3}}})},
-        {"signature", Json::array()},
-        {"page_size", nullptr},
-        {"page_count", nullptr},
-    };
+    const Json fields = Json::array({Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"},
+                                          {"value", "合計 \"税込\""}, {"page", 0}, {"x", 100.5}, {"y", 200}},
+                                     Json{{"type", "today"}, {"fontsize", 10}, {"font", "japan"},
+                                          {"parts", Json::array({"year_w", "month"})}, {"sep", "kanji"},
+                                          {"pad", false}, {"page", 1}, {"x", 0}, {"y", 12.3}}});
+    const Json no_sample{{"signature", Json::array()}, {"page_size", nullptr}, {"page_count", nullptr}};
+    return build_template(QStringLiteral("見積書"), fields, no_sample);
 }
 
 constexpr const char* SAMPLE_TEMPLATE_TEXT = R"({
@@ -105,9 +99,31 @@ TEST_F(TemplateFileTest, UnreadableTemplatesThrowWithAMessage) {
     }
 }
 
+TEST_F(TemplateFileTest, WriteIntoAMissingFolderThrows) {
+    EXPECT_THROW(write_template(dir.filePath("no such folder/t.kktpl.json"), sample_template()), JsonFileError);
+}
+
+// A name just under the file system's limit: the file itself can exist,
+// but the temporary file beside it cannot be made, so the write fails
+// after the earlier content is there (even for root, whom modes don't stop).
 TEST_F(TemplateFileTest, FailedWriteKeepsTheEarlierTemplate) {
-    const QString path = dir.filePath("no such folder/t.kktpl.json");
+    const QString path = dir.filePath(QString(250, QLatin1Char('t')));
+    const QByteArray earlier = R"({"name": "earlier"})";
+    testing::write_bytes(path, earlier);
     EXPECT_THROW(write_template(path, sample_template()), JsonFileError);
+    EXPECT_EQ(testing::read_bytes(path), earlier);
+}
+
+TEST(BuildTemplate, SignatureMembersFollowTheFieldsAndMissingOnesAreNull) {
+    const Json fields = Json::array({Json{{"x", 1}}});
+    const Json with_sample = build_template(
+        QStringLiteral("a"), fields,
+        Json{{"page_count", 2}, {"signature", Json::array({"請求書"})}, {"page_size", Json::array({595, 842})}});
+    EXPECT_EQ(one_line_json(with_sample),
+              R"({"name": "a", "version": 1, "fields": [{"x": 1}], "signature": ["請求書"], )"
+              R"("page_size": [595, 842], "page_count": 2})");
+    EXPECT_EQ(one_line_json(build_template(QStringLiteral("b"), Json::array(), Json::object())),
+              R"({"name": "b", "version": 1, "fields": [], "signature": [], "page_size": null, "page_count": null})");
 }
 
 TEST(TemplateFields, MissingOrWrongTypeReadsEmpty) {
@@ -161,6 +177,20 @@ TEST(FieldRecord, PresentMembersAndWrongTypes) {
     EXPECT_FALSE(field_src_rect(wrong));
     EXPECT_TRUE(field_pad(wrong));
     EXPECT_EQ(field_w(wrong), 80);
+}
+
+TEST(FieldRecord, WritersRoundToATenthAndKeepMemberOrder) {
+    Json field{{"type", "image"}, {"x", 0}, {"y", 0}};
+    set_field_position(field, QPointF(100.04, 199.96));
+    set_field_size(field, 80, 80.0 * 200 / 300);
+    set_field_src_rect(field, QPointF(30.26, 5), QPointF(10, 2.04));
+    EXPECT_EQ(one_line_json(field),
+              R"({"type": "image", "x": 100.0, "y": 200.0, "w": 80.0, "h": 53.3, "src_rect": [10.0, 2.0, 30.3, 5.0]})");
+    const struct {
+        double in;
+        double out;
+    } cases[] = {{0.05, 0.1}, {-0.04, -0.0}, {12.349, 12.3}, {1e9, 1e9}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(round_tenth(c.in), c.out) << c.in;
 }
 
 TEST(FieldRecord, PageIndexThatIsNoWholeNumberNamesNoPage) {

@@ -2,7 +2,7 @@
 // way a tab that cannot create its widgets would.
 #include <stdexcept>
 
-#include "shell/start_up.h"
+#include "app/start_up.h"
 
 namespace {
 

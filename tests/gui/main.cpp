@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "shell/application.h"
+#include "app/application.h"
 #include "temp_home.h"
 #include "test_registry.h"
 

@@ -328,16 +328,26 @@ private slots:
         QCOMPARE(tab->sources()[0].doc.page(0).rotation(), 90);
     }
 
-    void resize_redraws_only_when_columns_change() {
+    // A layout clears the drop marker of a drag in progress, so the marker
+    // tells whether a resize laid the grid out again.
+    void resize_lays_out_only_when_columns_change() {
         const auto tab = tab_with({pdf("a.pdf", 2)});
         const int before = tab->cols();
+        QWidget* viewport = tab->canvas->viewport();
+        send_mouse(viewport, QEvent::MouseButtonPress, cell_centre(0, before), NONE, Qt::LeftButton);
+        send_mouse(viewport, QEvent::MouseMove, cell_centre(1, before), NONE, Qt::LeftButton);
+        QVERIFY(tab->marker());
+
         tab->resize(tab->width() + 40, tab->height());
         QCoreApplication::processEvents();
         QCOMPARE(tab->cols(), before);
+        QVERIFY(tab->marker());
+
         tab->resize(6 * CELL_W + 60, tab->height());
         QCoreApplication::processEvents();
-        QCOMPARE(tab->cols(), columns_for_width(tab->canvas->viewport()->width()));
+        QCOMPARE(tab->cols(), columns_for_width(viewport->width()));
         QVERIFY(tab->cols() > before);
+        QVERIFY(!tab->marker());
     }
 };
 

@@ -77,11 +77,6 @@ private slots:
         QCOMPARE(columns_for_width(149), 1);
         QCOMPARE(columns_for_width(0), 1);
     }
-
-    void centring_a_window() {
-        QCOMPARE(centered_origin(QSize(1920, 1080), QSize(800, 600)), QPoint(560, 240));
-        QCOMPARE(centered_origin(QSize(1920, 1080), QSize(2500, 1200)), QPoint(0, 0));
-    }
 };
 
 KAKIRO_GUI_TEST(PageGridTest);

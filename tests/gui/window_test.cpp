@@ -8,7 +8,7 @@
 #include "batch/run_tab.h"
 #include "editor/editor_tab.h"
 #include "pdf_pages/page_edit_tab.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "shell/window_placement.h"
 #include "test_registry.h"
 

@@ -8,32 +8,32 @@
 #include "engine/detection/template_detection.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/paths.h"
+#include "engine/records/template_file.h"
 
 namespace kakiro::batch {
 namespace {
 
 // Fills one file; throws with the message of its problem line.
-FileOutcome fill_one(const QString& file, const QString& base, const Choice& choice, const QString& suffix,
-                     const AskAnswer& ask) {
+FileOutcome fill_one(const QString& file, const Choice& choice, const QString& suffix, const AskAnswer& ask) {
+    const QString base = QFileInfo(file).fileName();
     const QString output = out_path(file, suffix);
     if (same_path(file, output))
         throw std::runtime_error("出力が入力と同じパスです（末尾文字を設定してください）");
     PromptCache answers;
     for (const QString& label : gather_prompts(*choice.tpl)) answers.insert(label, ask(base, label));
     FileOutcome outcome{file, output, fill_pdf(file, output, *choice.tpl, answers), std::nullopt};
-    if (outcome.written == 0) outcome.problem = base + QStringLiteral(": 記入箇所がありません");
+    if (outcome.written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
     return outcome;
 }
 
 FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
                     const AskAnswer& ask) {
-    const QString base = QFileInfo(file).fileName();
+    const Assignment assigned = assign_template(file, templates);
+    if (!assigned.choice) return {file, {}, 0, assigned.problem};
     try {
-        const std::optional<Choice> choice = choose_template(file, templates);
-        if (!choice) return {file, {}, 0, no_match_line(base)};
-        return fill_one(file, base, *choice, suffix, ask);
+        return fill_one(file, *assigned.choice, suffix, ask);
     } catch (const std::exception& e) {
-        return {file, {}, 0, base + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+        return {file, {}, 0, file_line(file, QString::fromUtf8(e.what()))};
     }
 }
 
@@ -49,6 +49,20 @@ std::optional<Choice> choose_template(const QString& file, const std::vector<Jso
 
 QString no_match_line(const QString& base) {
     return base + QStringLiteral(": 様式を判定できません（手動で選んでください）");
+}
+
+QString file_line(const QString& file, const QString& reason) {
+    return QFileInfo(file).fileName() + QStringLiteral(": ") + reason;
+}
+
+Assignment assign_template(const QString& file, const std::vector<Json>& templates) {
+    try {
+        std::optional<Choice> choice = choose_template(file, templates);
+        if (!choice) return {std::nullopt, no_match_line(QFileInfo(file).fileName())};
+        return {choice, {}};
+    } catch (const std::exception& e) {
+        return {std::nullopt, file_line(file, QString::fromUtf8(e.what()))};
+    }
 }
 
 QString BatchResult::summary() const {

@@ -25,6 +25,17 @@ std::optional<Choice> choose_template(const QString& file, const std::vector<Jso
 // The problem line of a file that no template matches.
 QString no_match_line(const QString& base);
 
+// The template a file gets, or the problem line why it gets none (no
+// template matches, or the file or a template cannot be read).
+struct Assignment {
+    std::optional<Choice> choice;
+    QString problem;  // set exactly when `choice` is absent
+};
+Assignment assign_template(const QString& file, const std::vector<Json>& templates);
+
+// A line of a file's report: its name, then the text.
+QString file_line(const QString& file, const QString& reason);
+
 // Asks the answer of one prompt label for one file; "" when cancelled.
 using AskAnswer = std::function<QString(const QString& base, const QString& label)>;
 

@@ -1,11 +1,9 @@
 #include "engine/batch/template_set.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
-#include "engine/paths.h"
 #include "engine/records/field_record.h"
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
@@ -53,22 +51,6 @@ FolderTemplates load_template_folder(const QString& folder) {
 
 QString display_name(const Json& tpl) {
     return string_member(tpl, "name", QStringLiteral("?"));
-}
-
-QStringList gather_prompts(const Json& tpl) {
-    QStringList labels;
-    for (const Json& field : template_fields(tpl)) {
-        if (field_type(field) != QLatin1String("prompt")) continue;
-        const QString label = field_label(field);
-        if (!labels.contains(label)) labels << label;
-    }
-    return labels;
-}
-
-QString out_path(const QString& in_path, const QString& suffix) {
-    const QFileInfo input(in_path);
-    const NameParts name = split_extension(input.fileName());
-    return input.dir().filePath(name.stem + suffix + name.extension);
 }
 
 }  // namespace kakiro::batch

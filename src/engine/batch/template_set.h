@@ -21,11 +21,4 @@ FolderTemplates load_template_folder(const QString& folder);
 // The name a template is shown by, "?" when it has none.
 QString display_name(const Json& tpl);
 
-// The prompt labels of a template in order of first appearance, each once;
-// an empty label is asked as "入力".
-QStringList gather_prompts(const Json& tpl);
-
-// The output beside the input: stem + suffix (as typed) + extension.
-QString out_path(const QString& in_path, const QString& suffix);
-
 }  // namespace kakiro::batch

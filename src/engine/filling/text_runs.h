@@ -19,8 +19,8 @@ std::vector<TextRun> split_runs(const QString& text);
 
 // Writes one line at the baseline point `at` (page coordinates): ASCII runs
 // in Helvetica advancing by Helvetica's widths, other runs in the Japanese
-// font advancing one em per character. Returns the x where the text ends,
-// measured from `at` along the line.
+// font advancing one em per character. Returns the x where the text ends:
+// `at`'s x plus the advance of the whole text.
 double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize);
 
 }  // namespace kakiro

@@ -77,6 +77,12 @@ private:
     T* ptr_ = nullptr;
 };
 
+// Text that MuPDF allocated for us.
+inline void free_text(fz_context* ctx, char* text) {
+    fz_free(ctx, text);
+}
+
+using TextHandle = Handle<char, free_text>;
 using PixmapHandle = Handle<fz_pixmap, fz_drop_pixmap>;
 using BufferHandle = Handle<fz_buffer, fz_drop_buffer>;
 using DeviceHandle = Handle<fz_device, fz_drop_device>;

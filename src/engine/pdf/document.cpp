@@ -16,9 +16,13 @@ Document Document::open(const QString& path) {
     return Document(std::move(data));
 }
 
-const DocumentData& Document::data() const {
+std::shared_ptr<const DocumentData> Document::shared_data() const {
     if (!data_) throw PdfError("文書は既に閉じられています");
-    return *data_;
+    return data_;
+}
+
+const DocumentData& Document::data() const {
+    return *shared_data();
 }
 
 bool Document::needs_password() const {

@@ -32,7 +32,9 @@ public:
 private:
     friend class PageCopier;
     explicit Document(std::shared_ptr<DocumentData> data) : data_(std::move(data)) {}
+    // Both throw PdfError once the document is closed.
     const DocumentData& data() const;
+    std::shared_ptr<const DocumentData> shared_data() const;
 
     std::shared_ptr<DocumentData> data_;
 };

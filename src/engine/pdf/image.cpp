@@ -5,8 +5,8 @@
 namespace kakiro::pdf {
 
 PixelSize decode_image_size(const QByteArray& bytes) {
-    const EncodedImage& image = encoded_image(bytes);
-    return {image.width, image.height};
+    const std::shared_ptr<const EncodedImage> image = encoded_image(bytes);
+    return {image->width, image->height};
 }
 
 }  // namespace kakiro::pdf

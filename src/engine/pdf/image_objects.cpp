@@ -78,17 +78,17 @@ ObjHandle add_image_stream(const DocumentData& document, const QByteArray& defla
 
 }  // namespace
 
-const EncodedImage& encoded_image(const QByteArray& file_bytes) {
-    thread_local std::list<std::pair<QByteArray, std::unique_ptr<EncodedImage>>> cache;
+std::shared_ptr<const EncodedImage> encoded_image(const QByteArray& file_bytes) {
+    thread_local std::list<std::pair<QByteArray, std::shared_ptr<const EncodedImage>>> cache;
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->first != file_bytes) continue;
         cache.splice(cache.begin(), cache, it);
-        return *cache.front().second;
+        return cache.front().second;
     }
-    auto image = std::make_unique<EncodedImage>(encode(file_bytes));
-    cache.emplace_front(file_bytes, std::move(image));
+    auto image = std::make_shared<const EncodedImage>(encode(file_bytes));
+    cache.emplace_front(file_bytes, image);
     if (cache.size() > CACHED_IMAGES) cache.pop_back();
-    return *cache.front().second;
+    return image;
 }
 
 ObjHandle add_image_xobject(const DocumentData& document, const EncodedImage& image) {

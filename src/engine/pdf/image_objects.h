@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 #include "engine/pdf/handles.h"
 
 namespace kakiro::pdf {
@@ -19,7 +21,9 @@ struct EncodedImage {
 // The encoded form of an image file's bytes. A batch writes the same seal
 // into every file, so the last few images are kept: decoding and deflating
 // cost more than the rest of a fill. Throws PdfError when it does not decode.
-const EncodedImage& encoded_image(const QByteArray& file_bytes);
+// The result is shared with the cache, so a later call that evicts it
+// leaves the caller's copy intact.
+std::shared_ptr<const EncodedImage> encoded_image(const QByteArray& file_bytes);
 
 // Adds the image (with its soft mask) to the document.
 ObjHandle add_image_xobject(const DocumentData& document, const EncodedImage& image);

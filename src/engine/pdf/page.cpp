@@ -15,6 +15,14 @@ QPointF to_qpoint(fz_point p) {
 
 }  // namespace
 
+int normalised_rotation(int degrees) {
+    // MuPDF's rule (pdf_page_transform): into 0..359, then to the nearest
+    // quarter turn, an exact half turning on.
+    int in_turn = degrees % 360;
+    if (in_turn < 0) in_turn += 360;
+    return (in_turn + 45) / 90 * 90 % 360;
+}
+
 Rect Page::rect() const {
     return to_rect(call(data_->ctx(), fz_bound_page, data_->page.get()));
 }
@@ -22,9 +30,7 @@ Rect Page::rect() const {
 int Page::rotation() const {
     fz_context* ctx = data_->ctx();
     pdf_obj* rotate = call(ctx, pdf_dict_get_inheritable, data_->pdf()->obj, PDF_NAME(Rotate));
-    const int degrees = call(ctx, pdf_to_int, rotate);
-    // Only multiples of 90 are meaningful; viewers round the rest down.
-    return ((degrees / 90 * 90) % 360 + 360) % 360;
+    return normalised_rotation(call(ctx, pdf_to_int, rotate));
 }
 
 QByteArray Page::render_png(double scale, bool alpha) const {
@@ -65,10 +71,22 @@ QPointF Page::from_display(QPointF display_point) const {
     return {user.x - t.box.x0, t.box.y1 - user.y};
 }
 
-Rect Page::to_display(const Rect& page_rect) const {
-    const QPointF a = to_display(QPointF(page_rect.x0, page_rect.y0));
-    const QPointF b = to_display(QPointF(page_rect.x1, page_rect.y1));
+namespace {
+
+Rect spanned(QPointF a, QPointF b) {
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+}
+
+}  // namespace
+
+// Quarter turns map a rectangle's opposite corners to opposite corners.
+Rect Page::to_display(const Rect& page_rect) const {
+    return spanned(to_display(QPointF(page_rect.x0, page_rect.y0)), to_display(QPointF(page_rect.x1, page_rect.y1)));
+}
+
+Rect Page::from_display(const Rect& display_rect) const {
+    return spanned(from_display(QPointF(display_rect.x0, display_rect.y0)),
+                   from_display(QPointF(display_rect.x1, display_rect.y1)));
 }
 
 }  // namespace kakiro::pdf

@@ -40,6 +40,10 @@ struct RgbImage {
     QByteArray pixels;
 };
 
+// A /Rotate value as MuPDF shows the page: the nearest quarter turn, in
+// 0, 90, 180 or 270 (135 gives 180, -90 gives 270).
+int normalised_rotation(int degrees);
+
 // One page of an open Document; keeps its document alive.
 //
 // Two coordinate systems meet here, both in points with y down:
@@ -51,7 +55,7 @@ class Page {
 public:
     // The shown page.
     Rect rect() const;
-    // The page's own /Rotate, normalised to 0, 90, 180 or 270.
+    // The page's own /Rotate as MuPDF shows it: 0, 90, 180 or 270.
     int rotation() const;
     // The shown page rendered at `scale` pixels per point, as PNG bytes.
     QByteArray render_png(double scale, bool alpha) const;
@@ -62,8 +66,10 @@ public:
 
     QPointF to_display(QPointF page_point) const;
     QPointF from_display(QPointF display_point) const;
-    // The shown rectangle that covers a rectangle of page coordinates.
+    // The shown rectangle that covers a rectangle of page coordinates, and
+    // the rectangle of page coordinates that a shown rectangle covers.
     Rect to_display(const Rect& page_rect) const;
+    Rect from_display(const Rect& display_rect) const;
 
     // Text of the shown page, from MuPDF's structured text.
     std::vector<Word> words() const;

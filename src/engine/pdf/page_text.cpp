@@ -119,10 +119,8 @@ QString Page::text_in(const Rect& area) const {
     call(ctx, fz_run_page, data_->page.get(), near.get(), fz_identity, static_cast<fz_cookie*>(nullptr));
     call(ctx, fz_close_device, near.get());
     call(ctx, fz_close_device, extractor.get());
-    char* copied = call(ctx, fz_copy_rectangle, text.get(), r, 0);
-    const QString result = QString::fromUtf8(copied);
-    fz_free(ctx, copied);
-    return result;
+    const TextHandle copied(context, call(ctx, fz_copy_rectangle, text.get(), r, 0));
+    return QString::fromUtf8(copied.get());
 }
 
 }  // namespace kakiro::pdf

@@ -212,10 +212,10 @@ void PageWriter::add_text(QPointF anchor, double offset, const QString& text, Te
 
 void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {
     State& s = *state_;
-    const EncodedImage& image = encoded_image(image_bytes);
-    ObjHandle xobject = add_image_xobject(s.document(), image);
-    const double pixels_w = image.width;
-    const double pixels_h = image.height;
+    const std::shared_ptr<const EncodedImage> image = encoded_image(image_bytes);
+    ObjHandle xobject = add_image_xobject(s.document(), *image);
+    const double pixels_w = image->width;
+    const double pixels_h = image->height;
 
     // Fit into the box with the image's proportions, centred.
     const double scale = std::min(box.width() / pixels_w, box.height() / pixels_h);

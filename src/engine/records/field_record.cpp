@@ -1,5 +1,6 @@
 #include "engine/records/field_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,27 @@ const Json* member(const Json& object, const char* key) {
 }
 
 }  // namespace
+
+double round_tenth(double value) {
+    return std::round(value * 10) / 10;
+}
+
+void set_field_position(Json& field, QPointF at) {
+    field["x"] = round_tenth(at.x());
+    field["y"] = round_tenth(at.y());
+}
+
+void set_field_size(Json& field, double w, double h) {
+    field["w"] = round_tenth(w);
+    field["h"] = round_tenth(h);
+}
+
+void set_field_src_rect(Json& field, QPointF corner, QPointF opposite) {
+    field["src_rect"] = Json::array({round_tenth(std::min(corner.x(), opposite.x())),
+                                     round_tenth(std::min(corner.y(), opposite.y())),
+                                     round_tenth(std::max(corner.x(), opposite.x())),
+                                     round_tenth(std::max(corner.y(), opposite.y()))});
+}
 
 QString string_member(const Json& object, const char* key, const QString& fallback) {
     const Json* value = member(object, key);

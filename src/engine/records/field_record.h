@@ -34,6 +34,15 @@ QString field_stamp_id(const Json& field);    // ""
 double field_w(const Json& field);            // DEFAULT_STAMP_W
 double field_h(const Json& field);            // DEFAULT_STAMP_W
 
+// Writers, as the editor stores what the user placed: positions and sizes
+// rounded to one decimal of a point. A member already present keeps its
+// place in the record; a new one is appended.
+double round_tenth(double value);
+void set_field_position(Json& field, QPointF at);      // x, y
+void set_field_size(Json& field, double w, double h);  // w, h
+// x0 < x1 and y0 < y1 whatever the order of the corners given.
+void set_field_src_rect(Json& field, QPointF corner, QPointF opposite);
+
 // Member helpers shared by the record readers.
 QString string_member(const Json& object, const char* key, const QString& fallback = {});
 double number_member(const Json& object, const char* key, double fallback);

@@ -1,6 +1,7 @@
 #include "engine/records/template_file.h"
 
 #include "engine/atomic_file.h"
+#include "engine/records/field_record.h"
 
 namespace kakiro {
 
@@ -18,10 +19,32 @@ void write_template(const QString& path, const Json& tpl) {
         throw JsonFileError(to_utf8(QStringLiteral("テンプレートを保存できません: %1（%2）").arg(path, failure)));
 }
 
+Json build_template(const QString& name, const Json& fields, const Json& signature) {
+    const auto member = [&](const char* key, const Json& missing) {
+        return signature.is_object() && signature.contains(key) ? signature.at(key) : missing;
+    };
+    return Json{{"name", to_utf8(name)},
+                {"version", 1},
+                {"fields", fields},
+                {"signature", member("signature", Json::array())},
+                {"page_size", member("page_size", nullptr)},
+                {"page_count", member("page_count", nullptr)}};
+}
+
 Json template_fields(const Json& tpl) {
     if (!tpl.is_object()) return Json::array();
     const auto it = tpl.find("fields");
     return it != tpl.end() && it->is_array() ? *it : Json::array();
+}
+
+QStringList gather_prompts(const Json& tpl) {
+    QStringList labels;
+    for (const Json& field : template_fields(tpl)) {
+        if (field_type(field) != QLatin1String("prompt")) continue;
+        const QString label = field_label(field);
+        if (!labels.contains(label)) labels << label;
+    }
+    return labels;
 }
 
 }  // namespace kakiro

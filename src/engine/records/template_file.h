@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "engine/records/json.h"
 
@@ -15,7 +16,16 @@ Json read_template(const QString& path);
 // JsonFileError when it cannot be written.
 void write_template(const QString& path, const Json& tpl);
 
+// A template in the members and order the editor writes: name, version 1,
+// fields, then the three members of `signature` (as build_signature gives
+// them: "signature", "page_size", "page_count").
+Json build_template(const QString& name, const Json& fields, const Json& signature);
+
 // Reader of a template's `fields`: an empty array when missing.
 Json template_fields(const Json& tpl);
+
+// The prompt labels of a template in order of first appearance, each once;
+// an empty label is asked as "入力".
+QStringList gather_prompts(const Json& tpl);
 
 }  // namespace kakiro

@@ -1,4 +1,4 @@
-#include "shell/crash_log.h"
+#include "app/crash_log.h"
 
 #include <QFile>
 
@@ -8,8 +8,8 @@
 #include <iostream>
 
 #include "engine/home_folder.h"
-#include "shell/exception_report.h"
-#include "shell/stack_trace.h"
+#include "app/exception_report.h"
+#include "app/stack_trace.h"
 
 namespace kakiro::crash_log {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/start_up.h"
+#include "app/start_up.h"
 
 int main(int argc, char** argv) {
     return kakiro::run_app(argc, argv);

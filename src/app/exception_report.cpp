@@ -1,10 +1,10 @@
-#include "shell/exception_report.h"
+#include "app/exception_report.h"
 
 #include <cxxabi.h>
 
 #include <typeinfo>
 
-#include "shell/stack_trace.h"
+#include "app/stack_trace.h"
 
 namespace kakiro {
 namespace {

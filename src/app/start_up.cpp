@@ -1,8 +1,9 @@
-#include "shell/start_up.h"
+#include "app/start_up.h"
 
 #include "engine/paths.h"
-#include "shell/application.h"
-#include "shell/crash_log.h"
+#include "app/application.h"
+#include "app/crash_log.h"
+#include "shell/qt_dialogs.h"
 
 namespace kakiro {
 namespace {
@@ -21,6 +22,7 @@ int run_app(int argc, char** argv, const TabFactory& tabs) {
     const QStringList files = pdf_paths(arguments_after_program(argc, argv));
     Application app(argc, argv);
     install_japanese_translations(app);
+    install_dialogs(std::make_unique<QtDialogs>());
     App window(files, tabs);
     window.show();
     return app.exec();

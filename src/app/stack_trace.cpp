@@ -1,4 +1,4 @@
-#include "shell/stack_trace.h"
+#include "app/stack_trace.h"
 
 #include <cxxabi.h>
 #include <execinfo.h>

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "app/application.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "shell/exception_report.h"
+#include "app/exception_report.h"
 
 namespace kakiro {
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "pdf_pages/page_entry.h"
+
+namespace kakiro {
+
+// Writes a sequence of page entries of the open sources to a new PDF the
+// user names, and reports the outcome. The sources are never written.
+class PageExport {
+public:
+    explicit PageExport(const std::vector<Source>& sources) : sources_(sources) {}
+
+    // Asks for the target (proposing the first source's stem + `name_tail`),
+    // writes `entries` there and reports; `done_text` takes the page count
+    // and the path.
+    void write_with_report(const std::vector<PageEntry>& entries, const QString& name_tail,
+                           const QString& done_text) const;
+
+private:
+    void write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;
+    QString ask_save(const QString& default_name) const;
+    bool is_open_source(const QString& path) const;
+
+    const std::vector<Source>& sources_;
+};
+
+}  // namespace kakiro
