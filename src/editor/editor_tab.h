@@ -1,26 +1,106 @@
 #pragma once
 
+#include <QImage>
+#include <QString>
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
+#include "editor/editor_canvas.h"
+#include "editor/editor_model.h"
+#include "editor/field_overlay.h"
+#include "editor/field_preview.h"
+#include "editor/icon_buttons.h"
+#include "editor/page_view.h"
+#include "editor/seal_previews.h"
+#include "engine/pdf/document.h"
 #include "shell/drop_handler.h"
 
+class QGraphicsPixmapItem;
 class QGraphicsScene;
-class QGraphicsView;
 
 namespace kakiro {
 
-// The template editor tab: a sample PDF's page with the fields placed on it.
+class EditorToolbar;
+class FieldPanel;
+
+// The template editor tab: a page of the sample PDF at a chosen zoom, the
+// template's fields of that page drawn over it and listed beside it.
 class EditorTab : public QWidget, public DropHandler {
 public:
+    // Pages are rendered with at most this many pixels; a larger view is
+    // drawn from a coarser image, scaled.
+    static constexpr double MAX_PAGE_PIXELS = 25e6;
+    static constexpr int MIN_FIT_WIDTH = 720;
+
     explicit EditorTab(QWidget* master);
 
+    // Opens the first dropped path that ends in ".pdf" as the sample.
     void handle_drop(const QStringList& paths) override;
 
+    // The template's fields become `fields`; the page shows them.
+    void replace_fields(const Json& fields);
+
+    const EditorModel& model() const { return model_; }
+    const PageView& view() const { return view_; }
+    double zoom() const { return view_.zoom(); }
+    double zoom_factor() const { return zoom_factor_; }
+    const QString& pdf_path() const { return pdf_path_; }
+    bool has_document() const { return doc_.has_value(); }
+    const std::vector<int>& row_map() const { return row_map_; }
+    const FieldOverlay& overlay() const { return overlay_; }
+    // The page image on the canvas, absent before a sample is shown.
+    QGraphicsPixmapItem* photo() const { return photo_; }
+
+    EditorToolbar* toolbar;
+    FieldPanel* panel;
     // The page canvas; also a drop target of the main window.
-    QGraphicsView* canvas;
+    EditorCanvas* canvas;
 
 private:
+    struct PageImage {
+        QImage image;
+        double zoom = 1;
+        double render_scale = 1;
+        PageView view;
+    };
+
+    void build_layout();
+    void connect_controls();
+
+    // Page view.
+    void open_pdf();
+    void load_pdf(const QString& path);
+    void change_page(int delta);
+    void render();
+    void show_page(int index);
+    PageImage make_page_image(const pdf::Document& doc, int index) const;
+    void show_page_image(const PageImage& page);
+    void zoom_by(double ratio);
+    void zoom_reset();
+    void on_wheel_zoom(bool away);
+    void on_wheel_scroll(bool away);
+    void warn_page_problem(const QString& path, const QString& reason);
+
+    // Overlay and list.
+    void redraw_fields();
+    void refresh_list();
+    void on_list_selection();
+    void register_stamp();
+
+    EditorModel model_;
+    std::optional<pdf::Document> doc_;
+    QString pdf_path_;
+    double zoom_factor_ = 1.0;
+    PageView view_;
+    IconMap icons_;
     QGraphicsScene* scene_;
+    QGraphicsPixmapItem* photo_ = nullptr;
+    FieldOverlay overlay_;
+    FieldPreviews previews_;
+    SealPreviews seals_;
+    std::vector<int> row_map_;
 };
 
 }  // namespace kakiro

@@ -16,6 +16,19 @@ Document Document::open(const QString& path) {
     return Document(std::move(data));
 }
 
+Document Document::blank(double width, double height) {
+    ContextPtr ctx = thread_context();
+    fz_context* c = ctx.get();
+    auto data = std::make_shared<DocumentData>();
+    data->doc = PdfDocumentHandle(ctx, call(c, pdf_create_document));
+    pdf_document* doc = data->doc.get();
+    const fz_rect box{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    const BufferHandle contents(ctx, call(c, fz_new_buffer, static_cast<size_t>(0)));
+    const ObjHandle page(ctx, call(c, pdf_add_page, doc, box, 0, static_cast<pdf_obj*>(nullptr), contents.get()));
+    call(c, pdf_insert_page, doc, -1, page.get());
+    return Document(std::move(data));
+}
+
 std::shared_ptr<const DocumentData> Document::shared_data() const {
     if (!data_) throw PdfError("文書は既に閉じられています");
     return data_;

@@ -15,6 +15,9 @@ struct DocumentData;
 class Document {
 public:
     static Document open(const QString& path);
+    // A new document in memory with one empty page of `width` x `height`
+    // points.
+    static Document blank(double width, double height);
 
     // True for an encrypted file that opens only with a password.
     bool needs_password() const;

@@ -46,17 +46,31 @@ QByteArray Page::render_png(double scale, bool alpha) const {
     return QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 }
 
-RgbImage Page::render_rgb(double scale, int extra_rotation) const {
-    fz_context* ctx = data_->ctx();
-    const fz_matrix ctm = fz_pre_rotate(fz_scale(static_cast<float>(scale), static_cast<float>(scale)),
-                                        static_cast<float>(extra_rotation));
-    const PixmapHandle pixmap(data_->page.context(), call(ctx, fz_new_pixmap_from_page, data_->page.get(), ctm,
-                                                          fz_device_rgb(ctx), 0));
+namespace {
+
+RgbImage render_pixels(const PageData& page, fz_matrix ctm, bool alpha) {
+    fz_context* ctx = page.ctx();
+    const PixmapHandle pixmap(page.page.context(), call(ctx, fz_new_pixmap_from_page, page.page.get(), ctm,
+                                                        fz_device_rgb(ctx), alpha ? 1 : 0));
     const fz_pixmap* pix = pixmap.get();
-    RgbImage image{fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix), fz_pixmap_stride(ctx, pix), {}};
+    RgbImage image{fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix), fz_pixmap_stride(ctx, pix), alpha, {}};
     image.pixels = QByteArray(reinterpret_cast<const char*>(fz_pixmap_samples(ctx, pix)),
                               static_cast<qsizetype>(image.stride) * image.height);
     return image;
+}
+
+fz_matrix scaled(double scale) {
+    return fz_scale(static_cast<float>(scale), static_cast<float>(scale));
+}
+
+}  // namespace
+
+RgbImage Page::render_rgb(double scale, int extra_rotation) const {
+    return render_pixels(*data_, fz_pre_rotate(scaled(scale), static_cast<float>(extra_rotation)), false);
+}
+
+RgbImage Page::render_rgba(double scale) const {
+    return render_pixels(*data_, scaled(scale), true);
 }
 
 QPointF Page::to_display(QPointF page_point) const {

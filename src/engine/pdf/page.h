@@ -32,11 +32,13 @@ struct TextSpan {
     double size = 0;
 };
 
-// Pixels of a rendered page: 8-bit RGB rows, `stride` bytes apart.
+// Pixels of a rendered page: 8-bit rows `stride` bytes apart, RGB, or
+// RGBA premultiplied by alpha when `alpha`.
 struct RgbImage {
     int width = 0;
     int height = 0;
     int stride = 0;
+    bool alpha = false;
     QByteArray pixels;
 };
 
@@ -63,6 +65,8 @@ public:
     // multiple of 90), rendered on white at `scale`, annotations included.
     // The document is not changed.
     RgbImage render_rgb(double scale, int extra_rotation) const;
+    // The shown page at `scale`, transparent wherever nothing is drawn.
+    RgbImage render_rgba(double scale) const;
 
     QPointF to_display(QPointF page_point) const;
     QPointF from_display(QPointF display_point) const;

@@ -1,0 +1,15 @@
+#include "editor/editor_model.h"
+
+#include "engine/records/field_record.h"
+
+namespace kakiro {
+
+std::vector<std::pair<int, const Json*>> EditorModel::page_fields() const {
+    std::vector<std::pair<int, const Json*>> shown;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (field_page(fields[i]) == page_index) shown.emplace_back(static_cast<int>(i), &fields[i]);
+    }
+    return shown;
+}
+
+}  // namespace kakiro

@@ -1,0 +1,146 @@
+#include "editor/field_overlay.h"
+
+#include <QFont>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsItemGroup>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/editor_model.h"
+#include "editor/field_geometry.h"
+#include "editor/field_preview.h"
+#include "editor/page_view.h"
+#include "editor/seal_previews.h"
+#include "engine/records/field_record.h"
+#include "shell/colours.h"
+
+namespace kakiro {
+namespace {
+
+constexpr double FIELD_Z = 1;      // above the page image
+constexpr int MAX_TEXT_PX = 2000;  // a hand-edited font size of 100000 pt is drawn no larger
+
+// Items are placed in canvas coordinates and handed to the group.
+class FieldDrawing {
+public:
+    FieldDrawing(QGraphicsScene* scene, QGraphicsItemGroup* group) : scene_(scene), group_(group) {}
+
+    void box(const QRectF& r, bool selected) {
+        auto* item = scene_->addRect(r, selected ? QPen(colour::ACCENT_BLUE, 2) : dashed(colour::RED, 1, {3, 2}));
+        group_->addToGroup(item);
+    }
+    void handle(QPointF centre) {
+        add(scene_->addRect(QRectF(centre - QPointF(3, 3), QSizeF(6, 6)), QPen(colour::RED), colour::WHITE));
+    }
+    void dot(QPointF centre) {
+        add(scene_->addEllipse(QRectF(centre - QPointF(3, 3), QSizeF(6, 6)), QPen(colour::WHITE), colour::RED));
+    }
+    // Text whose block has its bottom-left corner at `bottom_left`.
+    void text(const QString& content, const QFont& font, const QColor& colour, QPointF bottom_left) {
+        auto* item = scene_->addSimpleText(content, font);
+        item->setBrush(colour);
+        item->setPos(bottom_left.x(), bottom_left.y() - item->boundingRect().height());
+        add(item);
+    }
+    void centred_text(const QString& content, const QColor& colour, QPointF centre) {
+        auto* item = scene_->addSimpleText(content);
+        item->setBrush(colour);
+        item->setPos(centre - item->boundingRect().center());
+        add(item);
+    }
+    void seal(const SealImage& seal, QPointF top_left) {
+        auto* item = scene_->addPixmap(QPixmap::fromImage(seal.image));
+        item->setTransformationMode(Qt::SmoothTransformation);
+        item->setPos(top_left);
+        if (!seal.image.isNull()) item->setScale(seal.size.width() / seal.image.width());
+        add(item);
+    }
+    void source_area(const QRectF& r) {
+        add(scene_->addRect(r, dashed(colour::BLUE, 1, {2, 2})));
+        QFont font;
+        font.setPointSize(8);
+        text(QStringLiteral("転記元"), font, colour::BLUE, QPointF(r.left(), r.top() - 1));
+    }
+
+private:
+    static QPen dashed(const QColor& c, int width, QList<qreal> pattern) {
+        QPen pen(c, width);
+        pen.setDashPattern(pattern);
+        return pen;
+    }
+    void add(QGraphicsItem* item) { group_->addToGroup(item); }
+
+    QGraphicsScene* scene_;
+    QGraphicsItemGroup* group_;
+};
+
+int text_pixels(double fontsize, double zoom) {
+    const double px = std::floor(fontsize * zoom);
+    return static_cast<int>(std::clamp(std::isfinite(px) ? px : 0.0, 7.0, static_cast<double>(MAX_TEXT_PX)));
+}
+
+void draw_image_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected, const PageView& view,
+                      SealPreviews& seals, QSize seal_limit) {
+    const std::optional<SealImage> seal = seals.image(field, view.zoom(), seal_limit);
+    if (seal)
+        draw.seal(*seal, box.topLeft());
+    else
+        draw.centred_text(QStringLiteral("印鑑未登録"), colour::RED, box.center());
+    draw.box(box, selected);
+    draw.handle(box.bottomRight());
+}
+
+void draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box, bool selected,
+                     const PageView& view) {
+    const QPointF anchor = field_anchor(field, view);
+    draw.box(box, selected);
+    QFont font;
+    font.setPixelSize(text_pixels(field_fontsize(field), view.zoom()));
+    draw.text(preview, font, colour::RED, anchor);
+    draw.dot(anchor);
+    draw.handle(box.topRight());
+    const std::optional<std::array<double, 4>> area = field_src_rect(field);
+    if (field_type(field) == QLatin1String("pickup") && area) {
+        const auto& [x0, y0, x1, y1] = *area;
+        draw.source_area(view.to_canvas(pdf::Rect{x0, y0, x1, y1}));
+    }
+}
+
+}  // namespace
+
+void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                          SealPreviews& seals, QSize seal_limit) {
+    for (QGraphicsItemGroup* group : groups_) delete group;  // its children with it
+    groups_.clear();
+    seals.ensure(model.fields);
+    for (const auto& [index, field] : model.page_fields()) {
+        auto* group = new QGraphicsItemGroup;
+        group->setData(FIELD_KEY, index);
+        group->setZValue(FIELD_Z);
+        scene_->addItem(group);
+        FieldDrawing draw(scene_, group);
+        const QString preview = previews.preview(*field);
+        const QRectF box = field_box(*field, preview, view);
+        const bool selected = model.selection.count(index) > 0;
+        if (field_type(*field) == QLatin1String("image"))
+            draw_image_field(draw, *field, box, selected, view, seals, seal_limit);
+        else
+            draw_text_field(draw, *field, preview, box, selected, view);
+        groups_ << group;
+    }
+}
+
+QGraphicsItemGroup* FieldOverlay::group_of(int index) const {
+    for (QGraphicsItemGroup* group : groups_) {
+        if (group->data(FIELD_KEY).toInt() == index) return group;
+    }
+    return nullptr;
+}
+
+}  // namespace kakiro

@@ -1,0 +1,67 @@
+#include "editor/field_preview.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/filling/field_value.h"
+#include "engine/filling/today_text.h"
+#include "engine/records/field_record.h"
+#include "engine/records/vocabulary.h"
+
+namespace kakiro {
+namespace {
+
+QString or_else(const QString& text, const QString& fallback) {
+    return text.isEmpty() ? fallback : text;
+}
+
+// A legacy date format that strftime cannot apply shows as an empty date.
+QString today_preview(const Json& field) {
+    try {
+        return build_today_text(field);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString whole_part(double value) {
+    return QString::number(std::trunc(value), 'f', 0);
+}
+
+}  // namespace
+
+void FieldPreviews::set_document(const pdf::Document* doc) {
+    doc_ = doc;
+    pickups_.clear();
+}
+
+QString FieldPreviews::preview(const Json& field) {
+    const QString type = field_type(field);
+    if (type == QLatin1String("fixed")) return or_else(field_value(field), QStringLiteral("（空）"));
+    if (type == QLatin1String("today")) return or_else(today_preview(field), QStringLiteral("〔日付〕"));
+    if (type == QLatin1String("pickup")) return or_else(pickup(field), QStringLiteral("〔転記元未設定〕"));
+    if (type == QLatin1String("prompt")) return QStringLiteral("〔入力:%1〕").arg(string_member(field, "label"));
+    if (type == QLatin1String("filename")) return QStringLiteral("〔ファイル名〕");
+    if (type == QLatin1String("image")) return or_else(string_member(field, "name"), QStringLiteral("押印"));
+    return QStringLiteral("?");
+}
+
+QString FieldPreviews::pickup(const Json& field) {
+    const std::optional<std::array<double, 4>> area = field_src_rect(field);
+    if (!doc_ || !area) return {};
+    const std::pair<int, std::array<double, 4>> key{field_page(field), *area};
+    const auto cached = pickups_.constFind(key);
+    if (cached != pickups_.constEnd()) return *cached;
+    const QString text = pickup_value(doc_, field);
+    pickups_.insert(key, text);
+    return text;
+}
+
+QString list_row(const Json& field, const QString& preview) {
+    const QString size = field_type(field) == QLatin1String("image")
+                             ? whole_part(field_w(field)) + QStringLiteral("×") + whole_part(field_h(field))
+                             : QString::number(field_fontsize(field)) + QStringLiteral("pt");
+    return QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);
+}
+
+}  // namespace kakiro
