@@ -153,7 +153,8 @@ EditorTab::PageImage EditorTab::make_page_image(const pdf::Document& doc, int in
     if (!(shown.width() > 0 && shown.height() > 0)) throw pdf::PdfError("ページの大きさが 0 です");
     const int available = std::max(canvas->viewport()->width(), MIN_FIT_WIDTH);
     const double zoom = available / shown.width() * zoom_factor_;
-    const double scale = std::min(zoom, std::sqrt(MAX_PAGE_PIXELS / (shown.width() * shown.height())));
+    // MuPDF rounds the pixmap outwards, so aim a little under the bound.
+    const double scale = std::min(zoom, std::sqrt(0.99 * MAX_PAGE_PIXELS / (shown.width() * shown.height())));
     const pdf::RgbImage rgb = page.render_rgb(scale, 0);
     const QImage pixels(reinterpret_cast<const uchar*>(rgb.pixels.constData()), rgb.width, rgb.height, rgb.stride,
                         QImage::Format_RGB888);

@@ -38,6 +38,9 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     btn_zoom_in->setFixedWidth(character_width(btn_zoom_in, 3));
     zoom_lbl->setFixedWidth(character_width(zoom_lbl, 5));
     zoom_lbl->setAlignment(Qt::AlignCenter);
+    // Room for the usual page numbers, so a narrow window squeezes the
+    // stretch at the end rather than the label.
+    page_lbl->setMinimumWidth(page_lbl->fontMetrics().horizontalAdvance(QStringLiteral("ページ 00/00")));
     name_entry->setFixedWidth(character_width(name_entry, 20));
 
     place(btn_open, 0, 0);

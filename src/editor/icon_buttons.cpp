@@ -38,7 +38,7 @@ IconMap load_icons() {
 }
 
 int character_width(const QWidget* widget, int characters) {
-    return QFontMetrics(widget->font()).averageCharWidth() * characters + 12;  // with the button's own margin
+    return QFontMetrics(widget->font()).averageCharWidth() * characters + 8;  // with the button's own margin
 }
 
 void dress_button(QPushButton* button, const IconMap& icons, const QString& key, const QString& text) {

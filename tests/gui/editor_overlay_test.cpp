@@ -1,0 +1,341 @@
+#include <QGraphicsEllipseItem>
+#include <QGraphicsItemGroup>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/editor_tab.h"
+#include "editor/editor_toolbar.h"
+#include "editor/field_geometry.h"
+#include "editor/field_panel.h"
+#include "editor/field_preview.h"
+#include "editor/page_view.h"
+#include "engine/filling/fill_pdf.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "engine/stores/stamp_library.h"
+#include "pdf_fixture.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "test_files.h"
+#include "test_registry.h"
+
+namespace kakiro {
+namespace {
+
+template <typename Item>
+QList<Item*> items_of(const QGraphicsItemGroup* group) {
+    QList<Item*> found;
+    for (QGraphicsItem* child : group->childItems()) {
+        if (auto* item = dynamic_cast<Item*>(child)) found << item;
+    }
+    return found;
+}
+
+QStringList texts_of(const QGraphicsItemGroup* group) {
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem* item : items_of<QGraphicsSimpleTextItem>(group)) texts << item->text();
+    return texts;
+}
+
+// The outline drawn first in every field's group.
+QRectF outline_of(const QGraphicsItemGroup* group) {
+    return items_of<QGraphicsRectItem>(group).front()->rect();
+}
+
+QStringList rows(const EditorTab& tab) {
+    QStringList texts;
+    for (int i = 0; i < tab.panel->flist->count(); ++i) texts << tab.panel->flist->item(i)->text();
+    return texts;
+}
+
+bool near(QPointF a, QPointF b, double tolerance) {
+    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance;
+}
+
+}  // namespace
+
+// The fields drawn over the page and listed beside it.
+class EditorOverlayTest : public QObject {
+    Q_OBJECT
+
+    QString sample(const QString& name, const QList<testing::FixturePage>& pages) {
+        const QString path = home_->file(name);
+        testing::write_pdf(path, pages);
+        return path;
+    }
+
+    QString a4_sample(const QString& name, int pages) {
+        QList<testing::FixturePage> list;
+        for (int i = 0; i < pages; ++i) {
+            testing::FixturePage page;
+            page.texts = {{72, 700, 24, "P" + QByteArray::number(i + 1)}};
+            list << page;
+        }
+        return sample(name, list);
+    }
+
+    QString register_seal(const QString& name, const QByteArray& png) {
+        const QString file = home_->file(name + ".png");
+        testing::write_bytes(file, png);
+        return *add_stamp(name, file);
+    }
+
+    std::unique_ptr<EditorTab> shown_tab() {
+        auto tab = std::make_unique<EditorTab>(nullptr);
+        tab->resize(1000, 700);
+        tab->show();
+        return tab;
+    }
+
+    std::unique_ptr<testing::TempHome> home_;
+
+private slots:
+    void init() { home_ = std::make_unique<testing::TempHome>(); }
+    void cleanup() { home_.reset(); }
+
+    void text_width_estimates_half_and_full_ems() {
+        const struct {
+            const char* text;
+            double size;
+            double width;
+        } cases[] = {{"ABC", 10, 15}, {"あいう", 10, 30}, {"A/1", 9, 13.5}, {"\u2E80\u2E81", 10, 15}, {"", 10, 0}};
+        for (const auto& c : cases) QCOMPARE(text_width(QString::fromUtf8(c.text), c.size), c.width);
+    }
+
+    void field_boxes_at_zoom_one_and_a_half() {
+        const PageView view(1.5);
+        const struct {
+            const char* field;
+            const char* preview;
+            QRectF box;
+        } cases[] = {
+            // 3 pixels spare left, right and above; 1.05 em up and 0.2 em down.
+            {R"({"type": "fixed", "fontsize": 10, "x": 100, "y": 200})", "ABC", QRectF(QPointF(147, 281.25), QPointF(175.5, 303))},
+            // one half-width character still gets a box one em wide
+            {R"({"type": "fixed", "fontsize": 10, "x": 100, "y": 200})", "A", QRectF(QPointF(147, 281.25), QPointF(168, 303))},
+            {R"({"type": "image", "x": 200, "y": 50, "w": 80, "h": 40})", "", QRectF(300, 75, 120, 60)},
+            {R"({"type": "image", "x": 200, "y": 50})", "", QRectF(300, 75, 120, 120)},  // 80 x 80 by default
+        };
+        for (const auto& c : cases) {
+            const QRectF box = field_box(Json::parse(c.field), QString::fromUtf8(c.preview), view);
+            QVERIFY2(near(box.topLeft(), c.box.topLeft(), 1e-9) && near(box.bottomRight(), c.box.bottomRight(), 1e-9),
+                     c.field);
+        }
+    }
+
+    void list_rows_name_type_size_and_preview() {
+        FieldPreviews previews;
+        const struct {
+            const char* field;
+            const char* row;
+        } cases[] = {
+            {R"({"type": "fixed", "value": "株式会社"})", "[固定文字] 9pt  株式会社"},
+            {R"({"type": "fixed", "fontsize": 10.5, "value": ""})", "[固定文字] 10.5pt  （空）"},
+            {R"({"type": "image", "name": "代表者印", "w": 80, "h": 53.3})", "[画像（押印）] 80×53  代表者印"},
+            {R"({"type": "image", "w": 1e9, "h": -3.7})", "[画像（押印）] 1000000000×-3  押印"},
+            {R"({"type": "prompt", "label": "担当"})", "[実行時入力] 9pt  〔入力:担当〕"},
+            {R"({"type": "prompt"})", "[実行時入力] 9pt  〔入力:〕"},
+            {R"({"type": "filename"})", "[元ファイル名] 9pt  〔ファイル名〕"},
+            {R"({"type": "pickup", "src_rect": [0, 0, 10, 10]})", "[転記（拾う）] 9pt  〔転記元未設定〕"},
+            {R"({"type": "today", "parts": []})", "[今日の日付] 9pt  〔日付〕"},
+            {R"({"type": "stamp"})", "[?] 9pt  ?"},
+            {R"({"value": "型なし"})", "[固定文字] 9pt  型なし"},
+        };
+        for (const auto& c : cases) {
+            const Json field = Json::parse(c.field);
+            QCOMPARE(list_row(field, previews.preview(field)), QString::fromUtf8(c.row));
+        }
+    }
+
+    void fields_of_page_zero_show_before_any_sample() {
+        EditorTab tab(nullptr);
+        tab.replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "x": 10, "y": 20},
+            {"type": "fixed", "value": "B", "page": 1, "x": 10, "y": 20},
+            {"type": "pickup", "src_rect": [0, 0, 50, 50], "page": 0, "x": 30, "y": 40}])"));
+        QCOMPARE(rows(tab), (QStringList{"[固定文字] 9pt  A", "[転記（拾う）] 9pt  〔転記元未設定〕"}));
+        QCOMPARE(tab.row_map(), (std::vector<int>{0, 2}));
+        QCOMPARE(tab.overlay().groups().size(), 2);
+        QVERIFY(tab.overlay().group_of(0));
+        QVERIFY(!tab.overlay().group_of(1));
+        // zoom 1: the anchor dot sits on the stored point
+        const auto dots = items_of<QGraphicsEllipseItem>(tab.overlay().group_of(0));
+        QCOMPARE(dots.size(), 1);
+        QCOMPARE(dots.front()->rect().center(), QPointF(10, 20));
+    }
+
+    void fields_on_pages_the_sample_lacks_stay_but_are_not_shown() {
+        const auto tab = shown_tab();
+        tab->handle_drop({a4_sample("three.pdf", 3)});
+        const Json fields = Json::parse(R"([{"type": "fixed", "value": "five", "page": 5, "x": 1, "y": 2}])");
+        tab->replace_fields(fields);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(tab->panel->flist->count(), 0);
+            QVERIFY(tab->overlay().groups().isEmpty());
+            QTest::mouseClick(tab->toolbar->btn_next, Qt::LeftButton);
+        }
+        QVERIFY(tab->model().fields == fields);
+    }
+
+    void pickups_show_the_samples_text_and_their_source_area() {
+        const auto tab = shown_tab();
+        tab->handle_drop({a4_sample("form.pdf", 1)});
+        // "P1" is set at 24 points with its baseline 700 points up: 142 down.
+        tab->replace_fields(Json::parse(R"([{"type": "pickup", "src_rect": [60, 110, 200, 150], "x": 300, "y": 400}])"));
+        QCOMPARE(rows(*tab), QStringList{"[転記（拾う）] 9pt  P1"});
+        const QGraphicsItemGroup* group = tab->overlay().group_of(0);
+        QCOMPARE(texts_of(group), (QStringList{"P1", "転記元"}));
+        const QList<QGraphicsRectItem*> rects = items_of<QGraphicsRectItem>(group);
+        const QRectF area = rects.back()->rect();  // the source area is drawn last
+        const double z = tab->zoom();
+        QVERIFY(near(area.topLeft(), QPointF(60 * z, 110 * z), 1e-6));
+        QVERIFY(near(area.bottomRight(), QPointF(200 * z, 150 * z), 1e-6));
+        QCOMPARE(rects.back()->pen().color(), QColor(0, 0, 255));
+    }
+
+    void seals_show_their_image_or_that_they_are_missing() {
+        const auto tab = shown_tab();
+        tab->handle_drop({a4_sample("form.pdf", 1)});
+        const QString id = register_seal("社印", testing::png_bytes(40, 20));
+        const Json bad_entry{{"id", "0badbad0"}, {"name", "壊れ"},
+                             {"data", QByteArray("not an image").toBase64().toStdString()}, {"w", 10}, {"h", 10}};
+        Json stamps = load_stamps();
+        stamps.push_back(bad_entry);
+        save_stamps(stamps);
+        tab->replace_fields(Json::parse(R"([{"type": "image", "stamp_id": ")" + to_utf8(id) + R"(", "x": 100, "y": 100, "w": 80, "h": 40},
+            {"type": "image", "stamp_id": "deadbeef", "x": 100, "y": 300, "w": 80, "h": 40},
+            {"type": "image", "stamp_id": "0badbad0", "x": 100, "y": 500, "w": 80, "h": 40}])"));
+        const QGraphicsItemGroup* registered = tab->overlay().group_of(0);
+        const auto seals = items_of<QGraphicsPixmapItem>(registered);
+        QCOMPARE(seals.size(), 1);
+        const QRectF shown = seals.front()->sceneBoundingRect();
+        QVERIFY(near(shown.topLeft(), outline_of(registered).topLeft(), 0.5));
+        QVERIFY(near(shown.bottomRight(), outline_of(registered).bottomRight(), 1.5));
+        QVERIFY(texts_of(registered).isEmpty());
+        for (int missing : {1, 2}) {
+            const QGraphicsItemGroup* group = tab->overlay().group_of(missing);
+            QVERIFY(items_of<QGraphicsPixmapItem>(group).isEmpty());
+            QCOMPARE(texts_of(group), QStringList{"印鑑未登録"});
+            const QGraphicsSimpleTextItem* text = items_of<QGraphicsSimpleTextItem>(group).front();
+            QVERIFY(near(text->sceneBoundingRect().center(), outline_of(group).center(), 1));
+        }
+    }
+
+    void a_selected_row_draws_its_field_selected() {
+        const auto tab = shown_tab();
+        tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "x": 10, "y": 20},
+                                            {"type": "fixed", "value": "B", "x": 10, "y": 60}])"));
+        tab->panel->flist->item(1)->setSelected(true);
+        QCOMPARE(tab->model().selection, std::set<int>{1});
+        const QPen chosen = items_of<QGraphicsRectItem>(tab->overlay().group_of(1)).front()->pen();
+        const QPen other = items_of<QGraphicsRectItem>(tab->overlay().group_of(0)).front()->pen();
+        QCOMPARE(chosen.color(), QColor(0x1a, 0x73, 0xe8));
+        QCOMPARE(chosen.width(), 2);
+        QCOMPARE(chosen.style(), Qt::SolidLine);
+        QCOMPARE(other.color(), QColor(255, 0, 0));
+        QCOMPARE(other.dashPattern(), (QList<qreal>{3, 2}));
+    }
+
+    // Hand-edited numbers: nothing drawn may allocate an image of their size.
+    void hostile_numbers_draw_within_bounds() {
+        const auto tab = shown_tab();
+        tab->handle_drop({a4_sample("form.pdf", 1)});
+        const QString id = register_seal("社印", testing::png_bytes(40, 20));
+        tab->replace_fields(Json::parse(R"([{"type": "image", "stamp_id": ")" + to_utf8(id) + R"(", "x": 1e9, "y": -1e9, "w": 1e9, "h": 1e9},
+            {"type": "image", "stamp_id": ")" + to_utf8(id) + R"(", "x": 10, "y": 10, "w": -80, "h": 0},
+            {"type": "fixed", "value": "big", "fontsize": 100000, "x": 1e9, "y": 1e9},
+            {"type": "fixed", "value": "neg", "fontsize": -5, "x": -1e300, "y": 5},
+            {"type": "today", "format": "%", "parts": "x", "x": 5, "y": 5}])"));
+        QCOMPARE(tab->panel->flist->count(), 5);
+        const QSize visible = tab->canvas->viewport()->size();
+        for (const QGraphicsItemGroup* group : tab->overlay().groups()) {
+            for (const QGraphicsPixmapItem* seal : items_of<QGraphicsPixmapItem>(group)) {
+                QVERIFY(seal->pixmap().width() <= visible.width());
+                QVERIFY(seal->pixmap().height() <= visible.height());
+            }
+            for (const QGraphicsSimpleTextItem* text : items_of<QGraphicsSimpleTextItem>(group))
+                QVERIFY(text->font().pixelSize() <= 2000);
+        }
+    }
+
+    void registering_a_seal_names_it() {
+        const auto tab = shown_tab();
+        testing::ScopedDialogs fake;
+        const QString file = home_->file("印.png");
+        testing::write_bytes(file, testing::png_bytes(20, 20));
+        fake->answer(file);
+        fake->answer(QStringLiteral("社印"));
+        QTest::mouseClick(tab->toolbar->btn_register, Qt::LeftButton);
+        QCOMPARE(fake->calls().back().kind, QStringLiteral("info"));
+        QCOMPARE(fake->calls().back().title, QStringLiteral("印影の登録"));
+        QCOMPARE(fake->calls().back().text,
+                 QStringLiteral("「社印」を登録しました。\n記入欄の追加で種類「画像（押印）」を選ぶと配置できます。"));
+        const int calls = fake->calls().size();
+        QTest::mouseClick(tab->toolbar->btn_register, Qt::LeftButton);  // cancelled: nothing more
+        QCOMPARE(fake->calls().size(), calls + 1);
+    }
+
+    // What the editor draws must be where filling writes: on a turned page
+    // and on one whose visible box does not start at the origin.
+    void fields_are_drawn_where_filling_writes_them_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<bool>("offset");
+        QTest::newRow("/Rotate 90") << 90 << false;
+        QTest::newRow("/Rotate 270, offset CropBox") << 270 << true;
+        QTest::newRow("offset CropBox") << 0 << true;
+    }
+    void fields_are_drawn_where_filling_writes_them() {
+        QFETCH(int, rotate);
+        QFETCH(bool, offset);
+        testing::FixturePage page;
+        page.rotate = rotate;
+        if (offset) {
+            page.media_box = {100, 200, 700, 1000};
+            page.crop_box = std::array<double, 4>{150, 250, 550, 850};
+        }
+        const QString in = sample("turned.pdf", {page});
+        const QString id = register_seal("社印", testing::png_bytes(80, 40));
+        const Json fields = Json::parse(R"([{"type": "fixed", "value": "W", "fontsize": 20, "x": 120, "y": 90},
+            {"type": "image", "stamp_id": ")" + to_utf8(id) + R"(", "x": 200, "y": 300, "w": 80, "h": 40}])");
+        const QString out = home_->file("out.pdf");
+        PromptCache answers;
+        QCOMPARE(fill_pdf(in, out, build_template(QStringLiteral("t"), fields, Json::object()), answers), 2);
+
+        const auto tab = shown_tab();
+        tab->handle_drop({in});
+        tab->replace_fields(fields);
+        const double z = tab->zoom();
+        const pdf::Page filled = pdf::Document::open(out).page(0);
+
+        const auto glyphs = filled.glyphs();
+        const auto w = std::find_if(glyphs.begin(), glyphs.end(), [](const pdf::Glyph& g) { return g.text == "W"; });
+        QVERIFY(w != glyphs.end());
+        const QPointF dot = items_of<QGraphicsEllipseItem>(tab->overlay().group_of(0)).front()->rect().center();
+        QVERIFY2(near(dot, w->origin * z, 0.5), qPrintable(QStringLiteral("%1,%2").arg(dot.x()).arg(dot.y())));
+
+        // The seal's opaque left half, found in the filled page rendered at
+        // the editor's zoom, against the left half of the drawn box.
+        const pdf::RgbImage rgb = filled.render_rgb(z, 0);
+        QRect red;
+        for (int y = 0; y < rgb.height; ++y) {
+            const auto* row = reinterpret_cast<const uchar*>(rgb.pixels.constData()) + qsizetype(y) * rgb.stride;
+            for (int x = 0; x < rgb.width; ++x) {
+                if (row[x * 3] > 150 && row[x * 3 + 1] < 100) red = red.united(QRect(x, y, 1, 1));
+            }
+        }
+        QRectF box = outline_of(tab->overlay().group_of(1));
+        box.setWidth(box.width() / 2);
+        QVERIFY(!red.isNull());
+        QVERIFY(near(QRectF(red).topLeft(), box.topLeft(), 2));
+        QVERIFY(near(QRectF(red).bottomRight() + QPointF(1, 1), box.bottomRight(), 2));
+    }
+};
+
+KAKIRO_GUI_TEST(EditorOverlayTest);
+
+}  // namespace kakiro
+
+#include "editor_overlay_test.moc"

@@ -1,0 +1,255 @@
+#include <QGraphicsPixmapItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "editor/editor_tab.h"
+#include "editor/editor_toolbar.h"
+#include "editor/field_panel.h"
+#include "pdf_fixture.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "test_files.h"
+#include "test_registry.h"
+
+namespace kakiro {
+namespace {
+
+void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(50, 50);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList rows(const EditorTab& tab) {
+    QStringList texts;
+    for (int i = 0; i < tab.panel->flist->count(); ++i) texts << tab.panel->flist->item(i)->text();
+    return texts;
+}
+
+}  // namespace
+
+// The page view of the template editor: opening samples, paging, zoom.
+class EditorTabTest : public QObject {
+    Q_OBJECT
+
+    // A PDF of `pages` A4 pages saying "P1", "P2"...
+    QString pdf(const QString& name, int pages = 1) {
+        QList<testing::FixturePage> list;
+        for (int i = 0; i < pages; ++i) {
+            testing::FixturePage page;
+            page.texts = {{72, 700, 24, "P" + QByteArray::number(i + 1)}};
+            list << page;
+        }
+        const QString path = home_->file(name);
+        testing::write_pdf(path, list);
+        return path;
+    }
+
+    // A shown tab whose canvas is narrower than the fitted width of 720.
+    std::unique_ptr<EditorTab> shown_tab() {
+        auto tab = std::make_unique<EditorTab>(nullptr);
+        tab->resize(900, 700);
+        tab->show();
+        return tab;
+    }
+
+    std::unique_ptr<testing::TempHome> home_;
+
+private slots:
+    void init() { home_ = std::make_unique<testing::TempHome>(); }
+    void cleanup() { home_.reset(); }
+
+    void starts_empty_with_its_texts() {
+        EditorTab tab(nullptr);
+        QCOMPARE(tab.toolbar->page_lbl->text(), QStringLiteral("-"));
+        QCOMPARE(tab.toolbar->zoom_lbl->text(), QStringLiteral("100%"));
+        QCOMPARE(tab.toolbar->name_entry->text(), QStringLiteral("新規テンプレート"));
+        QCOMPARE(tab.model().template_name, QStringLiteral("新規テンプレート"));
+        QVERIFY(!tab.panel->btn_undo->isEnabled());
+        QVERIFY(!tab.panel->btn_redo->isEnabled());
+        QCOMPARE(tab.panel->size_spin->value(), 9);
+        QCOMPARE(tab.panel->width(), 240);
+        QCOMPARE(tab.panel->flist->count(), 0);
+        QVERIFY(!tab.photo());
+        tab.toolbar->name_entry->setText(QStringLiteral("見積書"));
+        QCOMPARE(tab.model().template_name, QStringLiteral("見積書"));
+    }
+
+    void zoom_steps_by_the_buttons_and_the_wheel() {
+        const auto tab = shown_tab();
+        testing::ScopedDialogs fake;
+        tab->handle_drop({pdf("form.pdf")});
+        const QLabel* label = tab->toolbar->zoom_lbl;
+        const QStringList up{"125%", "156%", "195%", "244%", "305%", "381%", "476%", "500%", "500%"};
+        for (const QString& expected : up) {
+            click(tab->toolbar->btn_zoom_in);
+            QCOMPARE(label->text(), expected);
+        }
+        click(tab->toolbar->btn_fit);
+        const QStringList down{"80%", "64%", "51%", "40%", "32%", "26%", "25%", "25%"};
+        for (const QString& expected : down) {
+            click(tab->toolbar->btn_zoom_out);
+            QCOMPARE(label->text(), expected);
+        }
+        click(tab->toolbar->btn_fit);
+        QWidget* viewport = tab->canvas->viewport();
+        const int scrolled = tab->canvas->verticalScrollBar()->value();
+        wheel(viewport, 120, Qt::ControlModifier);
+        QCOMPARE(label->text(), QStringLiteral("110%"));
+        QCOMPARE(tab->canvas->verticalScrollBar()->value(), scrolled);  // a Ctrl turn never scrolls
+        click(tab->toolbar->btn_fit);
+        wheel(viewport, -120, Qt::ControlModifier);
+        QCOMPARE(label->text(), QStringLiteral("90%"));
+
+        click(tab->toolbar->btn_fit);
+        QCOMPARE(label->text(), QStringLiteral("100%"));
+        // The canvas is narrower than 720 here, so the page is 720 wide.
+        QVERIFY(viewport->width() < EditorTab::MIN_FIT_WIDTH);
+        QCOMPARE(qRound(tab->photo()->sceneBoundingRect().width()), EditorTab::MIN_FIT_WIDTH);
+        QCOMPARE(tab->zoom(), EditorTab::MIN_FIT_WIDTH / 595.0);
+        QVERIFY(fake->calls().isEmpty());
+    }
+
+    void fit_width_follows_a_wide_canvas() {
+        auto tab = std::make_unique<EditorTab>(nullptr);
+        tab->resize(1400, 700);
+        tab->show();
+        tab->handle_drop({pdf("form.pdf")});
+        const int width = tab->canvas->viewport()->width();
+        QVERIFY(width > EditorTab::MIN_FIT_WIDTH);
+        QCOMPARE(qRound(tab->photo()->sceneBoundingRect().width()), width);
+    }
+
+    void wheel_scrolls_one_tenth_and_nothing_happens_without_a_sample() {
+        const auto tab = shown_tab();
+        QWidget* viewport = tab->canvas->viewport();
+        wheel(viewport, 120, Qt::ControlModifier);
+        click(tab->toolbar->btn_zoom_in);
+        click(tab->toolbar->btn_next);
+        wheel(viewport, -120, Qt::NoModifier);
+        QCOMPARE(tab->zoom_factor(), 1.0);
+        QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("100%"));
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("-"));
+
+        tab->handle_drop({pdf("form.pdf")});
+        QScrollBar* bar = tab->canvas->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        const int unit = viewport->height() / 10;
+        wheel(viewport, -120, Qt::NoModifier);
+        QCOMPARE(bar->value(), unit);
+        wheel(viewport, 0, Qt::NoModifier);  // no delta scrolls down
+        QCOMPARE(bar->value(), 2 * unit);
+        wheel(viewport, 120, Qt::NoModifier);
+        QCOMPARE(bar->value(), unit);
+    }
+
+    void paging_stops_at_both_ends() {
+        const auto tab = shown_tab();
+        tab->handle_drop({pdf("three.pdf", 3)});
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/3"));
+        click(tab->toolbar->btn_prev);
+        QCOMPARE(tab->model().page_index, 0);
+        click(tab->toolbar->btn_next);
+        click(tab->toolbar->btn_next);
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 3/3"));
+        click(tab->toolbar->btn_next);
+        QCOMPARE(tab->model().page_index, 2);
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 3/3"));
+    }
+
+    void drops_and_the_dialog_open_the_first_pdf() {
+        const auto tab = shown_tab();
+        testing::ScopedDialogs fake;
+        const QString form = pdf("FORM.PDF");
+        tab->handle_drop({home_->file("notes.txt"), form, pdf("b.pdf")});
+        QCOMPARE(tab->pdf_path(), form);
+        tab->handle_drop({home_->file("notes.txt")});
+        QCOMPARE(tab->pdf_path(), form);
+
+        const QString other = pdf("other.pdf", 2);
+        fake->answer(other);
+        click(tab->toolbar->btn_open);
+        QCOMPARE(fake->calls().front().title, QStringLiteral("PDFを選択"));
+        QCOMPARE(fake->calls().front().text, QStringLiteral("PDF (*.pdf)"));
+        QCOMPARE(tab->pdf_path(), other);
+        click(tab->toolbar->btn_open);  // cancelled
+        QCOMPARE(tab->pdf_path(), other);
+    }
+
+    void a_second_sample_keeps_fields_and_zoom_and_shows_page_one() {
+        const auto tab = shown_tab();
+        tab->handle_drop({pdf("a.pdf", 3)});
+        const Json fields = Json::parse(R"([{"type": "fixed", "value": "A", "page": 0, "x": 10, "y": 20},
+                                            {"type": "fixed", "value": "B", "page": 1, "x": 10, "y": 20}])");
+        tab->replace_fields(fields);
+        click(tab->toolbar->btn_zoom_in);
+        click(tab->toolbar->btn_next);
+        QCOMPARE(rows(*tab), QStringList{"[固定文字] 9pt  B"});
+        tab->handle_drop({pdf("b.pdf", 2)});
+        QCOMPARE(tab->model().page_index, 0);
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/2"));
+        QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("125%"));
+        QVERIFY(tab->model().fields == fields);
+        QCOMPARE(rows(*tab), QStringList{"[固定文字] 9pt  A"});
+    }
+
+    void a_sample_that_does_not_open_keeps_the_shown_one() {
+        const auto tab = shown_tab();
+        testing::ScopedDialogs fake;
+        const QString good = pdf("good.pdf", 2);
+        tab->handle_drop({good});
+        click(tab->toolbar->btn_next);
+        click(tab->toolbar->btn_zoom_in);
+        const QString broken = home_->file("broken.pdf");
+        testing::write_bytes(broken, "this is not a PDF");
+        tab->handle_drop({broken});
+        QCOMPARE(fake->calls().size(), 1);
+        QCOMPARE(fake->calls().front().kind, QStringLiteral("warning"));
+        QCOMPARE(fake->calls().front().title, QStringLiteral("確認"));
+        QVERIFY(fake->calls().front().text.startsWith(QStringLiteral("開けませんでした: ") + broken + "\n"));
+        QCOMPARE(tab->pdf_path(), good);
+        QCOMPARE(tab->model().page_index, 1);
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 2/2"));
+        QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("125%"));
+        click(tab->toolbar->btn_prev);  // the kept document still works
+        QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/2"));
+    }
+
+    // A long narrow page fitted to 720 pixels already needs more pixels than
+    // the bound (37 million at 100%, 18 times that at 500%).
+    void page_images_stay_within_the_pixel_bound() {
+        const auto tab = shown_tab();
+        testing::FixturePage long_page;
+        long_page.media_box = {0, 0, 200, 14400};
+        const QString path = home_->file("long.pdf");
+        testing::write_pdf(path, {long_page});
+        tab->handle_drop({path});
+        for (const QString& step : {QStringLiteral("100%"), QStringLiteral("125%")}) {
+            QCOMPARE(tab->toolbar->zoom_lbl->text(), step);
+            const QPixmap pixels = tab->photo()->pixmap();
+            QVERIFY(double(pixels.width()) * pixels.height() <= EditorTab::MAX_PAGE_PIXELS);
+            // Still shown at the full zoom: canvas = shown point x zoom.
+            const QRectF shown = tab->photo()->sceneBoundingRect();
+            QVERIFY(std::abs(shown.width() - 200 * tab->zoom()) < tab->zoom());
+            QVERIFY(std::abs(shown.height() - 14400 * tab->zoom()) < tab->zoom());
+            click(tab->toolbar->btn_zoom_in);
+        }
+    }
+};
+
+KAKIRO_GUI_TEST(EditorTabTest);
+
+}  // namespace kakiro
+
+#include "editor_tab_test.moc"
