@@ -1,5 +1,6 @@
 #include "editor/editor_canvas.h"
 
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "shell/colours.h"
@@ -12,6 +13,13 @@ EditorCanvas::EditorCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsVi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
+}
+
+// Canvas coordinates include the scroll offset: mapToScene adds it.
+void EditorCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) emit hovered(mapToScene(event->position().toPoint()));
+    QGraphicsView::mouseMoveEvent(event);
 }
 
 void EditorCanvas::wheelEvent(QWheelEvent* event) {

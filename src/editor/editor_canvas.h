@@ -17,9 +17,12 @@ signals:
     // `away`: the wheel was turned away from the user (a positive delta).
     void wheel_zoom(bool away);
     void wheel_scroll(bool away);
+    // The pointer moved with no button held; `at` in canvas coordinates.
+    void hovered(QPointF at);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 }  // namespace kakiro

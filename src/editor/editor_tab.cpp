@@ -15,6 +15,7 @@
 #include "editor/editor_canvas.h"
 #include "editor/editor_toolbar.h"
 #include "editor/field_panel.h"
+#include "editor/hit_tests.h"
 #include "engine/paths.h"
 #include "engine/stores/stamp_library.h"
 #include "shell/column_layout.h"
@@ -78,6 +79,7 @@ void EditorTab::connect_controls() {
             [this](const QString& text) { model_.template_name = text; });
     connect(canvas, &EditorCanvas::wheel_zoom, this, [this](bool away) { on_wheel_zoom(away); });
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });
+    connect(canvas, &EditorCanvas::hovered, this, [this](QPointF at) { on_hover(at); });
     connect(panel->flist, &QListWidget::itemSelectionChanged, this, [this] { on_list_selection(); });
 }
 
@@ -236,6 +238,18 @@ void EditorTab::register_stamp() {
     }
     dialogs().show_info(this, QStringLiteral("印影の登録"),
                         QStringLiteral("「%1」を登録しました。\n記入欄の追加で種類「画像（押印）」を選ぶと配置できます。").arg(name));
+}
+
+// ---- Canvas editing --------------------------------------------------
+
+void EditorTab::on_hover(QPointF at) {
+    if (!doc_) return;
+    Qt::CursorShape shape = Qt::IBeamCursor;
+    if (resize_handle_at(model_, view_, previews_, at))
+        shape = Qt::SizeFDiagCursor;
+    else if (field_at(model_, view_, previews_, at))
+        shape = Qt::PointingHandCursor;
+    canvas->viewport()->setCursor(shape);
 }
 
 }  // namespace kakiro

@@ -89,6 +89,9 @@ private:
     void on_list_selection();
     void register_stamp();
 
+    // Canvas editing.
+    void on_hover(QPointF at);
+
     EditorModel model_;
     std::optional<pdf::Document> doc_;
     QString pdf_path_;

@@ -4,6 +4,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "editor/field_geometry.h"
 #include "editor/field_panel.h"
 #include "editor/field_preview.h"
+#include "editor/hit_tests.h"
 #include "editor/page_view.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
@@ -259,6 +261,53 @@ private slots:
             for (const QGraphicsSimpleTextItem* text : items_of<QGraphicsSimpleTextItem>(group))
                 QVERIFY(text->font().pixelSize() <= 2000);
         }
+    }
+
+    // Text of 4 letters at 10 pt, zoom 1: box (97, 86.5)-(123, 102); a seal (200, 50)-(280, 90).
+    void hit_tests_widen_boxes_and_prefer_the_earlier_field() {
+        EditorModel model;
+        model.fields = Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
+            {"type": "image", "x": 200, "y": 50, "w": 80, "h": 40},
+            {"type": "fixed", "value": "over", "fontsize": 10, "x": 100, "y": 100},
+            {"type": "fixed", "value": "other page", "page": 1, "x": 300, "y": 300}])");
+        FieldPreviews previews;
+        const PageView view(1.0);
+        const struct {
+            QPointF at;
+            std::optional<int> field;
+            std::optional<int> handle;
+        } cases[] = {
+            {{100, 100}, 0, std::nullopt},    // the anchor dot: the earlier of two fields
+            {{91, 108}, 0, std::nullopt},     // widened 6 left and 6 below
+            {{90.9, 100}, std::nullopt, std::nullopt},
+            {{120, 84.5}, 0, 0},              // widened 2 right and 2 up; the handle at the top right
+            {{123, 81.5}, std::nullopt, 0},   // 5 pixels off the handle, outside the box
+            {{285, 95}, std::nullopt, 1},     // a seal's handle at its bottom right
+            {{240, 70}, 1, std::nullopt},
+            {{300, 300}, std::nullopt, std::nullopt},  // another page's field
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(field_at(model, view, previews, c.at), c.field);
+            QCOMPARE(resize_handle_at(model, view, previews, c.at), c.handle);
+        }
+    }
+
+    void hover_shows_what_a_press_would_do() {
+        const auto tab = shown_tab();
+        QWidget* viewport = tab->canvas->viewport();
+        tab->replace_fields(Json::parse(R"([{"type": "image", "x": 100, "y": 100, "w": 80, "h": 40}])"));
+        const auto hover = [&](QPointF page_point) {
+            const QPoint at = tab->canvas->mapFromScene(tab->view().to_canvas(page_point));
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            return viewport->cursor().shape();
+        };
+        QCOMPARE(hover(QPointF(140, 120)), Qt::IBeamCursor);  // no sample yet: hover is silent
+        tab->handle_drop({a4_sample("form.pdf", 1)});
+        QCOMPARE(hover(QPointF(140, 120)), Qt::PointingHandCursor);
+        QCOMPARE(hover(QPointF(180, 140)), Qt::SizeFDiagCursor);
+        QCOMPARE(hover(QPointF(400, 400)), Qt::IBeamCursor);
     }
 
     void registering_a_seal_names_it() {

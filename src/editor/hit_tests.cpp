@@ -1,0 +1,40 @@
+#include "editor/hit_tests.h"
+
+#include <QRectF>
+
+#include <cmath>
+
+#include "editor/editor_model.h"
+#include "editor/field_geometry.h"
+#include "editor/field_preview.h"
+#include "engine/records/field_record.h"
+
+namespace kakiro {
+namespace {
+
+template <typename Test>
+std::optional<int> first_field(const EditorModel& model, const PageView& view, FieldPreviews& previews, Test hits) {
+    for (const auto& [index, field] : model.page_fields()) {
+        if (hits(*field, field_box(*field, previews.preview(*field), view))) return index;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at) {
+    return first_field(model, view, previews, [at](const Json&, const QRectF& box) {
+        return box.left() - 6 <= at.x() && at.x() <= box.right() + 2 && box.top() - 2 <= at.y() &&
+               at.y() <= box.bottom() + 6;
+    });
+}
+
+std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                                    QPointF at) {
+    return first_field(model, view, previews, [at](const Json& field, const QRectF& box) {
+        const double handle_y = field_type(field) == QLatin1String("image") ? box.bottom() : box.top();
+        return std::abs(at.x() - box.right()) <= 5 && std::abs(at.y() - handle_y) <= 5;
+    });
+}
+
+}  // namespace kakiro

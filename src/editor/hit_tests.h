@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointF>
+
+#include <optional>
+
+namespace kakiro {
+
+class FieldPreviews;
+class PageView;
+struct EditorModel;
+
+// What lies under a canvas point. Both scan the fields of the shown page in
+// sequence order, so where fields overlap the earlier one wins; bounds are
+// inclusive and in canvas pixels at any zoom.
+
+// A field whose box, widened by 6 pixels left and below and 2 right and
+// above (so a text field's anchor dot counts), holds the point.
+std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at);
+
+// A field whose resize handle (a seal's bottom-right corner, a text's
+// top-right corner) is within 5 pixels of the point on both axes.
+std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                                    QPointF at);
+
+}  // namespace kakiro
