@@ -14,6 +14,8 @@ EditorCanvas::EditorCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsVi
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
+    // Items are plain shapes that leave the painter as they found it.
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
 }
 
 // Canvas coordinates include the scroll offset: mapToScene adds it.

@@ -47,6 +47,9 @@ QString percent_text(double factor) {
 
 EditorTab::EditorTab(QWidget* master)
     : QWidget(master), icons_(load_icons()), scene_(new QGraphicsScene(this)), overlay_(scene_) {
+    // The overlay is rebuilt wholesale after every change; keeping a BSP
+    // index of items that live one redraw long costs more than it saves.
+    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     build_layout();
     connect_controls();
     refresh_list();
@@ -157,15 +160,17 @@ EditorTab::PageImage EditorTab::make_page_image(const pdf::Document& doc, int in
     const double zoom = available / shown.width() * zoom_factor_;
     // MuPDF rounds the pixmap outwards, so aim a little under the bound.
     const double scale = std::min(zoom, std::sqrt(0.99 * MAX_PAGE_PIXELS / (shown.width() * shown.height())));
-    const pdf::RgbImage rgb = page.render_rgb(scale, 0);
-    const QImage pixels(reinterpret_cast<const uchar*>(rgb.pixels.constData()), rgb.width, rgb.height, rgb.stride,
-                        QImage::Format_RGB888);
-    return {pixels.copy(), zoom, scale, PageView(page, zoom)};
+    const pdf::RgbImage rendered = page.render_rgb(scale, 0);
+    const QImage pixels(reinterpret_cast<const uchar*>(rendered.pixels.constData()), rendered.width, rendered.height,
+                        rendered.stride, QImage::Format_RGB888);
+    // Converted once to the screen's format, so each paint of the canvas is
+    // a plain copy rather than a conversion.
+    return {QPixmap::fromImage(pixels.convertToFormat(QImage::Format_RGB32)), zoom, scale, PageView(page, zoom)};
 }
 
 void EditorTab::show_page_image(const PageImage& page) {
     delete photo_;
-    photo_ = scene_->addPixmap(QPixmap::fromImage(page.image));
+    photo_ = scene_->addPixmap(page.image);
     photo_->setZValue(0);
     photo_->setTransformationMode(Qt::SmoothTransformation);
     photo_->setScale(page.zoom / page.render_scale);
@@ -173,8 +178,7 @@ void EditorTab::show_page_image(const PageImage& page) {
     view_ = page.view;
     toolbar->page_lbl->setText(QStringLiteral("ページ %1/%2").arg(model_.page_index + 1).arg(doc_->page_count()));
     toolbar->zoom_lbl->setText(percent_text(zoom_factor_));
-    redraw_fields();
-    refresh_list();
+    refresh_list();  // which redraws the overlay as its last step
 }
 
 void EditorTab::zoom_by(double ratio) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -60,7 +60,7 @@ public:
 
 private:
     struct PageImage {
-        QImage image;
+        QPixmap image;
         double zoom = 1;
         double render_scale = 1;
         PageView view;

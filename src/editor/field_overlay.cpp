@@ -7,7 +7,9 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QPainter>
 #include <QPen>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -26,43 +28,64 @@ namespace {
 constexpr double FIELD_Z = 1;      // above the page image
 constexpr int MAX_TEXT_PX = 2000;  // a hand-edited font size of 100000 pt is drawn no larger
 
-// Items are placed in canvas coordinates and handed to the group.
+// A text item that keeps its laid-out text: the overlay paints every field
+// of the page at each redraw, and laying Japanese text out again at every
+// paint is most of that cost.
+class FieldText : public QGraphicsSimpleTextItem {
+public:
+    FieldText(const QString& text, const QFont& font, const QColor& colour, QGraphicsItem* parent)
+        : QGraphicsSimpleTextItem(parent), laid_out_(text) {
+        setFont(font);
+        setText(text);
+        setBrush(colour);
+        laid_out_.setTextFormat(Qt::PlainText);
+        laid_out_.prepare(QTransform(), font);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->setFont(font());
+        painter->setPen(brush().color());
+        painter->drawStaticText(QPointF(0, 0), laid_out_);
+    }
+
+private:
+    QStaticText laid_out_;
+};
+
+// Items are made as children of the field's group, which sits at the
+// canvas origin untransformed, so their coordinates are canvas coordinates.
 class FieldDrawing {
 public:
-    FieldDrawing(QGraphicsScene* scene, QGraphicsItemGroup* group) : scene_(scene), group_(group) {}
+    explicit FieldDrawing(QGraphicsItemGroup* group) : group_(group) {}
 
     void box(const QRectF& r, bool selected) {
-        auto* item = scene_->addRect(r, selected ? QPen(colour::ACCENT_BLUE, 2) : dashed(colour::RED, 1, {3, 2}));
-        group_->addToGroup(item);
+        auto* item = new QGraphicsRectItem(r, group_);
+        item->setPen(selected ? QPen(colour::ACCENT_BLUE, 2) : dashed(colour::RED, 1, {3, 2}));
     }
-    void handle(QPointF centre) {
-        add(scene_->addRect(QRectF(centre - QPointF(3, 3), QSizeF(6, 6)), QPen(colour::RED), colour::WHITE));
-    }
+    void handle(QPointF centre) { square(centre, colour::RED, colour::WHITE); }
     void dot(QPointF centre) {
-        add(scene_->addEllipse(QRectF(centre - QPointF(3, 3), QSizeF(6, 6)), QPen(colour::WHITE), colour::RED));
+        auto* item = new QGraphicsEllipseItem(QRectF(centre - QPointF(3, 3), QSizeF(6, 6)), group_);
+        item->setPen(QPen(colour::WHITE));
+        item->setBrush(colour::RED);
     }
     // Text whose block has its bottom-left corner at `bottom_left`.
     void text(const QString& content, const QFont& font, const QColor& colour, QPointF bottom_left) {
-        auto* item = scene_->addSimpleText(content, font);
-        item->setBrush(colour);
+        auto* item = new FieldText(content, font, colour, group_);
         item->setPos(bottom_left.x(), bottom_left.y() - item->boundingRect().height());
-        add(item);
     }
     void centred_text(const QString& content, const QColor& colour, QPointF centre) {
-        auto* item = scene_->addSimpleText(content);
-        item->setBrush(colour);
+        auto* item = new FieldText(content, QFont(), colour, group_);
         item->setPos(centre - item->boundingRect().center());
-        add(item);
     }
     void seal(const SealImage& seal, QPointF top_left) {
-        auto* item = scene_->addPixmap(QPixmap::fromImage(seal.image));
+        auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(seal.image), group_);
         item->setTransformationMode(Qt::SmoothTransformation);
         item->setPos(top_left);
         if (!seal.image.isNull()) item->setScale(seal.size.width() / seal.image.width());
-        add(item);
     }
     void source_area(const QRectF& r) {
-        add(scene_->addRect(r, dashed(colour::BLUE, 1, {2, 2})));
+        auto* item = new QGraphicsRectItem(r, group_);
+        item->setPen(dashed(colour::BLUE, 1, {2, 2}));
         QFont font;
         font.setPointSize(8);
         text(QStringLiteral("転記元"), font, colour::BLUE, QPointF(r.left(), r.top() - 1));
@@ -74,9 +97,12 @@ private:
         pen.setDashPattern(pattern);
         return pen;
     }
-    void add(QGraphicsItem* item) { group_->addToGroup(item); }
+    void square(QPointF centre, const QColor& outline, const QColor& fill) {
+        auto* item = new QGraphicsRectItem(QRectF(centre - QPointF(3, 3), QSizeF(6, 6)), group_);
+        item->setPen(QPen(outline));
+        item->setBrush(fill);
+    }
 
-    QGraphicsScene* scene_;
     QGraphicsItemGroup* group_;
 };
 
@@ -123,8 +149,7 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         auto* group = new QGraphicsItemGroup;
         group->setData(FIELD_KEY, index);
         group->setZValue(FIELD_Z);
-        scene_->addItem(group);
-        FieldDrawing draw(scene_, group);
+        FieldDrawing draw(group);
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view);
         const bool selected = model.selection.count(index) > 0;
@@ -132,6 +157,7 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
             draw_image_field(draw, *field, box, selected, view, seals, seal_limit);
         else
             draw_text_field(draw, *field, preview, box, selected, view);
+        scene_->addItem(group);  // complete, so the scene indexes it once
         groups_ << group;
     }
 }

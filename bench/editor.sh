@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The template editor on a generated A4 form: open and render at fit width
+# against MuPDF's own render at the same scale, then one overlay redraw and
+# one hover event with 200 fields on the page.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh"
+cmake --build "$here/build" --target editor_bench >/dev/null
+"$here/build/bin/editor_bench"

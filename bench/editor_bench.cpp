@@ -1,0 +1,103 @@
+// The template editor on a generated A4 form, offscreen: opening and
+// rendering the first page at fit width next to MuPDF opening and rendering
+// the same page at the same scale; then, with 200 fields on that page
+// (20 pickups, 10 seals), one overlay redraw and one hover event.
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <cstdio>
+
+#include "editor/editor_tab.h"
+#include "editor/field_panel.h"
+#include "engine/pdf/document.h"
+#include "engine/records/json.h"
+#include "engine/stores/stamp_library.h"
+#include "median_time.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace {
+
+using kakiro::Json;
+
+void write_form(const QString& path) {
+    kakiro::testing::FixturePage page;
+    page.texts.append({72, 780, 20, "Estimate"});
+    for (int line = 0; line < 40; ++line)
+        page.texts.append({72, 740.0 - 16 * line, 10, "Item " + QByteArray::number(line) + "  Description  1,000  Remarks"});
+    kakiro::testing::write_pdf(path, {page});
+}
+
+// 200 fields in a grid over the page: every tenth a pickup, every twentieth a seal.
+Json two_hundred_fields(const QString& seal_id) {
+    Json fields = Json::array();
+    for (int i = 0; i < 200; ++i) {
+        const double x = 40 + (i % 10) * 52;
+        const double y = 60 + (i / 10) * 38;
+        Json field{{"type", "fixed"}, {"fontsize", 9}, {"value", "欄" + std::to_string(i)}, {"page", 0}, {"x", x}, {"y", y}};
+        if (i % 20 == 5) field = Json{{"type", "image"}, {"stamp_id", kakiro::to_utf8(seal_id)}, {"page", 0},
+                                      {"x", x}, {"y", y}, {"w", 30}, {"h", 30}};
+        else if (i % 10 == 0) field = Json{{"type", "pickup"}, {"page", 0}, {"x", x}, {"y", y},
+                                           {"src_rect", Json::array({60, 60 + (i / 10) * 16, 400, 74 + (i / 10) * 16})}};
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kakiro::testing::TempHome home;
+    QApplication app(argc, argv);
+    const QString form = home.file("form.pdf");
+    write_form(form);
+    const QString seal_file = home.file("seal.png");
+    kakiro::testing::write_bytes(seal_file, kakiro::testing::png_bytes(120, 120));
+    const QString seal_id = *kakiro::add_stamp(QStringLiteral("社印"), seal_file);
+
+    kakiro::EditorTab tab(nullptr);
+    tab.resize(1000, 760);
+    tab.show();
+    const double open = kakiro::bench::median_ms(21, [&] { tab.handle_drop({form}); });
+    const double zoom = tab.zoom();
+    const double floor = kakiro::bench::median_ms(21, [&] {
+        kakiro::pdf::Document::open(form).page(0).render_rgb(zoom, 0);
+    });
+
+    tab.replace_fields(two_hundred_fields(seal_id));
+    QListWidget* list = tab.panel->flist;
+    int row = 0;
+    // One selection change, one redraw, and the event loop's work that
+    // follows it (the scene's bookkeeping and the paint of the canvas).
+    QCoreApplication::processEvents();
+    const double redraw = kakiro::bench::median_ms(101, [&] {
+        list->item(row)->setSelected(!list->item(row)->isSelected());
+        QCoreApplication::processEvents();
+        row = (row + 1) % list->count();
+    });
+
+    // Over the last field of the page, so every hit test scans all 200.
+    QWidget* viewport = tab.canvas->viewport();
+    const QPoint over = tab.canvas->mapFromScene(tab.view().to_canvas(QPointF(40 + 9 * 52 + 4, 60 + 19 * 38 - 3)));
+    const double hover = kakiro::bench::median_ms(201, [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(over), viewport->mapToGlobal(QPointF(over)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    });
+    if (viewport->cursor().shape() != Qt::PointingHandCursor) {
+        std::fprintf(stderr, "the hover did not find the last field\n");
+        return 1;
+    }
+
+    std::printf("zoom: %.3f (fit width %d px)\n", zoom, tab.canvas->viewport()->width());
+    std::printf("open and render page 1: %.2f ms\n", open);
+    std::printf("MuPDF open and render at the same scale: %.2f ms\n", floor);
+    std::printf("overlay redraw, 200 fields: %.2f ms\n", redraw);
+    std::printf("hover event, 200 fields: %.3f ms\n", hover);
+    std::printf("ratio: %.2f\n", open / floor);
+    return 0;
+}
