@@ -9,11 +9,14 @@
 #include <QTest>
 
 #include "editor/editor_tab.h"
+#include "editor_fixtures.h"
 #include "editor/editor_toolbar.h"
 #include "editor/field_geometry.h"
 #include "editor/field_panel.h"
 #include "editor/field_preview.h"
 #include "editor/hit_tests.h"
+#include "editor/icon_buttons.h"
+#include "shell/tooltip.h"
 #include "editor/page_view.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
@@ -48,10 +51,11 @@ QRectF outline_of(const QGraphicsItemGroup* group) {
     return items_of<QGraphicsRectItem>(group).front()->rect();
 }
 
-QStringList rows(const EditorTab& tab) {
-    QStringList texts;
-    for (int i = 0; i < tab.panel->flist->count(); ++i) texts << tab.panel->flist->item(i)->text();
-    return texts;
+const Tooltip* tip_of(const QObject* widget) {
+    for (const QObject* child : widget->children()) {
+        if (const auto* tip = dynamic_cast<const Tooltip*>(child)) return tip;
+    }
+    return nullptr;
 }
 
 bool near(QPointF a, QPointF b, double tolerance) {
@@ -70,15 +74,7 @@ class EditorOverlayTest : public QObject {
         return path;
     }
 
-    QString a4_sample(const QString& name, int pages) {
-        QList<testing::FixturePage> list;
-        for (int i = 0; i < pages; ++i) {
-            testing::FixturePage page;
-            page.texts = {{72, 700, 24, "P" + QByteArray::number(i + 1)}};
-            list << page;
-        }
-        return sample(name, list);
-    }
+    QString a4_sample(const QString& name, int pages) { return testing::write_a4_sample(home_->file(name), pages); }
 
     QString register_seal(const QString& name, const QByteArray& png) {
         const QString file = home_->file(name + ".png");
@@ -86,12 +82,7 @@ class EditorOverlayTest : public QObject {
         return *add_stamp(name, file);
     }
 
-    std::unique_ptr<EditorTab> shown_tab() {
-        auto tab = std::make_unique<EditorTab>(nullptr);
-        tab->resize(1000, 700);
-        tab->show();
-        return tab;
-    }
+    static std::unique_ptr<EditorTab> shown_tab() { return testing::shown_editor(1000, 700); }
 
     std::unique_ptr<testing::TempHome> home_;
 
@@ -158,7 +149,7 @@ private slots:
         tab.replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "x": 10, "y": 20},
             {"type": "fixed", "value": "B", "page": 1, "x": 10, "y": 20},
             {"type": "pickup", "src_rect": [0, 0, 50, 50], "page": 0, "x": 30, "y": 40}])"));
-        QCOMPARE(rows(tab), (QStringList{"[固定文字] 9pt  A", "[転記（拾う）] 9pt  〔転記元未設定〕"}));
+        QCOMPARE(testing::list_rows(tab), (QStringList{"[固定文字] 9pt  A", "[転記（拾う）] 9pt  〔転記元未設定〕"}));
         QCOMPARE(tab.row_map(), (std::vector<int>{0, 2}));
         QCOMPARE(tab.overlay().groups().size(), 2);
         QVERIFY(tab.overlay().group_of(0));
@@ -187,7 +178,7 @@ private slots:
         tab->handle_drop({a4_sample("form.pdf", 1)});
         // "P1" is set at 24 points with its baseline 700 points up: 142 down.
         tab->replace_fields(Json::parse(R"([{"type": "pickup", "src_rect": [60, 110, 200, 150], "x": 300, "y": 400}])"));
-        QCOMPARE(rows(*tab), QStringList{"[転記（拾う）] 9pt  P1"});
+        QCOMPARE(testing::list_rows(*tab), QStringList{"[転記（拾う）] 9pt  P1"});
         const QGraphicsItemGroup* group = tab->overlay().group_of(0);
         QCOMPARE(texts_of(group), (QStringList{"P1", "転記元"}));
         const QList<QGraphicsRectItem*> rects = items_of<QGraphicsRectItem>(group);
@@ -196,6 +187,40 @@ private slots:
         QVERIFY(near(area.topLeft(), QPointF(60 * z, 110 * z), 1e-6));
         QVERIFY(near(area.bottomRight(), QPointF(200 * z, 150 * z), 1e-6));
         QCOMPARE(rects.back()->pen().color(), QColor(0, 0, 255));
+    }
+
+    // Pickup texts are kept per sample: a new sample reads its own text.
+    void pickups_follow_a_new_sample() {
+        const auto tab = shown_tab();
+        tab->handle_drop({a4_sample("first.pdf", 1)});
+        tab->replace_fields(Json::parse(R"([{"type": "pickup", "src_rect": [60, 110, 200, 150], "x": 300, "y": 400}])"));
+        testing::FixturePage other;
+        other.texts = {{72, 700, 24, "Q9"}};
+        tab->handle_drop({sample("second.pdf", {other})});
+        QCOMPARE(testing::list_rows(*tab), QStringList{"[転記（拾う）] 9pt  Q9"});
+    }
+
+    void icon_buttons_fall_back_to_their_texts() {
+        QWidget parent;
+        const IconMap none;
+        QPushButton* plain = icon_button(&parent, none, QStringLiteral("left"), QStringLiteral("左揃え"));
+        QCOMPARE(plain->text(), QStringLiteral("左揃え"));
+        QVERIFY(!tip_of(plain));
+        QCOMPARE(plain->width(), character_width(plain, 7));
+
+        const IconMap icons = load_icons();
+        QCOMPARE(icons.size(), int(ICON_KEYS.size()));
+        QCOMPARE(icons.value("undo").width() * 2, QPixmap(icon_file("undo")).width());  // shown at half size
+        QPushButton* drawn = icon_button(&parent, icons, QStringLiteral("left"), QStringLiteral("左揃え"));
+        QVERIFY(drawn->text().isEmpty());
+        QVERIFY(!drawn->icon().isNull());
+        QVERIFY(tip_of(drawn));
+        QCOMPARE(tip_of(drawn)->text(), QStringLiteral("左揃え"));
+
+        QPushButton undo;
+        dress_button(&undo, none, QStringLiteral("undo"), QStringLiteral("◀ 戻る"));
+        QCOMPARE(undo.text(), QStringLiteral("◀ 戻る"));
+        QCOMPARE(undo.width(), character_width(&undo, 8));
     }
 
     void seals_show_their_image_or_that_they_are_missing() {

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "editor/editor_tab.h"
+#include "editor_fixtures.h"
 #include "editor/editor_toolbar.h"
 #include "editor/field_panel.h"
 #include "pdf_fixture.h"
@@ -31,38 +32,16 @@ void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList rows(const EditorTab& tab) {
-    QStringList texts;
-    for (int i = 0; i < tab.panel->flist->count(); ++i) texts << tab.panel->flist->item(i)->text();
-    return texts;
-}
-
 }  // namespace
 
 // The page view of the template editor: opening samples, paging, zoom.
 class EditorTabTest : public QObject {
     Q_OBJECT
 
-    // A PDF of `pages` A4 pages saying "P1", "P2"...
-    QString pdf(const QString& name, int pages = 1) {
-        QList<testing::FixturePage> list;
-        for (int i = 0; i < pages; ++i) {
-            testing::FixturePage page;
-            page.texts = {{72, 700, 24, "P" + QByteArray::number(i + 1)}};
-            list << page;
-        }
-        const QString path = home_->file(name);
-        testing::write_pdf(path, list);
-        return path;
-    }
+    QString pdf(const QString& name, int pages = 1) { return testing::write_a4_sample(home_->file(name), pages); }
 
     // A shown tab whose canvas is narrower than the fitted width of 720.
-    std::unique_ptr<EditorTab> shown_tab() {
-        auto tab = std::make_unique<EditorTab>(nullptr);
-        tab->resize(900, 700);
-        tab->show();
-        return tab;
-    }
+    static std::unique_ptr<EditorTab> shown_tab() { return testing::shown_editor(900, 700); }
 
     std::unique_ptr<testing::TempHome> home_;
 
@@ -195,13 +174,13 @@ private slots:
         tab->replace_fields(fields);
         click(tab->toolbar->btn_zoom_in);
         click(tab->toolbar->btn_next);
-        QCOMPARE(rows(*tab), QStringList{"[固定文字] 9pt  B"});
+        QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  B"});
         tab->handle_drop({pdf("b.pdf", 2)});
         QCOMPARE(tab->model().page_index, 0);
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/2"));
         QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("125%"));
         QVERIFY(tab->model().fields == fields);
-        QCOMPARE(rows(*tab), QStringList{"[固定文字] 9pt  A"});
+        QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  A"});
     }
 
     void a_sample_that_does_not_open_keeps_the_shown_one() {

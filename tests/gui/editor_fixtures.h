@@ -1,0 +1,42 @@
+#pragma once
+
+// What the editor's tests share: samples, a shown tab and the list rows.
+
+#include <QListWidget>
+#include <QStringList>
+
+#include <memory>
+
+#include "editor/editor_tab.h"
+#include "editor/field_panel.h"
+#include "pdf_fixture.h"
+
+namespace kakiro::testing {
+
+// Writes a PDF of `pages` A4 pages saying "P1", "P2"... (24 pt, baseline
+// 700 points up: 142 down in page coordinates) and returns its path.
+inline QString write_a4_sample(const QString& path, int pages) {
+    QList<FixturePage> list;
+    for (int i = 0; i < pages; ++i) {
+        FixturePage page;
+        page.texts = {{72, 700, 24, "P" + QByteArray::number(i + 1)}};
+        list << page;
+    }
+    write_pdf(path, list);
+    return path;
+}
+
+inline std::unique_ptr<EditorTab> shown_editor(int width, int height) {
+    auto tab = std::make_unique<EditorTab>(nullptr);
+    tab->resize(width, height);
+    tab->show();
+    return tab;
+}
+
+inline QStringList list_rows(const EditorTab& tab) {
+    QStringList texts;
+    for (int i = 0; i < tab.panel->flist->count(); ++i) texts << tab.panel->flist->item(i)->text();
+    return texts;
+}
+
+}  // namespace kakiro::testing
