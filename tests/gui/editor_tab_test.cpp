@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -183,20 +184,33 @@ private slots:
         QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  A"});
     }
 
+    void a_sample_that_does_not_open_keeps_the_shown_one_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");  // "" for MuPDF's own words
+        QTest::newRow("not a PDF") << "text" << "";
+        QTest::newRow("no pages") << "empty" << "ページがありません";
+        QTest::newRow("user password") << "locked" << "パスワードで保護されています";
+    }
     void a_sample_that_does_not_open_keeps_the_shown_one() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         const auto tab = shown_tab();
         testing::ScopedDialogs fake;
         const QString good = pdf("good.pdf", 2);
         tab->handle_drop({good});
         click(tab->toolbar->btn_next);
         click(tab->toolbar->btn_zoom_in);
-        const QString broken = home_->file("broken.pdf");
-        testing::write_bytes(broken, "this is not a PDF");
-        tab->handle_drop({broken});
+        const QString bad = home_->file(kind + ".pdf");
+        if (kind == "text") testing::write_bytes(bad, "this is not a PDF");
+        if (kind == "empty") testing::write_pdf(bad, {});
+        if (kind == "locked") QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "user", "owner", "256", "--", good, bad}), 0);
+        tab->handle_drop({bad});
         QCOMPARE(fake->calls().size(), 1);
         QCOMPARE(fake->calls().front().kind, QStringLiteral("warning"));
         QCOMPARE(fake->calls().front().title, QStringLiteral("確認"));
-        QVERIFY(fake->calls().front().text.startsWith(QStringLiteral("開けませんでした: ") + broken + "\n"));
+        const QString head = QStringLiteral("開けませんでした: ") + bad + "\n";
+        QVERIFY(fake->calls().front().text.startsWith(head));
+        if (!reason.isEmpty()) QCOMPARE(fake->calls().front().text, head + reason);
         QCOMPARE(tab->pdf_path(), good);
         QCOMPARE(tab->model().page_index, 1);
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 2/2"));
