@@ -1,5 +1,6 @@
 #include "editor/editor_canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -7,21 +8,67 @@
 
 namespace kakiro {
 
+std::optional<bool> history_step(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (event.key() == Qt::Key_Z && mods == Qt::ControlModifier) return false;
+    if (event.key() == Qt::Key_Y && mods == Qt::ControlModifier) return true;
+    if (event.key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) return true;
+    return std::nullopt;
+}
+
 EditorCanvas::EditorCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
     setBackgroundBrush(colour::GRAY80);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);
     // Items are plain shapes that leave the painter as they found it.
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
 }
 
-// Canvas coordinates include the scroll offset: mapToScene adds it.
+// mapToScene adds the scroll offset.
+QPointF EditorCanvas::canvas_point(const QMouseEvent* event) const {
+    return mapToScene(event->position().toPoint());
+}
+
+void EditorCanvas::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) emit pressed(canvas_point(event), event->modifiers());
+    if (event->button() == Qt::RightButton) emit right_clicked();
+    event->accept();
+}
+
 void EditorCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() == Qt::NoButton) emit hovered(mapToScene(event->position().toPoint()));
-    QGraphicsView::mouseMoveEvent(event);
+    if (event->buttons() == Qt::NoButton) emit hovered(canvas_point(event));
+    if (event->buttons().testFlag(Qt::LeftButton)) emit dragged(canvas_point(event));
+    event->accept();
+}
+
+void EditorCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit released(canvas_point(event));
+    event->accept();
+}
+
+// The second press of a double click goes here only, not to the press.
+void EditorCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit double_clicked(canvas_point(event));
+    event->accept();
+}
+
+void EditorCanvas::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit escaped();
+        event->accept();
+        return;
+    }
+    if (const std::optional<bool> forward = history_step(*event)) {
+        emit history_key(*forward);
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 void EditorCanvas::wheelEvent(QWheelEvent* event) {

@@ -2,11 +2,21 @@
 
 #include <QGraphicsView>
 
+#include <optional>
+
+class QKeyEvent;
+
 namespace kakiro {
 
-// The page canvas of the editor. It routes the wheel: with Ctrl held a
-// turn asks for a zoom step and never scrolls; without, for a scroll step.
-// Both are consumed here.
+// Ctrl+Z steps back (false), Ctrl+Y and Ctrl+Shift+Z forward (true);
+// absent for any other key.
+std::optional<bool> history_step(const QKeyEvent& event);
+
+// The page canvas of the editor. It turns the pointer into canvas
+// coordinates (scroll offset included) and routes it: left press, drag,
+// release and double click, right click, motion without a button, Esc.
+// The wheel: with Ctrl held a turn asks for a zoom step and never scrolls;
+// without, for a scroll step. Everything is consumed here.
 class EditorCanvas : public QGraphicsView {
     Q_OBJECT
 
@@ -14,15 +24,30 @@ public:
     EditorCanvas(QGraphicsScene* scene, QWidget* parent);
 
 signals:
+    void pressed(QPointF at, Qt::KeyboardModifiers modifiers);
+    void dragged(QPointF at);
+    void released(QPointF at);
+    void double_clicked(QPointF at);
+    void right_clicked();
+    void escaped();
+    // Ctrl+Z (false), Ctrl+Y or Ctrl+Shift+Z (true).
+    void history_key(bool forward);
+    // The pointer moved with no button held.
+    void hovered(QPointF at);
     // `away`: the wheel was turned away from the user (a positive delta).
     void wheel_zoom(bool away);
     void wheel_scroll(bool away);
-    // The pointer moved with no button held; `at` in canvas coordinates.
-    void hovered(QPointF at);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QPointF canvas_point(const QMouseEvent* event) const;
 };
 
 }  // namespace kakiro

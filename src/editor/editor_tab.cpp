@@ -15,7 +15,6 @@
 #include "editor/editor_canvas.h"
 #include "editor/editor_toolbar.h"
 #include "editor/field_panel.h"
-#include "editor/hit_tests.h"
 #include "engine/paths.h"
 #include "engine/stores/stamp_library.h"
 #include "shell/column_layout.h"
@@ -82,8 +81,8 @@ void EditorTab::connect_controls() {
             [this](const QString& text) { model_.template_name = text; });
     connect(canvas, &EditorCanvas::wheel_zoom, this, [this](bool away) { on_wheel_zoom(away); });
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });
-    connect(canvas, &EditorCanvas::hovered, this, [this](QPointF at) { on_hover(at); });
     connect(panel->flist, &QListWidget::itemSelectionChanged, this, [this] { on_list_selection(); });
+    connect_editing();
 }
 
 void EditorTab::replace_fields(const Json& fields) {
@@ -169,6 +168,7 @@ EditorTab::PageImage EditorTab::make_page_image(const pdf::Document& doc, int in
 }
 
 void EditorTab::show_page_image(const PageImage& page) {
+    clear_pick();  // a waiting record would point elsewhere on the new view
     delete photo_;
     photo_ = scene_->addPixmap(page.image);
     photo_->setZValue(0);
@@ -223,12 +223,15 @@ void EditorTab::refresh_list() {
     redraw_fields();
 }
 
+// The user changed the list's selection: the canvas shows it, and the size
+// box the first selected field's size.
 void EditorTab::on_list_selection() {
     model_.selection.clear();
     for (const QModelIndex& row : panel->flist->selectionModel()->selectedRows()) {
         if (row.row() < static_cast<int>(row_map_.size())) model_.selection.insert(row_map_[static_cast<size_t>(row.row())]);
     }
     redraw_fields();
+    show_size_of_selection();
 }
 
 void EditorTab::register_stamp() {
@@ -242,18 +245,6 @@ void EditorTab::register_stamp() {
     }
     dialogs().show_info(this, QStringLiteral("印影の登録"),
                         QStringLiteral("「%1」を登録しました。\n記入欄の追加で種類「画像（押印）」を選ぶと配置できます。").arg(name));
-}
-
-// ---- Canvas editing --------------------------------------------------
-
-void EditorTab::on_hover(QPointF at) {
-    if (!doc_) return;
-    Qt::CursorShape shape = Qt::IBeamCursor;
-    if (resize_handle_at(model_, view_, previews_, at))
-        shape = Qt::SizeFDiagCursor;
-    else if (field_at(model_, view_, previews_, at))
-        shape = Qt::PointingHandCursor;
-    canvas->viewport()->setCursor(shape);
 }
 
 }  // namespace kakiro

@@ -14,10 +14,12 @@
 #include "editor/icon_buttons.h"
 #include "editor/page_view.h"
 #include "editor/seal_previews.h"
+#include "editor/undo_history.h"
 #include "engine/pdf/document.h"
 #include "shell/drop_handler.h"
 
 class QGraphicsPixmapItem;
+class QGraphicsRectItem;
 class QGraphicsScene;
 
 namespace kakiro {
@@ -50,6 +52,8 @@ public:
     bool has_document() const { return doc_.has_value(); }
     const std::vector<int>& row_map() const { return row_map_; }
     const FieldOverlay& overlay() const { return overlay_; }
+    bool picking() const { return pending_pick_.has_value(); }
+    bool can_undo() const { return history_.can_undo(); }
     // The page image on the canvas, absent before a sample is shown.
     QGraphicsPixmapItem* photo() const { return photo_; }
 
@@ -57,6 +61,9 @@ public:
     FieldPanel* panel;
     // The page canvas; also a drop target of the main window.
     EditorCanvas* canvas;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct PageImage {
@@ -90,7 +97,43 @@ private:
     void register_stamp();
 
     // Canvas editing.
+    struct Drag {
+        int idx = 0;
+        bool resize = false;
+        bool moved = false;
+        Json pre;        // the fields at the press
+        QPointF last;    // move: the pointer's last canvas point
+        QPointF off;     // move: the anchor's canvas point minus the press point
+    };
+    struct Pick {
+        Json field;                  // the record waiting for its source area
+        std::optional<int> replace;  // absent: append it
+    };
+    void connect_editing();
+    void on_press(QPointF at, Qt::KeyboardModifiers modifiers);
+    void on_drag(QPointF at);
+    void on_release(QPointF at);
+    void on_double(QPointF at);
     void on_hover(QPointF at);
+    void start_drag(int idx, bool resize, QPointF at);
+    void resize_image(Json& field, QPointF at);
+    void resize_text(Json& field, QPointF at);
+    void end_drag(QPointF at);
+    void add_field_at(QPointF at);
+    void edit_field(int idx);
+    void edit_selected();
+    void begin_pick(const Json& field, std::optional<int> replace);
+    void finish_pick(QPointF at);
+    void cancel_pick();
+    void clear_pick();
+    void select_in_list(int idx);
+    void toggle_in_list(int idx);
+    std::optional<int> row_of(int idx) const;
+    void show_size_of_selection();
+    void push_undo();
+    void undo();
+    void redo();
+    void update_undo_buttons();
 
     EditorModel model_;
     std::optional<pdf::Document> doc_;
@@ -104,6 +147,11 @@ private:
     FieldPreviews previews_;
     SealPreviews seals_;
     std::vector<int> row_map_;
+    std::optional<Drag> drag_;
+    std::optional<Pick> pending_pick_;
+    std::optional<QPointF> pick_start_;
+    QGraphicsRectItem* pick_item_ = nullptr;
+    UndoHistory history_;
 };
 
 }  // namespace kakiro

@@ -1,0 +1,309 @@
+#include "editor/field_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "editor/icon_buttons.h"
+#include "engine/records/field_record.h"
+#include "engine/records/vocabulary.h"
+#include "engine/stores/fixed_text_history.h"
+#include "engine/stores/stamp_library.h"
+#include "shell/colours.h"
+#include "shell/dialogs.h"
+#include "shell/stamp_registration.h"
+
+namespace kakiro {
+namespace {
+
+constexpr int SIZE_LOW = 6;
+constexpr int SIZE_HIGH = 48;
+
+// A row of widgets placed from the left, as a panel line.
+QHBoxLayout* line_of(QBoxLayout* column, std::initializer_list<QWidget*> widgets) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 2, 0, 2);
+    for (QWidget* widget : widgets) line->addWidget(widget);
+    line->addStretch(1);
+    column->addLayout(line);
+    return line;
+}
+
+QLabel* note(const QString& text, QWidget* parent, int wrap_width) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(colour::text_colour_style(colour::GRAY30));
+    if (wrap_width > 0) {
+        label->setWordWrap(true);
+        label->setFixedWidth(wrap_width);
+    }
+    return label;
+}
+
+QWidget* panel_with(QWidget* parent, QVBoxLayout** column) {
+    auto* panel = new QWidget(parent);
+    *column = new QVBoxLayout(panel);
+    (*column)->setContentsMargins(0, 0, 0, 0);
+    (*column)->setSpacing(0);
+    return panel;
+}
+
+}  // namespace
+
+FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
+    if (field) opened_ = *field;
+    const FieldInputs start = inputs_from(field);
+    setWindowTitle(field ? QStringLiteral("記入欄の編集") : QStringLiteral("記入欄の追加"));
+    setModal(true);
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(10, 10, 10, 10);
+    frame->setSizeConstraint(QLayout::SetFixedSize);  // the natural size of the shown panel
+    grid_ = new QGridLayout;
+    grid_->setSpacing(0);
+    frame->addLayout(grid_);
+
+    grid_->addWidget(new QLabel(QStringLiteral("種類:"), this), 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    auto* types = new QHBoxLayout;
+    auto* type_group = new QButtonGroup(this);
+    for (const Term& term : FIELD_TYPES) {
+        auto* button = new QRadioButton(QString::fromUtf8(term.label), this);
+        type_group->addButton(button);
+        type_buttons.insert(QString::fromLatin1(term.code), button);
+        types->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, [this] { sync(); });
+    }
+    grid_->addLayout(types, 0, 1);
+
+    panels_ = {{"fixed", build_fixed()},   {"today", build_today()},       {"pickup", build_pickup()},
+               {"prompt", build_prompt()}, {"filename", build_filename()}, {"image", build_image()}};
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    grid_->addWidget(separator, 2, 0, 1, 2);
+    grid_->setRowMinimumHeight(2, 14);
+
+    grid_->addWidget(new QLabel(QStringLiteral("文字サイズ:"), this), 3, 0, Qt::AlignLeft);
+    size_spin = new SizeSpin(this);
+    size_spin->setRange(SIZE_LOW, SIZE_HIGH);
+    size_spin->setFixedWidth(character_width(size_spin, 6) + 20);
+    grid_->addWidget(size_spin, 3, 1, Qt::AlignLeft);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 10, 0, 0);
+    btn_ok = new QPushButton(QStringLiteral("OK"), this);
+    btn_cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    buttons->addWidget(btn_ok);
+    buttons->addWidget(btn_cancel);
+    buttons->addStretch(1);
+    btn_delete = nullptr;
+    if (field) {
+        btn_delete = new QPushButton(QStringLiteral("この欄を削除"), this);
+        buttons->addWidget(btn_delete);
+        connect(btn_delete, &QPushButton::clicked, this, [this] { delete_field(); });
+    }
+    grid_->addLayout(buttons, 4, 0, 1, 2);
+    btn_ok->setAutoDefault(false);
+    connect(btn_ok, &QPushButton::clicked, this, [this] { ok(); });
+    connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The starting values.
+    const auto type = type_buttons.constFind(start.type);
+    (type != type_buttons.constEnd() ? *type : type_buttons.value(QStringLiteral("fixed")))->setChecked(true);
+    value_box->setEditText(start.value);
+    label_entry->setText(start.label);
+    size_spin->edit()->setText(start.size_text);
+    for (size_t i = 0; i < part_boxes.size(); ++i) part_boxes[i]->setChecked(start.parts[i]);
+    sep_buttons.value(start.sep, sep_buttons.value(QStringLiteral("slash")))->setChecked(true);
+    pad_box->setChecked(start.pad);
+    repick_box->setChecked(start.repick);
+    reload_stamp_list(field ? field_stamp_id(*field) : QString());
+    sync();
+    update_preview();
+}
+
+QWidget* FieldDialog::build_fixed() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    value_box = new QComboBox(panel);
+    value_box->setEditable(true);
+    value_box->setInsertPolicy(QComboBox::NoInsert);
+    value_box->addItems(load_history());
+    value_box->setFixedWidth(character_width(value_box, 44));
+    line_of(column, {new QLabel(QStringLiteral("固定文字:"), panel), value_box});
+    return panel;
+}
+
+QWidget* FieldDialog::build_today() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    auto* parts = line_of(column, {new QLabel(QStringLiteral("含める項目:"), panel)});
+    for (size_t i = 0; i < DATE_PARTS.size(); ++i) {
+        part_boxes[i] = new QCheckBox(QString::fromUtf8(DATE_PARTS[i].label), panel);
+        parts->insertWidget(parts->count() - 1, part_boxes[i]);
+    }
+    connect(part_boxes[0], &QCheckBox::clicked, this, [this] { on_year(0, 1); });
+    connect(part_boxes[1], &QCheckBox::clicked, this, [this] { on_year(1, 0); });
+    for (size_t i : {size_t(2), size_t(3)}) connect(part_boxes[i], &QCheckBox::clicked, this, [this] { update_preview(); });
+
+    auto* seps = line_of(column, {new QLabel(QStringLiteral("区切り:"), panel)});
+    auto* sep_group = new QButtonGroup(panel);
+    for (const Term& term : DATE_SEPS) {
+        auto* button = new QRadioButton(QString::fromUtf8(term.label), panel);
+        sep_group->addButton(button);
+        sep_buttons.insert(QString::fromLatin1(term.code), button);
+        seps->insertWidget(seps->count() - 1, button);
+        connect(button, &QRadioButton::clicked, this, [this] { update_preview(); });
+    }
+    pad_box = new QCheckBox(QStringLiteral("月日を0埋めする（6日→06 / オフなら6）"), panel);
+    connect(pad_box, &QCheckBox::clicked, this, [this] { update_preview(); });
+    line_of(column, {pad_box});
+    preview_lbl = new QLabel(panel);
+    preview_lbl->setStyleSheet(colour::text_colour_style(colour::BLUE));
+    line_of(column, {new QLabel(QStringLiteral("プレビュー:"), panel), preview_lbl});
+    return panel;
+}
+
+QWidget* FieldDialog::build_pickup() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    line_of(column, {note(QStringLiteral("PDFの値を範囲選択して、その文字をそのまま記入します。"), panel, 320)});
+    const bool has_area = opened_ && field_src_rect(*opened_);
+    pick_status = new QLabel(has_area ? QStringLiteral("転記元: 設定済み") : QStringLiteral("OK後に転記元の範囲を選択します"), panel);
+    pick_status->setStyleSheet(colour::text_colour_style(colour::BLUE));
+    line_of(column, {pick_status});
+    repick_box = new QCheckBox(QStringLiteral("転記元を選び直す（OK後に範囲選択）"), panel);
+    line_of(column, {repick_box});
+    return panel;
+}
+
+QWidget* FieldDialog::build_prompt() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    label_entry = new QLineEdit(panel);
+    label_entry->setFixedWidth(character_width(label_entry, 26));
+    line_of(column, {new QLabel(QStringLiteral("入力項目名:"), panel), label_entry});
+    return panel;
+}
+
+QWidget* FieldDialog::build_filename() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    line_of(column, {note(QStringLiteral("（入力PDFのファイル名が入ります）"), panel, 0)});
+    return panel;
+}
+
+QWidget* FieldDialog::build_image() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    stamp_box = new QComboBox(panel);
+    stamp_box->setFixedWidth(character_width(stamp_box, 22));
+    btn_register = new QPushButton(QStringLiteral("登録..."), panel);
+    btn_delete_stamp = new QPushButton(QStringLiteral("削除"), panel);
+    line_of(column, {new QLabel(QStringLiteral("印鑑:"), panel), stamp_box, btn_register, btn_delete_stamp});
+    line_of(column, {note(QStringLiteral("透過PNG推奨。アプリに登録した印鑑を参照します（テンプレートには画像は保存しません）。"
+                                         "サイズは配置後に右下ハンドルで調整できます。"),
+                          panel, 340)});
+    connect(btn_register, &QPushButton::clicked, this, [this] { register_stamp(); });
+    connect(btn_delete_stamp, &QPushButton::clicked, this, [this] { delete_stamp(); });
+    return panel;
+}
+
+FieldInputs FieldDialog::inputs() const {
+    FieldInputs in;
+    for (auto it = type_buttons.constBegin(); it != type_buttons.constEnd(); ++it) {
+        if (it.value()->isChecked()) in.type = it.key();
+    }
+    in.size_text = size_spin->edit()->text();
+    in.value = value_box->currentText();
+    in.label = label_entry->text();
+    for (size_t i = 0; i < part_boxes.size(); ++i) in.parts[i] = part_boxes[i]->isChecked();
+    for (auto it = sep_buttons.constBegin(); it != sep_buttons.constEnd(); ++it) {
+        if (it.value()->isChecked()) in.sep = it.key();
+    }
+    in.pad = pad_box->isChecked();
+    in.repick = repick_box->isChecked();
+    if (stamp_box->currentIndex() >= 0) in.stamp = stamp_box->currentIndex();
+    return in;
+}
+
+// Only the chosen type's panel sits in the grid; the others keep their inputs.
+void FieldDialog::sync() {
+    const QString type = inputs().type;
+    for (auto it = panels_.constBegin(); it != panels_.constEnd(); ++it) {
+        grid_->removeWidget(it.value());
+        it.value()->hide();
+    }
+    QWidget* shown = panels_.value(type);
+    grid_->addWidget(shown, 1, 0, 1, 2, Qt::AlignLeft);
+    shown->show();
+}
+
+// The year kinds exclude each other, but only by a click that ticks one.
+void FieldDialog::on_year(size_t ticked, size_t other) {
+    if (part_boxes[ticked]->isChecked()) part_boxes[other]->setChecked(false);
+    update_preview();
+}
+
+void FieldDialog::update_preview() {
+    preview_lbl->setText(today_preview(inputs()));
+}
+
+void FieldDialog::reload_stamp_list(const QString& select_id) {
+    stamps_ = load_stamps();
+    stamp_box->clear();
+    std::optional<int> wanted;
+    for (size_t i = 0; i < stamps_.size(); ++i) {
+        stamp_box->addItem(string_member(stamps_[i], "name"));
+        if (!wanted && !select_id.isEmpty() && string_member(stamps_[i], "id") == select_id) wanted = static_cast<int>(i);
+    }
+    // The seal asked for, else the first; the text stays empty without seals.
+    stamp_box->setCurrentIndex(wanted.value_or(stamps_.empty() ? -1 : 0));
+}
+
+void FieldDialog::register_stamp() {
+    const std::optional<QString> id = register_stamp_interactive(this);
+    if (id) reload_stamp_list(*id);
+}
+
+void FieldDialog::delete_stamp() {
+    const int chosen = stamp_box->currentIndex();
+    if (chosen < 0) return;
+    const Json& entry = stamps_.at(static_cast<size_t>(chosen));
+    const QString question =
+        QStringLiteral("印鑑「%1」をアプリから削除しますか？\n（この印鑑を参照しているテンプレートは押印されなくなります）")
+            .arg(string_member(entry, "name"));
+    if (!dialogs().ask_yes_no(this, QStringLiteral("確認"), question)) return;
+    kakiro::delete_stamp(string_member(entry, "id"));
+    reload_stamp_list({});
+}
+
+void FieldDialog::ok() {
+    const FieldInputs in = inputs();
+    const OkOutcome checked = ok_outcome(in, opened_ ? &*opened_ : nullptr, stamps_);
+    if (!checked.warning.isEmpty()) {
+        dialogs().show_warning(this, QStringLiteral("確認"), checked.warning);
+        return;
+    }
+    if (!checked.result) return;  // the size is not a number
+    if (in.type == QLatin1String("fixed")) add_history(in.value);
+    outcome_ = {QStringLiteral("ok"), checked.result};
+    accept();
+}
+
+void FieldDialog::delete_field() {
+    if (!dialogs().ask_yes_no(this, QStringLiteral("確認"), QStringLiteral("この記入欄を削除しますか？"))) return;
+    outcome_ = {QStringLiteral("delete"), std::nullopt};
+    accept();
+}
+
+}  // namespace kakiro

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QMap>
+#include <QSpinBox>
+
+#include <array>
+#include <optional>
+
+#include "editor/field_inputs.h"
+#include "engine/records/json.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kakiro {
+
+// The size box takes any text: OK reads it, cutting a decimal and keeping
+// a size outside 6 to 48; its arrows step within that range.
+class SizeSpin : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    QLineEdit* edit() const { return lineEdit(); }
+
+protected:
+    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+    void fixup(QString&) const override {}
+};
+
+// What the field dialog ended with: "cancel", "ok" (with the new record,
+// without page or position) or "delete".
+struct FieldDialogOutcome {
+    QString action = QStringLiteral("cancel");
+    std::optional<Json> result;
+};
+
+// The modal dialog that defines one field's content: its type, that
+// type's settings and its size. In edit mode (a record given) it also
+// offers to delete the field. The record is only read.
+class FieldDialog : public QDialog {
+public:
+    FieldDialog(QWidget* master, const Json* field);
+
+    const FieldDialogOutcome& outcome() const { return outcome_; }
+    // The inputs as they stand.
+    FieldInputs inputs() const;
+
+    QMap<QString, QRadioButton*> type_buttons;  // by type code
+    QComboBox* value_box;
+    QLineEdit* label_entry;
+    SizeSpin* size_spin;
+    std::array<QCheckBox*, 4> part_boxes;
+    QMap<QString, QRadioButton*> sep_buttons;   // by separator code
+    QCheckBox* pad_box;
+    QLabel* preview_lbl;
+    QLabel* pick_status;
+    QCheckBox* repick_box;
+    QComboBox* stamp_box;
+    QPushButton* btn_register;
+    QPushButton* btn_delete_stamp;
+    QPushButton* btn_ok;
+    QPushButton* btn_cancel;
+    QPushButton* btn_delete;  // null in add mode
+
+private:
+    QWidget* build_fixed();
+    QWidget* build_today();
+    QWidget* build_pickup();
+    QWidget* build_prompt();
+    QWidget* build_filename();
+    QWidget* build_image();
+    void sync();
+    void on_year(size_t ticked, size_t other);
+    void update_preview();
+    void reload_stamp_list(const QString& select_id);
+    void register_stamp();
+    void delete_stamp();
+    void ok();
+    void delete_field();
+
+    std::optional<Json> opened_;
+    Json stamps_ = Json::array();
+    QMap<QString, QWidget*> panels_;
+    QGridLayout* grid_;
+    FieldDialogOutcome outcome_;
+};
+
+}  // namespace kakiro
