@@ -10,10 +10,12 @@
 namespace kakiro {
 namespace {
 
+constexpr double MAX_SIZE_TEXT = 1e9;
+
 std::optional<int> size_of(const QString& text) {
     bool ok = false;
     const double size = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(size) || std::abs(size) > 1e9) return std::nullopt;
+    if (!ok || !(std::abs(size) < MAX_SIZE_TEXT)) return std::nullopt;
     return static_cast<int>(std::trunc(size));
 }
 
@@ -47,7 +49,9 @@ FieldInputs inputs_from(const Json* field) {
     in.type = field_type(f);
     in.value = field_value(f);
     in.label = string_member(f, "label", QStringLiteral("担当者"));
-    in.size_text = QString::number(std::trunc(field_fontsize(f)), 'f', 0);
+    // A size no spin box holds (a hand-edited 1e300) opens as the default.
+    const double size = field_fontsize(f);
+    if (std::abs(size) < MAX_SIZE_TEXT) in.size_text = QString::number(std::trunc(size), 'f', 0);
     const QStringList parts = field_parts(f);
     const QStringList chosen = parts.isEmpty() ? field_parts(Json::object()) : parts;
     for (size_t i = 0; i < DATE_PARTS.size(); ++i) in.parts[i] = chosen.contains(QLatin1String(DATE_PARTS[i].code));

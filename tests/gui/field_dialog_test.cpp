@@ -1,0 +1,246 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "editor/field_dialog.h"
+#include "engine/clock.h"
+#include "engine/stores/fixed_text_history.h"
+#include "engine/stores/stamp_library.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "test_files.h"
+#include "test_registry.h"
+
+namespace kakiro {
+namespace {
+
+QString text_of(const Json& json) {
+    return QString::fromStdString(json.dump());
+}
+
+}  // namespace
+
+// The field dialog's inputs as it opens, and what OK makes of them.
+class FieldDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home_;
+    std::unique_ptr<testing::ScopedDialogs> fake_;
+
+    QString seal(const QString& name, int w, int h) {
+        const QString file = home_->file(name + ".png");
+        testing::write_bytes(file, testing::png_bytes(w, h));
+        return *add_stamp(name, file);
+    }
+
+    static FieldDialogOutcome ok(FieldDialog& dialog) {
+        dialog.btn_ok->click();
+        return dialog.outcome();
+    }
+    // The record OK gives, as compact JSON; "" when OK gave none.
+    static QString ok_text(FieldDialog& dialog) {
+        const std::optional<Json> result = ok(dialog).result;
+        return result ? text_of(*result) : QString();
+    }
+
+private slots:
+    void init() {
+        home_ = std::make_unique<testing::TempHome>();
+        fake_ = std::make_unique<testing::ScopedDialogs>();
+        clock::set_for_tests(QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
+    }
+    void cleanup() {
+        clock::set_for_tests(std::nullopt);
+        fake_.reset();
+        home_.reset();
+    }
+
+    void a_new_field_opens_with_the_defaults() {
+        FieldDialog dialog(nullptr, nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("記入欄の追加"));
+        QVERIFY(!dialog.btn_delete);
+        QVERIFY(dialog.type_buttons.value("fixed")->isChecked());
+        QCOMPARE(dialog.value_box->currentText(), QString());
+        QCOMPARE(dialog.label_entry->text(), QStringLiteral("担当者"));
+        QCOMPARE(dialog.size_spin->edit()->text(), QStringLiteral("9"));
+        QCOMPARE((std::array<bool, 4>{dialog.part_boxes[0]->isChecked(), dialog.part_boxes[1]->isChecked(),
+                                      dialog.part_boxes[2]->isChecked(), dialog.part_boxes[3]->isChecked()}),
+                 (std::array<bool, 4>{true, false, true, true}));
+        QVERIFY(dialog.sep_buttons.value("slash")->isChecked());
+        QVERIFY(dialog.pad_box->isChecked());
+        QVERIFY(dialog.repick_box->isChecked());
+        QCOMPARE(dialog.preview_lbl->text(), QStringLiteral("2026/05/06"));
+        QCOMPARE(dialog.pick_status->text(), QStringLiteral("OK後に転記元の範囲を選択します"));
+        QCOMPARE(ok_text(dialog), QStringLiteral(R"({"type":"fixed","fontsize":9,"font":"japan","value":""})"));
+        QVERIFY(load_history().isEmpty());  // an empty text adds nothing
+    }
+
+    // Records as hand-edited files may hold them: every key missing or of
+    // the wrong type falls back to the default, and OK still works.
+    void broken_records_open_with_the_defaults_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty") << "{}" << R"({"type":"fixed","fontsize":9,"font":"japan","value":""})";
+        QTest::newRow("wrong types")
+            << R"({"type": 3, "fontsize": "big", "value": [1], "parts": "x", "sep": 1, "pad": "no", "w": "80"})"
+            << R"({"type":"fixed","fontsize":9,"font":"japan","value":""})";
+        QTest::newRow("unknown type") << R"({"type": "stamp", "fontsize": 1e300})"
+                                      << R"({"type":"fixed","fontsize":9,"font":"japan","value":""})";
+        QTest::newRow("legacy date format")
+            << R"({"type": "today", "format": "%Y年", "sep": "kanji", "pad": false})"
+            << R"({"type":"today","fontsize":9,"font":"japan","parts":["year_g","month","day"],"sep":"kanji","pad":false})";
+    }
+    void broken_records_open_with_the_defaults() {
+        QFETCH(QString, record);
+        QFETCH(QString, result);
+        const Json field = Json::parse(record.toStdString());
+        FieldDialog dialog(nullptr, &field);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("記入欄の編集"));
+        QVERIFY(dialog.btn_delete);
+        QCOMPARE(ok_text(dialog), result);
+    }
+
+    void year_kinds_exclude_each_other_by_a_click() {
+        const Json both = Json::parse(R"({"type": "today", "parts": ["year_g", "year_w", "day"], "sep": "kanji"})");
+        FieldDialog dialog(nullptr, &both);
+        QVERIFY(dialog.part_boxes[0]->isChecked() && dialog.part_boxes[1]->isChecked());  // kept as stored
+        dialog.part_boxes[1]->click();  // unticks 令和: nothing else changes
+        QVERIFY(dialog.part_boxes[0]->isChecked());
+        dialog.part_boxes[1]->click();  // ticks 令和: 西暦 goes
+        QVERIFY(!dialog.part_boxes[0]->isChecked());
+        QCOMPARE(dialog.preview_lbl->text(), QStringLiteral("令和8年06日"));
+        dialog.part_boxes[0]->click();
+        QVERIFY(!dialog.part_boxes[1]->isChecked());
+        QCOMPARE(dialog.preview_lbl->text(), QStringLiteral("2026年06日"));
+        for (int i : {0, 3}) dialog.part_boxes[size_t(i)]->click();
+        QCOMPARE(dialog.preview_lbl->text(), QStringLiteral("（項目を選択）"));
+        QVERIFY(!ok(dialog).result);
+        QCOMPARE((**fake_).calls().back().text, QStringLiteral("日付の項目を1つ以上選んでください。"));
+        QCOMPARE(dialog.outcome().action, QStringLiteral("cancel"));
+    }
+
+    void seal_sizes_follow_the_seal_unless_the_field_has_one_data() {
+        QTest::addColumn<int>("pixels_w");
+        QTest::addColumn<int>("pixels_h");
+        QTest::addColumn<QString>("record");  // "" for a new field
+        QTest::addColumn<QString>("size");
+        QTest::newRow("300 x 200") << 300 << 200 << "" << R"("w":80.0,"h":53.3)";
+        QTest::newRow("200 x 300") << 200 << 300 << "" << R"("w":80.0,"h":120.0)";
+        QTest::newRow("kept") << 300 << 200 << R"({"type": "image", "w": 40, "h": 25})" << R"("w":40,"h":25)";
+        QTest::newRow("a fixed field turned seal") << 300 << 200 << R"({"type": "fixed", "value": "x"})"
+                                                   << R"("w":80.0,"h":53.3)";
+    }
+    void seal_sizes_follow_the_seal_unless_the_field_has_one() {
+        QFETCH(int, pixels_w);
+        QFETCH(int, pixels_h);
+        QFETCH(QString, record);
+        QFETCH(QString, size);
+        const QString id = seal(QStringLiteral("社印"), pixels_w, pixels_h);
+        const Json field = record.isEmpty() ? Json() : Json::parse(record.toStdString());
+        FieldDialog dialog(nullptr, record.isEmpty() ? nullptr : &field);
+        dialog.type_buttons.value("image")->click();
+        const QString expected = QStringLiteral(R"({"type":"image","fontsize":9,"font":"japan","stamp_id":"%1","name":"社印",%2})")
+                                     .arg(id, size);
+        QCOMPARE(ok_text(dialog), expected);
+    }
+
+    void a_deleted_seal_falls_back_to_the_first_and_an_empty_library_warns() {
+        const QString first = seal(QStringLiteral("角印"), 20, 20);
+        const QString second = seal(QStringLiteral("丸印"), 20, 20);
+        const Json field = Json::parse(R"({"type": "image", "stamp_id": ")" + second.toStdString() + R"(", "w": 50, "h": 50})");
+        {
+            FieldDialog dialog(nullptr, &field);
+            QCOMPARE(dialog.stamp_box->currentText(), QStringLiteral("丸印"));
+            (**fake_).answer(true);
+            dialog.btn_delete_stamp->click();
+            QVERIFY((**fake_).calls().back().text.startsWith(QStringLiteral("印鑑「丸印」をアプリから削除しますか？")));
+            QCOMPARE(dialog.stamp_box->currentText(), QStringLiteral("角印"));
+            QVERIFY(ok(dialog).result->at("stamp_id") == first.toStdString());
+        }
+        delete_stamp(first);
+        FieldDialog dialog(nullptr, &field);
+        QCOMPARE(dialog.stamp_box->currentText(), QString());
+        QVERIFY(!ok(dialog).result);
+        QCOMPARE((**fake_).calls().back().text, QStringLiteral("印鑑を選択（または登録）してください。"));
+    }
+
+    void fixed_texts_keep_their_blanks_and_sizes_are_read_as_typed_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("stored");  // "" when OK does nothing
+        QTest::newRow("100 kept") << "100" << "100";
+        QTest::newRow("9.7 cut") << "9.7" << "9";
+        QTest::newRow("not a number") << "abc" << "";
+    }
+    void fixed_texts_keep_their_blanks_and_sizes_are_read_as_typed() {
+        QFETCH(QString, size);
+        QFETCH(QString, stored);
+        FieldDialog dialog(nullptr, nullptr);
+        dialog.value_box->setEditText(QStringLiteral("  株式会社 "));
+        dialog.size_spin->edit()->setText(size);
+        const FieldDialogOutcome outcome = ok(dialog);
+        if (stored.isEmpty()) {
+            QVERIFY(!outcome.result);
+            QVERIFY(load_history().isEmpty());  // nothing recorded
+            QCOMPARE((**fake_).calls().size(), 0);
+            return;
+        }
+        QCOMPARE(outcome.action, QStringLiteral("ok"));
+        QCOMPARE(outcome.result->at("fontsize").get<int>(), stored.toInt());
+        QVERIFY(outcome.result->at("value") == "  株式会社 ");
+        QCOMPARE(load_history(), QStringList{"株式会社"});
+    }
+
+    void pickups_keep_their_area_and_ask_for_a_new_one_on_request() {
+        const Json pickup = Json::parse(R"({"type": "pickup", "src_rect": [1, 2, 3, 4], "fontsize": 11})");
+        FieldDialog dialog(nullptr, &pickup);
+        QCOMPARE(dialog.pick_status->text(), QStringLiteral("転記元: 設定済み"));
+        QVERIFY(!dialog.repick_box->isChecked());
+        QCOMPARE(ok_text(dialog),
+                 QStringLiteral(R"({"type":"pickup","fontsize":11,"font":"japan","src_rect":[1,2,3,4]})"));
+        FieldDialog again(nullptr, &pickup);
+        again.repick_box->click();
+        QVERIFY(ok(again).result->at("_repick") == true);
+    }
+
+    void switching_types_keeps_each_panels_inputs() {
+        FieldDialog dialog(nullptr, nullptr);
+        dialog.value_box->setEditText(QStringLiteral("固定"));
+        dialog.type_buttons.value("prompt")->click();
+        dialog.label_entry->setText(QStringLiteral("宛名"));
+        dialog.type_buttons.value("fixed")->click();
+        QCOMPARE(dialog.value_box->currentText(), QStringLiteral("固定"));
+        dialog.type_buttons.value("prompt")->click();
+        QCOMPARE(ok_text(dialog), QStringLiteral(R"({"type":"prompt","fontsize":9,"font":"japan","label":"宛名"})"));
+    }
+
+    void delete_asks_and_cancel_gives_nothing() {
+        const Json field = Json::parse(R"({"type": "filename"})");
+        FieldDialog dialog(nullptr, &field);
+        (**fake_).answer(false);
+        dialog.btn_delete->click();
+        QCOMPARE((**fake_).calls().back().text, QStringLiteral("この記入欄を削除しますか？"));
+        QCOMPARE(dialog.outcome().action, QStringLiteral("cancel"));
+        (**fake_).answer(true);
+        dialog.btn_delete->click();
+        QCOMPARE(dialog.outcome().action, QStringLiteral("delete"));
+        QVERIFY(!dialog.outcome().result);
+
+        FieldDialog other(nullptr, &field);
+        other.btn_cancel->click();
+        QCOMPARE(other.outcome().action, QStringLiteral("cancel"));
+        FieldDialog closed(nullptr, &field);
+        closed.show();
+        closed.close();  // the close box
+        QCOMPARE(closed.outcome().action, QStringLiteral("cancel"));
+    }
+};
+
+KAKIRO_GUI_TEST(FieldDialogTest);
+
+}  // namespace kakiro
+
+#include "field_dialog_test.moc"
