@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The template editor on a generated A4 form: open and render at fit width
-# against MuPDF's own render at the same scale, then one overlay redraw and
-# one hover event with 200 fields on the page.
+# against MuPDF's own render at the same scale, then, with 200 fields on the
+# page, one overlay redraw, one hover event, and a move drag's motion events
+# and release.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"

@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "editor/editor_tab.h"
 #include "editor/field_panel.h"
@@ -93,11 +95,44 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A move drag of one field among the 200: each motion shifts that
+    // field's items; the release stores the position and redraws.
+    const auto mouse = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QPoint grip = tab.canvas->mapFromScene(tab.view().to_canvas(QPointF(40 + 52, 60)));
+    std::vector<double> motions;
+    std::vector<double> releases;
+    for (int round = 0; round < 21; ++round) {
+        mouse(QEvent::MouseButtonPress, grip);
+        int step = 0;
+        motions.push_back(kakiro::bench::median_ms(41, [&] { mouse(QEvent::MouseMove, grip + QPoint(++step, 0)); }));
+        releases.push_back(kakiro::bench::median_ms(1, [&] {
+            mouse(QEvent::MouseButtonRelease, grip + QPoint(step, 0));
+            QCoreApplication::processEvents();
+        }));
+        if (round == 0 && !tab.can_undo()) {
+            std::fprintf(stderr, "the drag moved nothing\n");
+            return 1;
+        }
+        mouse(QEvent::MouseButtonPress, grip + QPoint(step, 0));  // and back, for the next round
+        mouse(QEvent::MouseMove, grip);
+        mouse(QEvent::MouseButtonRelease, grip);
+        QCoreApplication::processEvents();
+    }
+    std::sort(releases.begin(), releases.end());
+    std::sort(motions.begin(), motions.end());
+
     std::printf("zoom: %.3f (fit width %d px)\n", zoom, tab.canvas->viewport()->width());
     std::printf("open and render page 1: %.2f ms\n", open);
     std::printf("MuPDF open and render at the same scale: %.2f ms\n", floor);
     std::printf("overlay redraw, 200 fields: %.2f ms\n", redraw);
     std::printf("hover event, 200 fields: %.3f ms\n", hover);
+    std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", motions[motions.size() / 2],
+                releases[releases.size() / 2]);
     std::printf("ratio: %.2f\n", open / floor);
     return 0;
 }

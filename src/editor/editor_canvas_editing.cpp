@@ -154,8 +154,8 @@ void EditorTab::end_drag(QPointF at) {
     update_undo_buttons();
     // The release point decides where a moved field lands.
     if (!drag.resize) set_field_position(model_.fields.at(static_cast<size_t>(drag.idx)), view_.to_page(at + drag.off));
-    refresh_list();
-    select_in_list(drag.idx);
+    rebuild_list();
+    select_in_list(drag.idx);  // which redraws
 }
 
 void EditorTab::on_double(QPointF at) {

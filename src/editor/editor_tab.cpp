@@ -212,6 +212,11 @@ void EditorTab::redraw_fields() {
 }
 
 void EditorTab::refresh_list() {
+    rebuild_list();
+    redraw_fields();
+}
+
+void EditorTab::rebuild_list() {
     const QSignalBlocker quiet(panel->flist);
     panel->flist->clear();
     row_map_.clear();
@@ -220,7 +225,6 @@ void EditorTab::refresh_list() {
         panel->flist->addItem(list_row(*field, previews_.preview(*field)));
         row_map_.push_back(index);
     }
-    redraw_fields();
 }
 
 // The user changed the list's selection: the canvas shows it, and the size

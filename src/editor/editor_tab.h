@@ -93,6 +93,8 @@ private:
     // Overlay and list.
     void redraw_fields();
     void refresh_list();
+    // The rows only; the caller redraws (selecting a row again does).
+    void rebuild_list();
     void on_list_selection();
     void register_stamp();
 
