@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QGraphicsView>
 #include <QIcon>
@@ -109,6 +110,13 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QWidget::eventFilter(watched, event);
     }
+}
+
+void App::closeEvent(QCloseEvent* event) {
+    if (editor->confirm_discard())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void App::on_drop(const QDropEvent& event) {

@@ -38,6 +38,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks before unsaved fields of the editor are lost.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void center_window(int w, int h);

@@ -8,12 +8,25 @@
 
 namespace kakiro {
 
-std::optional<bool> history_step(const QKeyEvent& event) {
+std::optional<EditorKey> editor_key(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    if (event.key() == Qt::Key_Z && mods == Qt::ControlModifier) return false;
-    if (event.key() == Qt::Key_Y && mods == Qt::ControlModifier) return true;
-    if (event.key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) return true;
-    return std::nullopt;
+    const int key = event.key();
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return key == Qt::Key_Z ? std::optional(EditorKey::Redo) : std::nullopt;
+    if (mods == Qt::ControlModifier) {
+        if (key == Qt::Key_Z) return EditorKey::Undo;
+        if (key == Qt::Key_Y) return EditorKey::Redo;
+        if (key == Qt::Key_S) return EditorKey::Save;
+        return std::nullopt;
+    }
+    if (mods != Qt::NoModifier) return std::nullopt;
+    switch (key) {
+    case Qt::Key_Delete: return EditorKey::Delete;
+    case Qt::Key_Up: return EditorKey::Up;
+    case Qt::Key_Down: return EditorKey::Down;
+    case Qt::Key_Left: return EditorKey::Left;
+    case Qt::Key_Right: return EditorKey::Right;
+    default: return std::nullopt;
+    }
 }
 
 EditorCanvas::EditorCanvas(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
@@ -63,8 +76,8 @@ void EditorCanvas::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (const std::optional<bool> forward = history_step(*event)) {
-        emit history_key(*forward);
+    if (const std::optional<EditorKey> key = editor_key(*event)) {
+        emit key_command(*key);
         event->accept();
         return;
     }

@@ -8,9 +8,12 @@ class QKeyEvent;
 
 namespace kakiro {
 
-// Ctrl+Z steps back (false), Ctrl+Y and Ctrl+Shift+Z forward (true);
-// absent for any other key.
-std::optional<bool> history_step(const QKeyEvent& event);
+// The editing keys of the canvas and the field list.
+enum class EditorKey { Undo, Redo, Delete, Up, Down, Left, Right, Save };
+
+// Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, Delete, the arrows, Ctrl+S; absent for
+// any other key.
+std::optional<EditorKey> editor_key(const QKeyEvent& event);
 
 // The page canvas of the editor. It turns the pointer into canvas
 // coordinates (scroll offset included) and routes it: left press, drag,
@@ -30,8 +33,7 @@ signals:
     void double_clicked(QPointF at);
     void right_clicked();
     void escaped();
-    // Ctrl+Z (false), Ctrl+Y or Ctrl+Shift+Z (true).
-    void history_key(bool forward);
+    void key_command(EditorKey key);
     // The pointer moved with no button held.
     void hovered(QPointF at);
     // `away`: the wheel was turned away from the user (a positive delta).

@@ -18,6 +18,7 @@
 #include "editor/hit_tests.h"
 #include "engine/detection/signature_words.h"
 #include "engine/records/field_record.h"
+#include "engine/records/vocabulary.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
 
@@ -48,18 +49,31 @@ void EditorTab::connect_editing() {
     connect(panel->btn_redo, &QPushButton::clicked, this, [this] { redo(); });
     connect(panel->btn_edit, &QPushButton::clicked, this, [this] { edit_selected(); });
     connect(panel->flist, &QListWidget::itemDoubleClicked, this, [this] { edit_selected(); });
-    connect(canvas, &EditorCanvas::history_key, this, [this](bool forward) { forward ? redo() : undo(); });
+    connect(canvas, &EditorCanvas::key_command, this, [this](EditorKey key) { run_key(key); });
     panel->flist->installEventFilter(this);
 }
 
-// The history keys on the field list, as the canvas has them; in the name
+// The editing keys on the field list, as the canvas has them; in the name
 // entry and the size box they keep their meaning for the text.
 bool EditorTab::eventFilter(QObject* watched, QEvent* event) {
     if (watched != panel->flist || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    const std::optional<bool> forward = history_step(*static_cast<QKeyEvent*>(event));
-    if (!forward) return false;
-    *forward ? redo() : undo();
+    const std::optional<EditorKey> key = editor_key(*static_cast<QKeyEvent*>(event));
+    if (!key) return false;
+    run_key(*key);
     return true;
+}
+
+void EditorTab::run_key(EditorKey key) {
+    switch (key) {
+    case EditorKey::Undo: return undo();
+    case EditorKey::Redo: return redo();
+    case EditorKey::Delete: return del_field();
+    case EditorKey::Up: return nudge(0, -MOVE_STEP);
+    case EditorKey::Down: return nudge(0, MOVE_STEP);
+    case EditorKey::Left: return nudge(-MOVE_STEP, 0);
+    case EditorKey::Right: return nudge(MOVE_STEP, 0);
+    case EditorKey::Save: return save_template();
+    }
 }
 
 // ---- Pointer ---------------------------------------------------------

@@ -83,6 +83,8 @@ void EditorTab::connect_controls() {
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });
     connect(panel->flist, &QListWidget::itemSelectionChanged, this, [this] { on_list_selection(); });
     connect_editing();
+    connect_arranging();
+    connect_files();
 }
 
 void EditorTab::replace_fields(const Json& fields) {

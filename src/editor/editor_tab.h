@@ -43,6 +43,9 @@ public:
 
     // The template's fields become `fields`; the page shows them.
     void replace_fields(const Json& fields);
+    // True when nothing would be lost: the fields are as last saved or
+    // loaded, or the user agreed to discard them.
+    bool confirm_discard();
 
     const EditorModel& model() const { return model_; }
     const PageView& view() const { return view_; }
@@ -112,6 +115,7 @@ private:
         std::optional<int> replace;  // absent: append it
     };
     void connect_editing();
+    void run_key(EditorKey key);
     void on_press(QPointF at, Qt::KeyboardModifiers modifiers);
     void on_drag(QPointF at);
     void on_release(QPointF at);
@@ -137,6 +141,24 @@ private:
     void redo();
     void update_undo_buttons();
 
+    // Arrange commands.
+    void connect_arranging();
+    std::vector<int> selected_rows() const;
+    std::vector<int> selected_fields() const;
+    void reselect_rows(const std::vector<int>& rows);
+    void apply_size_to_selection();
+    void nudge(double dx, double dy);
+    void align(const QString& mode);
+    void del_field();
+    void clear_fields();
+
+    // Template files.
+    void connect_files();
+    void save_template();
+    void load_template();
+    void export_now();
+    void export_to(const QString& path);
+
     EditorModel model_;
     std::optional<pdf::Document> doc_;
     QString pdf_path_;
@@ -154,6 +176,7 @@ private:
     std::optional<QPointF> pick_start_;
     QGraphicsRectItem* pick_item_ = nullptr;
     UndoHistory history_;
+    Json saved_fields_ = Json::array();  // as last saved or loaded
 };
 
 }  // namespace kakiro

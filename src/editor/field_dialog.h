@@ -2,12 +2,12 @@
 
 #include <QDialog>
 #include <QMap>
-#include <QSpinBox>
 
 #include <array>
 #include <optional>
 
 #include "editor/field_inputs.h"
+#include "editor/size_spin.h"
 #include "engine/records/json.h"
 
 class QButtonGroup;
@@ -20,18 +20,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace kakiro {
-
-// The size box takes any text: OK reads it, cutting a decimal and keeping
-// a size outside 6 to 48; its arrows step within that range.
-class SizeSpin : public QSpinBox {
-public:
-    using QSpinBox::QSpinBox;
-    QLineEdit* edit() const { return lineEdit(); }
-
-protected:
-    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
-    void fixup(QString&) const override {}
-};
 
 // What the field dialog ended with: "cancel", "ok" (with the new record,
 // without page or position) or "delete".

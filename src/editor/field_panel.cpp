@@ -71,7 +71,7 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
     command_row->addStretch(1);
 
     QHBoxLayout* size_row = padded_row(column, 6, 2);
-    size_spin = new QSpinBox(this);
+    size_spin = new SizeSpin(this);
     size_spin->setRange(FONT_SIZE_MIN, FONT_SIZE_MAX);
     size_spin->setValue(DEFAULT_FONTSIZE);
     size_spin->setFixedWidth(character_width(size_spin, 5) + 20);

@@ -5,10 +5,10 @@
 #include <QWidget>
 
 #include "editor/icon_buttons.h"
+#include "editor/size_spin.h"
 
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 
 namespace kakiro {
 
@@ -27,7 +27,7 @@ public:
     QPushButton* btn_edit;
     QPushButton* btn_delete;
     QPushButton* btn_delete_all;
-    QSpinBox* size_spin;
+    SizeSpin* size_spin;
     // By icon key: left, hcenter, right, top, vcenter, bottom.
     QMap<QString, QPushButton*> align_buttons;
     // By icon key: mv_up, mv_left, mv_right, mv_down.

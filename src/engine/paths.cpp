@@ -1,7 +1,11 @@
 #include "engine/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace kakiro {
 
@@ -19,6 +23,14 @@ QStringList pdf_paths(const QStringList& paths) {
 
 bool same_path(const QString& a, const QString& b) {
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+bool same_file(const QString& a, const QString& b) {
+    if (same_path(a, b)) return true;
+    std::error_code missing;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                                  std::filesystem::path(QFile::encodeName(b).toStdString()), missing);
+    return same && !missing;
 }
 
 NameParts split_extension(const QString& file_name) {

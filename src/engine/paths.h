@@ -15,6 +15,10 @@ QStringList pdf_paths(const QStringList& paths);
 // True when both paths, made absolute and normalised, are the same text.
 bool same_path(const QString& a, const QString& b);
 
+// True when both paths name one file: the same text, or an existing file
+// reached through a symbolic link, "..", a hard link or another spelling.
+bool same_file(const QString& a, const QString& b);
+
 // A file name split at its last dot into stem and extension (with the dot,
 // letter case kept). Dots that begin the name start no extension.
 struct NameParts {

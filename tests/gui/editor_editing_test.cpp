@@ -166,15 +166,28 @@ private slots:
         QCOMPARE(undo_steps(), 1);
     }
 
-    void a_render_ends_a_waiting_pick() {
+    // A waiting record would land on another view or another sequence.
+    void a_render_or_an_undo_ends_a_waiting_pick() {
         ScriptedFieldDialogs dialogs;
-        dialogs.ok(Json{{"type", "pickup"}, {"fontsize", 9}, {"font", "japan"}, {"_repick", true}});
+        const Json pickup{{"type", "pickup"}, {"fontsize", 9}, {"font", "japan"}, {"_repick", true}};
+        dialogs.ok(pickup);
         click({150, 300});
         QVERIFY(tab_->picking());
         QTest::mouseClick(tab_->toolbar->btn_zoom_in, Qt::LeftButton);
         QVERIFY(!tab_->picking());
-        drag({30, 30}, {90, 90});
+        drag({30, 30}, {90, 90});  // an ordinary press again: the dialog, cancelled
         QCOMPARE(tab_->model().fields.size(), size_t(0));
+
+        QTest::mouseClick(tab_->toolbar->btn_fit, Qt::LeftButton);
+        dialogs.ok(fixed("a"));
+        click({150, 600});
+        dialogs.ok(pickup);
+        click({150, 300});
+        QVERIFY(tab_->picking());
+        tab_->panel->btn_undo->click();
+        QVERIFY(!tab_->picking());
+        QCOMPARE(tab_->model().fields.size(), size_t(0));
+        QVERIFY(tab_->panel->btn_redo->isEnabled());
     }
 
     void moving_by_drag_and_a_click_only_selects() {
