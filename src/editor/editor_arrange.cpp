@@ -19,7 +19,7 @@ namespace kakiro {
 
 void EditorTab::connect_arranging() {
     connect(panel->size_spin, &SizeSpin::stepped, this, [this] { apply_size_to_selection(); });
-    connect(panel->size_spin->edit(), &QLineEdit::returnPressed, this, [this] { apply_size_to_selection(); });
+    connect(panel->size_spin, &SizeSpin::entered, this, [this] { apply_size_to_selection(); });
     for (auto it = panel->align_buttons.constBegin(); it != panel->align_buttons.constEnd(); ++it) {
         const QString mode = it.key();
         connect(it.value(), &QPushButton::clicked, this, [this, mode] { align(mode); });

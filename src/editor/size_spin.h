@@ -21,8 +21,11 @@ signals:
     // An arrow (or Up/Down) changed the value; a value set by the program
     // does not count.
     void stepped();
+    // Return or Enter, with the text as typed (not yet read as a number).
+    void entered();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
     void fixup(QString&) const override {}
 };
