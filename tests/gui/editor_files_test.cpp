@@ -1,0 +1,276 @@
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/app.h"
+#include "editor/editor_tab.h"
+#include "editor/editor_toolbar.h"
+#include "editor/field_dialog_factory.h"
+#include "editor/field_panel.h"
+#include "editor_fixtures.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "test_files.h"
+#include "test_registry.h"
+
+namespace kakiro {
+namespace {
+
+const QString NOTE = QStringLiteral("\n※特徴語を取得できませんでした（自動判定には見本PDFを開いた状態で保存してください）");
+
+// A form with words to recognise it by: "Estimate" large at the top.
+QString write_form(const QString& path, int rotate) {
+    testing::FixturePage page;
+    page.rotate = rotate;
+    page.texts = {{72, 780, 24, "Estimate"}, {72, 740, 10, "Customer"}};
+    testing::write_pdf(path, {page});
+    return path;
+}
+
+}  // namespace
+
+// Template save and load, the trial export, and the question before
+// unsaved fields are lost.
+class EditorFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home_;
+    std::unique_ptr<testing::ScopedDialogs> fake_;
+
+    const testing::DialogCall& last() const { return (**fake_).calls().back(); }
+
+    QString file(const QString& name, const QByteArray& content) {
+        const QString path = home_->file(name);
+        testing::write_bytes(path, content);
+        return path;
+    }
+
+private slots:
+    void init() {
+        home_ = std::make_unique<testing::TempHome>();
+        fake_ = std::make_unique<testing::ScopedDialogs>();
+    }
+    void cleanup() {
+        fake_.reset();
+        home_.reset();
+    }
+
+    void saving_without_a_sample_writes_no_signature_and_says_so() {
+        EditorTab tab(nullptr);
+        tab.panel->btn_save->click();
+        QCOMPARE(last().text, QStringLiteral("記入欄がありません。"));
+        tab.replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "page": 0, "x": 1, "y": 2}])"));
+        tab.toolbar->name_entry->setText(QStringLiteral("見積書"));
+        const QString path = home_->file("見積書.kktpl.json");
+        (**fake_).answer(path);
+        tab.panel->btn_save->click();
+        const testing::DialogCall& asked = (**fake_).calls().at((**fake_).calls().size() - 2);
+        QCOMPARE(asked.title, QStringLiteral("テンプレートを保存"));
+        QCOMPARE(asked.extra, QStringLiteral("見積書.kktpl.json"));
+        QCOMPARE(asked.text, QStringLiteral("Kakiro テンプレート (*.kktpl.json)"));
+        QCOMPARE(asked.detail, QStringLiteral("|kktpl.json"));
+        QCOMPARE(last().title, QStringLiteral("Kakiro"));
+        QCOMPARE(last().text, QStringLiteral("保存しました:\n") + path + NOTE);
+        const Json saved = read_template(path);
+        QCOMPARE(QString::fromStdString(saved.dump()),
+                 QStringLiteral(R"({"name":"見積書","version":1,"fields":[{"type":"fixed","value":"A","page":0,"x":1,"y":2}],)"
+                                R"("signature":[],"page_size":null,"page_count":null})"));
+    }
+
+    // A name just under the file system's limit: the file exists, but the
+    // temporary file beside it cannot be made, even by root.
+    void a_failed_save_keeps_the_earlier_file_and_says_so() {
+        EditorTab tab(nullptr);
+        tab.replace_fields(Json::parse(R"([{"value": "A", "x": 1, "y": 2}])"));
+        const QByteArray earlier = R"({"name": "earlier"})";
+        const QString path = file(QString(250, QLatin1Char('t')), earlier);
+        (**fake_).answer(path);
+        tab.panel->btn_save->click();
+        QCOMPARE(last().kind, QStringLiteral("error"));
+        QCOMPARE(last().title, QStringLiteral("エラー"));
+        QVERIFY(last().text.startsWith(QStringLiteral("テンプレートを保存できませんでした。\n")));
+        QCOMPARE(testing::read_bytes(path), earlier);
+    }
+
+    void loading_takes_name_and_fields_and_clears_the_history() {
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({write_form(home_->file("form.pdf"), 0)});
+        tab->replace_fields(Json::parse(R"([{"value": "old", "x": 1, "y": 2}])"));
+        tab->panel->flist->item(0)->setSelected(true);
+        tab->panel->move_buttons.value("mv_down")->click();
+        QVERIFY(tab->panel->btn_undo->isEnabled());
+        (**fake_).answer(true);  // discard the unsaved move
+        (**fake_).answer(file("t.kktpl.json", R"({"fields": [{"value": "new", "x": 5, "y": 6}], "zeta": 1})"));
+        tab->panel->btn_load->click();
+        QCOMPARE(tab->toolbar->name_entry->text(), QStringLiteral("テンプレート"));
+        QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  new"});
+        QVERIFY(!tab->panel->btn_undo->isEnabled());
+        QVERIFY(!tab->panel->btn_redo->isEnabled());
+        QVERIFY(tab->confirm_discard());  // as loaded: nothing to lose, nothing asked
+    }
+
+    void files_that_are_no_template_change_nothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("an array") << QByteArray("[1, 2]");
+        QTest::newRow("broken JSON") << QByteArray(R"({"name": )");
+        QTest::newRow("fields a number") << QByteArray(R"({"name": "x", "fields": 3})");
+        QTest::newRow("a field that is no record") << QByteArray(R"({"name": "x", "fields": [1]})");
+    }
+    void files_that_are_no_template_change_nothing() {
+        QFETCH(QByteArray, content);
+        EditorTab tab(nullptr);
+        const Json fields = Json::parse(R"([{"value": "keep", "x": 1, "y": 2}])");
+        tab.replace_fields(fields);
+        tab.toolbar->name_entry->setText(QStringLiteral("名前"));
+        (**fake_).answer(true);
+        (**fake_).answer(file("bad.kktpl.json", content));
+        tab.panel->btn_load->click();
+        QCOMPARE(last().kind, QStringLiteral("error"));
+        QVERIFY(last().text.startsWith(QStringLiteral("テンプレートを読み込めません。\n")));
+        QVERIFY(tab.model().fields == fields);
+        QCOMPARE(tab.toolbar->name_entry->text(), QStringLiteral("名前"));
+    }
+
+    void export_asks_each_label_once_and_reports_data() {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("outcome");  // the last box's title
+        QTest::newRow("two labels")
+            << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}, {"type": "prompt", "x": 72, "y": 120},
+                   {"type": "prompt", "label": "担当者", "x": 72, "y": 140}])"
+            << QStringList{"山田", "件名"} << QStringList{"「担当者」を入力:", "「入力」を入力:"} << "結果";
+        QTest::newRow("all empty") << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}])" << QStringList{""}
+                                   << QStringList{"「担当者」を入力:"} << "結果";
+    }
+    void export_asks_each_label_once_and_reports() {
+        QFETCH(QString, fields);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, outcome);
+        const auto tab = testing::shown_editor(900, 700);
+        const QString sample = write_form(home_->file("申請書.pdf"), 0);
+        tab->handle_drop({sample});
+        tab->replace_fields(Json::parse(fields.toStdString()));
+        const QString out = home_->file("out.pdf");
+        (**fake_).answer(out);
+        for (const QString& answer : answers) (**fake_).answer(answer);
+        tab->panel->btn_export->click();
+        const QList<testing::DialogCall>& calls = (**fake_).calls();
+        QCOMPARE(calls.front().extra, QStringLiteral("申請書_記入済.pdf"));
+        QCOMPARE(calls.front().detail, home_->path() + QStringLiteral("|pdf"));
+        QStringList labels;
+        for (const testing::DialogCall& call : calls) {
+            if (call.kind == QLatin1String("ask_text")) labels << call.text;
+        }
+        QCOMPARE(labels, asked);
+        QCOMPARE(last().title, outcome);
+        QVERIFY(QFile::exists(out));
+        const bool filled = answers.join(QString()).isEmpty() == false;
+        QCOMPARE(last().text, filled ? QStringLiteral("3 箇所を記入して書き出しました:\n") + out
+                                     : QStringLiteral("記入箇所がありませんでした。"));
+    }
+
+    void export_refuses_the_sample_itself_before_asking() {
+        const auto tab = testing::shown_editor(900, 700);
+        const QString sample = write_form(home_->file("form.pdf"), 0);
+        const QByteArray before = testing::read_bytes(sample);
+        tab->handle_drop({sample});
+        tab->replace_fields(Json::parse(R"([{"type": "prompt", "x": 72, "y": 100}])"));
+        const QString link = home_->file("link.pdf");
+        QVERIFY(QFile::link(sample, link));
+        QDir().mkpath(home_->file("sub"));
+        for (const QString& target : {sample, link, home_->file("sub/../form.pdf")}) {
+            const int before_calls = (**fake_).calls().size();
+            (**fake_).answer(target);
+            tab->panel->btn_export->click();
+            QCOMPARE((**fake_).calls().size(), before_calls + 2);  // the save dialog, then the refusal
+            QCOMPARE(last().text, QStringLiteral("元のPDFと同じパスには書き出せません。"));
+        }
+        QCOMPARE(testing::read_bytes(sample), before);
+    }
+
+    void unsaved_fields_ask_before_close_and_load() {
+        App window({}, TabFactory::standard());
+        window.show();
+        Json fields = Json::parse(R"([{"value": "A", "x": 1, "y": 2}])");
+        window.editor->replace_fields(fields);
+        (**fake_).answer(false);
+        QVERIFY(!window.close());
+        QCOMPARE(last().text, QStringLiteral("保存していない記入欄の変更があります。破棄しますか？"));
+        QVERIFY(window.isVisible());
+        window.editor->panel->btn_load->click();  // "いいえ" by default: no file dialog follows
+        QCOMPARE(last().kind, QStringLiteral("yes_no"));
+        QVERIFY(window.editor->model().fields == fields);
+        (**fake_).answer(true);
+        QVERIFY(window.close());
+    }
+
+    // The product's loop: fields placed with the mouse, saved with the
+    // sample's signature, then chosen by kakiro-fill --folder for a copy
+    // of the form, written upright where they were clicked.
+    void a_template_made_in_the_editor_drives_a_batch_run_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("upright") << 0;
+        QTest::newRow("/Rotate 90") << 90;
+    }
+    void a_template_made_in_the_editor_drives_a_batch_run() {
+        QFETCH(int, rotate);
+        const QString sample = write_form(home_->file("sample.pdf"), rotate);
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({sample});
+        const FieldDialogFactory previous = install_field_dialog_factory([](QWidget*, const Json*) {
+            return FieldDialogOutcome{QStringLiteral("ok"), Json{{"type", "fixed"}, {"fontsize", 20}, {"font", "japan"}, {"value", "WI"}}};
+        });
+        const QPointF clicked(200, 300);
+        const QPoint at = tab->canvas->mapFromScene(clicked);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), tab->canvas->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tab->canvas->viewport(), &event);
+        }
+        install_field_dialog_factory(previous);
+        QCOMPARE(tab->model().fields.size(), size_t(1));
+
+        const QString folder = home_->file("templates");
+        QDir().mkpath(folder);
+        write_template(folder + "/other.kktpl.json",
+                       build_template("other", Json::parse(R"([{"value": "X", "x": 10, "y": 10}])"),
+                                      Json{{"signature", Json::array({"Invoice", "Payment"})}, {"page_size", nullptr}}));
+        tab->toolbar->name_entry->setText(QStringLiteral("estimate"));
+        (**fake_).answer(folder + "/estimate.kktpl.json");
+        tab->panel->btn_save->click();
+        QCOMPARE(last().text, QStringLiteral("保存しました:\n") + folder + "/estimate.kktpl.json");
+
+        const QString copy = write_form(home_->file("copy.pdf"), rotate);
+        const QString fill = QCoreApplication::applicationDirPath() + QStringLiteral("/kakiro-fill");
+        QProcess run;
+        run.start(fill, {"--folder", folder, copy});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        const pdf::Page filled = pdf::Document::open(home_->file("copy_記入済.pdf")).page(0);
+        const auto glyphs = filled.glyphs();
+        const auto w = std::find_if(glyphs.begin(), glyphs.end(), [](const pdf::Glyph& g) { return g.text == "W"; });
+        QVERIFY(w != glyphs.end());
+        const QPointF written = w->origin * tab->zoom();
+        QVERIFY2(std::abs(written.x() - clicked.x()) < 0.5 && std::abs(written.y() - clicked.y()) < 0.5,
+                 qPrintable(QStringLiteral("%1,%2").arg(written.x()).arg(written.y())));
+        // Upright on the shown page: the next letter follows to the right.
+        QVERIFY(w + 1 != glyphs.end());
+        QVERIFY((w + 1)->origin.x() > w->origin.x());
+        QVERIFY(std::abs((w + 1)->origin.y() - w->origin.y()) < 0.5);
+    }
+};
+
+KAKIRO_GUI_TEST(EditorFilesTest);
+
+}  // namespace kakiro
+
+#include "editor_files_test.moc"
