@@ -10,9 +10,6 @@
 namespace kakiro {
 namespace {
 
-constexpr int MIN_SIZE = 6;
-constexpr int MAX_SIZE = 48;
-
 bool is_image(const Json& field) {
     return field_type(field) == QLatin1String("image");
 }
@@ -90,7 +87,7 @@ std::optional<int> size_from_text(const QString& text) {
     bool ok = false;
     const double size = text.trimmed().toDouble(&ok);
     if (!ok || std::isnan(size)) return std::nullopt;
-    return static_cast<int>(std::clamp(std::trunc(size), double(MIN_SIZE), double(MAX_SIZE)));
+    return static_cast<int>(std::clamp(std::trunc(size), double(MIN_FONT_SIZE), double(MAX_FONT_SIZE)));
 }
 
 }  // namespace kakiro

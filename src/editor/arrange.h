@@ -14,6 +14,10 @@ namespace kakiro {
 // image is its w x h box; any other field is a box one font size high that
 // ends at its baseline and is as wide as its preview's estimated width.
 
+// The font sizes the editor offers, in points.
+inline constexpr int MIN_FONT_SIZE = 6;
+inline constexpr int MAX_FONT_SIZE = 48;
+
 using PreviewOf = std::function<QString(const Json& field)>;
 
 double f_width(const Json& field, const PreviewOf& preview);

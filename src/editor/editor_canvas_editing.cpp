@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "editor/arrange.h"
 #include "editor/editor_tab.h"
 #include "editor/field_dialog_factory.h"
 #include "editor/field_geometry.h"
@@ -26,8 +27,6 @@ namespace kakiro {
 namespace {
 
 constexpr double MIN_SEAL_WIDTH = 10;
-constexpr int MIN_TEXT_SIZE = 6;
-constexpr int MAX_TEXT_SIZE = 48;
 constexpr double MIN_PICK_PIXELS = 4;
 constexpr double RUBBER_BAND_Z = 2;
 
@@ -146,7 +145,7 @@ void EditorTab::resize_image(Json& field, QPointF at) {
 // lies under the pointer.
 void EditorTab::resize_text(Json& field, QPointF at) {
     const double pixels = (field_anchor(field, view_).y() - at.y() - 3) / 1.05;
-    const int size = std::clamp(round_half_even(pixels / view_.zoom()), MIN_TEXT_SIZE, MAX_TEXT_SIZE);
+    const int size = std::clamp(round_half_even(pixels / view_.zoom()), MIN_FONT_SIZE, MAX_FONT_SIZE);
     if (size == field_fontsize(field)) return;
     field["fontsize"] = size;
     drag_->moved = true;
@@ -342,19 +341,17 @@ void EditorTab::push_undo() {
 // Undo and redo end a pick that waits: its record could land on a field
 // that is no longer the one it was made for.
 void EditorTab::undo() {
-    std::optional<Json> before = history_.undo(model_.fields);
-    if (!before) return;
-    clear_pick();
-    model_.fields = std::move(*before);
-    refresh_list();
-    update_undo_buttons();
+    restore(history_.undo(model_.fields));
 }
 
 void EditorTab::redo() {
-    std::optional<Json> after = history_.redo(model_.fields);
-    if (!after) return;
+    restore(history_.redo(model_.fields));
+}
+
+void EditorTab::restore(std::optional<Json> fields) {
+    if (!fields) return;
     clear_pick();
-    model_.fields = std::move(*after);
+    model_.fields = std::move(*fields);
     refresh_list();
     update_undo_buttons();
 }

@@ -139,6 +139,8 @@ private:
     void push_undo();
     void undo();
     void redo();
+    // Makes a sequence from the history the live one.
+    void restore(std::optional<Json> fields);
     void update_undo_buttons();
 
     // Arrange commands.

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "editor/arrange.h"
 #include "editor/icon_buttons.h"
 #include "engine/records/field_record.h"
 #include "engine/records/vocabulary.h"
@@ -24,9 +25,6 @@
 
 namespace kakiro {
 namespace {
-
-constexpr int SIZE_LOW = 6;
-constexpr int SIZE_HIGH = 48;
 
 // A row of widgets placed from the left, as a panel line.
 QHBoxLayout* line_of(QBoxLayout* column, std::initializer_list<QWidget*> widgets) {
@@ -94,7 +92,7 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
 
     grid_->addWidget(new QLabel(QStringLiteral("文字サイズ:"), this), 3, 0, Qt::AlignLeft);
     size_spin = new SizeSpin(this);
-    size_spin->setRange(SIZE_LOW, SIZE_HIGH);
+    size_spin->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     size_spin->setFixedWidth(character_width(size_spin, 6) + 20);
     grid_->addWidget(size_spin, 3, 1, Qt::AlignLeft);
 

@@ -10,15 +10,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "editor/arrange.h"
 #include "engine/records/vocabulary.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 
 namespace kakiro {
 namespace {
-
-constexpr int FONT_SIZE_MIN = 6;
-constexpr int FONT_SIZE_MAX = 48;
 
 const QString HINT = QStringLiteral(
     "PDF上をクリックで記入欄を追加。\n配置済みの欄はドラッグで移動、\nダブルクリックで再編集できます。");
@@ -72,7 +70,7 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
 
     QHBoxLayout* size_row = padded_row(column, 6, 2);
     size_spin = new SizeSpin(this);
-    size_spin->setRange(FONT_SIZE_MIN, FONT_SIZE_MAX);
+    size_spin->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     size_spin->setValue(DEFAULT_FONTSIZE);
     size_spin->setFixedWidth(character_width(size_spin, 5) + 20);
     place(size_row, new QLabel(QStringLiteral("選択の文字サイズ:"), this), 0, 0);

@@ -38,14 +38,7 @@ class EditorArrangeTest : public QObject {
         for (const int row : rows) tab_->panel->flist->item(row)->setSelected(true);
     }
     const Json& fields() const { return tab_->model().fields; }
-    int undo_steps() {
-        int steps = 0;
-        while (tab_->panel->btn_undo->isEnabled()) {
-            tab_->panel->btn_undo->click();
-            ++steps;
-        }
-        return steps;
-    }
+    int undo_steps() { return testing::undo_all(*tab_); }
 
 private slots:
     void init() {

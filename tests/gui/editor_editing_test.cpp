@@ -98,14 +98,7 @@ class EditorEditingTest : public QObject {
     }
 
     const Json& field(int i) const { return tab_->model().fields.at(size_t(i)); }
-    int undo_steps() {
-        int steps = 0;
-        while (tab_->panel->btn_undo->isEnabled()) {
-            tab_->panel->btn_undo->click();
-            ++steps;
-        }
-        return steps;
-    }
+    int undo_steps() { return testing::undo_all(*tab_); }
 
 private slots:
     void init() {

@@ -3,6 +3,7 @@
 // What the editor's tests share: samples, a shown tab and the list rows.
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 
 #include <memory>
@@ -31,6 +32,16 @@ inline std::unique_ptr<EditorTab> shown_editor(int width, int height) {
     tab->resize(width, height);
     tab->show();
     return tab;
+}
+
+// Undoes until the undo button is disabled; returns how many steps it took.
+inline int undo_all(EditorTab& tab) {
+    int steps = 0;
+    while (tab.panel->btn_undo->isEnabled()) {
+        tab.panel->btn_undo->click();
+        ++steps;
+    }
+    return steps;
 }
 
 inline QStringList list_rows(const EditorTab& tab) {
