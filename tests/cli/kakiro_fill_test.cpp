@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -55,6 +56,25 @@ protected:
 
     testing::TempHome home;
 };
+
+// A template nested beyond the bound is a template error, and in a folder
+// it is left out like any other file that is no template.
+TEST_F(KakiroFillTest, TemplatesNestedTooDeepAreRefused) {
+    const QString pdf = form("a.pdf");
+    const QString deep = home.file("deep.kktpl.json");
+    testing::write_bytes(deep, R"({"fields": )" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}");
+    const ProcessResult alone = kakiro_fill({"--template", deep, pdf});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_TRUE(alone.err.contains(QStringLiteral("入れ子が深すぎます"))) << alone.err.toStdString();
+
+    const QString folder = home.file("set");
+    QDir().mkpath(folder);
+    QFile::rename(deep, folder + "/deep.kktpl.json");
+    write_template(folder + "/good.kktpl.json", filling_template());
+    const ProcessResult run = kakiro_fill({"--folder", folder, pdf});
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(text_of(home.file("a_記入済.pdf")).contains("FILLED"));
+}
 
 TEST_F(KakiroFillTest, FillsBesideTheInputsAndSumsUp) {
     const QString a = form("見積 書.pdf");

@@ -126,6 +126,35 @@ TEST(BuildTemplate, SignatureMembersFollowTheFieldsAndMissingOnesAreNull) {
               R"({"name": "b", "version": 1, "fields": [], "signature": [], "page_size": null, "page_count": null})");
 }
 
+// A hostile depth is refused while it opens, before anything recurses into it.
+TEST(JsonDepth, NestingBeyondTheBoundIsRefused) {
+    // [[...1...]] or {"a":{"a":...1...}}, `depth` levels deep.
+    const auto nested = [](int depth, char open, char close) {
+        const QByteArray opening = open == '[' ? QByteArray("[") : QByteArray(R"({"a":)");
+        return opening.repeated(depth) + "1" + QByteArray(depth, close);
+    };
+    const struct {
+        int depth;
+        char open;
+        char close;
+        bool read;
+    } cases[] = {{MAX_JSON_DEPTH, '[', ']', true}, {MAX_JSON_DEPTH + 1, '[', ']', false}, {200000, '[', ']', false},
+                 {MAX_JSON_DEPTH, '{', '}', true},  {200000, '{', '}', false}};
+    for (const auto& c : cases) {
+        const QByteArray text = nested(c.depth, c.open, c.close);
+        if (c.read) {
+            EXPECT_NO_THROW(parse_json(text)) << c.depth;
+            continue;
+        }
+        try {
+            parse_json(text);
+            ADD_FAILURE() << c.depth << " was read";
+        } catch (const JsonFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("入れ子が深すぎます"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(TemplateFields, MissingOrWrongTypeReadsEmpty) {
     EXPECT_EQ(template_fields(Json::object()), Json::array());
     EXPECT_EQ(template_fields(Json{{"fields", "not a list"}}), Json::array());

@@ -190,6 +190,17 @@ TEST_F(StoreTest, UnreadableStoreIsKeptAsideBeforeARegistration) {
     EXPECT_EQ(read_bytes(home.file(".kakiro_history.json.unreadable-20261215-101500")), "\xEF\xBB\xBF[\"old\"]");
 }
 
+TEST_F(StoreTest, StoreNestedTooDeepReadsEmptyAndIsKeptAside) {
+    clock::set_for_tests(QDateTime(QDate(2026, 12, 15), QTime(10, 15, 0)));
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    write_bytes(stamps_path(), deep);
+    EXPECT_TRUE(load_stamps().empty());
+    EXPECT_TRUE(stamps_map().isEmpty());
+    ASSERT_TRUE(add_stamp(QStringLiteral("印"), image_file("a.png", 8, 8)));
+    EXPECT_EQ(read_bytes(home.file(".kakiro_stamps.json.unreadable-20261215-101500")), deep);
+    EXPECT_EQ(load_stamps().size(), 1u);
+}
+
 // Makes writes beyond `bytes` fail in this process, as a full disk would.
 class FileSizeLimit {
 public:

@@ -15,8 +15,16 @@ std::string scalar_text(const Json& value) {
 
 Json parse_json(const QByteArray& utf8) {
     if (utf8.startsWith("\xEF\xBB\xBF")) throw JsonFileError("UTF-8 の BOM 付きの JSON は読めません");
+    // Refused as it opens, before a hostile depth can exhaust the stack of
+    // whatever walks the value later.
+    const Json::parser_callback_t bounded = [](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= MAX_JSON_DEPTH)
+            throw JsonFileError(to_utf8(QStringLiteral("JSON の入れ子が深すぎます（%1 段まで）").arg(MAX_JSON_DEPTH)));
+        return true;
+    };
     try {
-        return Json::parse(utf8.constBegin(), utf8.constEnd());
+        return Json::parse(utf8.constBegin(), utf8.constEnd(), bounded);
     } catch (const Json::exception& e) {
         throw JsonFileError(std::string("JSON として読めません: ") + e.what());
     }

@@ -20,8 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Arrays and objects nest at most this deep in the files we read; no
+// template or store needs more than a few levels.
+inline constexpr int MAX_JSON_DEPTH = 512;
+
 // Parses UTF-8 JSON text. A byte-order mark is refused, as a strict UTF-8
-// reader does. Throws JsonFileError.
+// reader does, and so is nesting deeper than MAX_JSON_DEPTH. Throws
+// JsonFileError.
 Json parse_json(const QByteArray& utf8);
 
 // Reads and parses a whole file. Throws JsonFileError naming the file.
