@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "engine/clock.h"
 #include "engine/filling/fill_pdf.h"
@@ -297,6 +300,45 @@ TEST_F(FillPdfTest, FailuresLeaveNoOutputAndKeepExistingFiles) {
     EXPECT_EQ(testing::read_bytes(out("existing.pdf")), "earlier output");
     EXPECT_EQ(testing::read_bytes(in), input_bytes);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("o")).size(), 0);
+}
+
+// Caps this process's address space at what it uses now plus `extra`
+// bytes while it lives, so an allocation of gigabytes fails at once.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t extra) {
+        getrlimit(RLIMIT_AS, &saved_);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t in_use = statm.readAll().split(' ').front().toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+        rlimit limit = saved_;
+        limit.rlim_cur = in_use + extra;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// 68 bytes declaring 1 x 2,147,483,647 pixels: refused before decoding, so
+// the fill goes on without that seal within a few hundred megabytes.
+TEST_F(FillPdfTest, SealDeclaringBillionsOfPixelsCountsAsNotRegistered) {
+    const QByteArray huge = testing::declared_png_bytes(1, 2147483647);
+    testing::write_bytes(home.file("huge.png"), huge);
+    EXPECT_FALSE(add_stamp(QStringLiteral("巨大"), home.file("huge.png")));
+    save_stamps(Json::array({Json{{"id", "0badf00d"}, {"name", "巨大"}, {"data", huge.toBase64().toStdString()},
+                                  {"w", 1}, {"h", 2147483647}}}));
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    const Json fields = Json::array({Json{{"type", "image"}, {"stamp_id", "0badf00d"}, {"x", 10}, {"y", 10}},
+                                     text_field(0, 72, 100, "kept")});
+    int written = -1;
+    {
+        const AddressSpaceLimit limit(rlim_t(768) << 20);
+        written = fill_pdf(in, out("out.pdf"), template_of(fields), answers);
+    }
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(pdf::Document::open(out("out.pdf")).page(0).text().contains("kept"));
 }
 
 TEST_F(FillPdfTest, HostileValuesNeverCrash) {

@@ -27,6 +27,8 @@ private slots:
             << "代表者印.png" << QVariant("") << QStringList{"open_file", "ask_text"} << "代表者印.png";
         QTest::newRow("not an image")
             << "メモ.png" << QVariant("メモ") << QStringList{"open_file", "ask_text", "warning"} << "";
+        QTest::newRow("an image too large for a seal")
+            << "巨大.png" << QVariant("巨大") << QStringList{"open_file", "ask_text", "warning"} << "";
     }
     void flow() {
         QFETCH(QString, file);
@@ -36,6 +38,7 @@ private slots:
         testing::TempHome home;
         testing::write_bytes(home.file("代表者印.png"), testing::png_bytes(20, 30));
         testing::write_bytes(home.file("メモ.png"), "just text");
+        testing::write_bytes(home.file("巨大.png"), testing::declared_png_bytes(1, 2147483647));
         testing::ScopedDialogs fake;
         fake->answer(file.isEmpty() ? QVariant() : QVariant(home.file(file)));
         fake->answer(name);
@@ -56,7 +59,8 @@ private slots:
         }
         if (dialogs.contains("warning")) {
             QCOMPARE(fake->calls().last().title, QStringLiteral("登録"));
-            QCOMPARE(fake->calls().last().text, QStringLiteral("画像を読み込めませんでした。"));
+            QCOMPARE(fake->calls().last().text, file == QStringLiteral("巨大.png") ? QStringLiteral("画像が大きすぎます")
+                                                                                   : QStringLiteral("画像を読み込めませんでした。"));
         }
 
         QCOMPARE(id.has_value(), !registered.isEmpty());

@@ -33,4 +33,34 @@ QByteArray png_bytes(int width, int height) {
     return bytes;
 }
 
+namespace {
+
+quint32 crc32_of(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray big_endian(quint32 value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& data) {
+    return big_endian(static_cast<quint32>(data.size())) + type + data + big_endian(crc32_of(type + data));
+}
+
+}  // namespace
+
+QByteArray declared_png_bytes(quint32 width, quint32 height) {
+    const QByteArray header = big_endian(width) + big_endian(height) + QByteArray("\x01\x00\x00\x00\x00", 5);  // 1-bit grey
+    const QByteArray empty_stream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", empty_stream) +
+           chunk("IEND", {});
+}
+
 }  // namespace kakiro::testing

@@ -52,7 +52,11 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
         if (field_type(field) == QLatin1String("image")) {
             const QByteArray seal = seals.value(field_stamp_id(field));
             if (seal.isEmpty()) continue;
-            pages.at(page).add_image(required_position(field), QSizeF(field_w(field), field_h(field)), seal);
+            try {
+                pages.at(page).add_image(required_position(field), QSizeF(field_w(field), field_h(field)), seal);
+            } catch (const pdf::ImageTooLarge&) {
+                continue;  // a seal no registration accepts counts as not registered
+            }
         } else {
             const QString text = resolve_value(field, in_path, prompt_cache, &doc);
             if (text.isEmpty()) continue;

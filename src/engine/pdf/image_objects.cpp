@@ -1,6 +1,9 @@
 #include "engine/pdf/image_objects.h"
 
 #include "engine/pdf/deflate.h"
+#include "engine/pdf/image.h"
+
+#include <QString>
 
 #include <list>
 #include <memory>
@@ -11,12 +14,25 @@ namespace {
 
 constexpr size_t CACHED_IMAGES = 8;
 
-PixmapHandle decoded_rgb(const QByteArray& file_bytes) {
+// The image as its header describes it; nothing is decoded yet.
+ImageHandle undecoded(const QByteArray& file_bytes) {
     const ContextPtr ctx = thread_context();
     fz_context* c = ctx.get();
     const auto* data = reinterpret_cast<const unsigned char*>(file_bytes.constData());
     BufferHandle buffer(ctx, call(c, fz_new_buffer_from_copied_data, data, static_cast<size_t>(file_bytes.size())));
-    ImageHandle image(ctx, call(c, fz_new_image_from_buffer, buffer.get()));
+    return ImageHandle(ctx, call(c, fz_new_image_from_buffer, buffer.get()));
+}
+
+bool declares_too_many_pixels(const fz_image* image) {
+    return static_cast<double>(image->w) * image->h > MAX_SEAL_PIXELS;
+}
+
+PixmapHandle decoded_rgb(const QByteArray& file_bytes) {
+    ImageHandle image = undecoded(file_bytes);
+    if (declares_too_many_pixels(image.get()))
+        throw ImageTooLarge(QStringLiteral("画像が大きすぎます（%1×%2 画素）").arg(image.get()->w).arg(image.get()->h).toStdString());
+    const ContextPtr& ctx = image.context();
+    fz_context* c = ctx.get();
     int w = 0;
     int h = 0;
     PixmapHandle pixmap(ctx, call(c, fz_get_pixmap_from_image, image.get(), static_cast<const fz_irect*>(nullptr),
@@ -77,6 +93,10 @@ ObjHandle add_image_stream(const DocumentData& document, const QByteArray& defla
 }
 
 }  // namespace
+
+bool declares_too_large(const QByteArray& file_bytes) {
+    return declares_too_many_pixels(undecoded(file_bytes).get());
+}
 
 std::shared_ptr<const EncodedImage> encoded_image(const QByteArray& file_bytes) {
     thread_local std::list<std::pair<QByteArray, std::shared_ptr<const EncodedImage>>> cache;

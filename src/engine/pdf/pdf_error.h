@@ -11,4 +11,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An image that declares more pixels than any seal needs; refused before
+// anything of its size is allocated.
+class ImageTooLarge : public PdfError {
+public:
+    using PdfError::PdfError;
+};
+
 }  // namespace kakiro::pdf
