@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include "engine/filling/text_runs.h"
 #include "engine/pdf/document.h"
 #include "engine/pdf/fonts.h"
+#include "engine/pdf/page_copier.h"
 #include "engine/records/template_file.h"
 #include "engine/stores/stamp_library.h"
 #include "pdf_fixture.h"
@@ -339,6 +341,30 @@ TEST_F(FillPdfTest, SealDeclaringBillionsOfPixelsCountsAsNotRegistered) {
     }
     EXPECT_EQ(written, 1);
     EXPECT_TRUE(pdf::Document::open(out("out.pdf")).page(0).text().contains("kept"));
+}
+
+// The merge of duplicate objects compares every object with every other; a
+// file of tens of thousands of objects must save at the pace of MuPDF's
+// collection without it (mutool clean -ggz), filled or page by page.
+TEST_F(FillPdfTest, LargeFilesSaveAtThePaceOfACollectionWithoutMerging) {
+    const QString in = home.file("large.pdf");
+    testing::write_bytes(in, testing::many_objects_pdf(40000));
+    QElapsedTimer timer;
+    timer.start();
+    int status = -1;
+    run_tool("mutool", {"clean", "-ggz", in, out("floor.pdf")}, &status);
+    const qint64 floor = timer.restart();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(fill_pdf(in, out("filled.pdf"), template_of(Json::array({text_field(0, 72, 72, "x")})), answers), 1);
+    const qint64 fill = timer.restart();
+    pdf::PageCopier copy;
+    const pdf::Document source = pdf::Document::open(in);
+    copy.append(source, 0, 90);
+    copy.save(out("pages.pdf"));
+    const qint64 pages = timer.elapsed();
+    EXPECT_LT(fill, 2 * floor) << fill << " ms against " << floor << " ms";
+    EXPECT_LT(pages, 2 * floor) << pages << " ms against " << floor << " ms";
+    EXPECT_EQ(pdf::Document::open(out("pages.pdf")).page(0).rotation(), 90);
 }
 
 TEST_F(FillPdfTest, HostileValuesNeverCrash) {

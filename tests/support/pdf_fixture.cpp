@@ -80,6 +80,21 @@ QByteArray pdf_from_objects(const QList<QByteArray>& objects) {
     return out;
 }
 
+QByteArray many_objects_pdf(int count) {
+    constexpr int FIRST = 5;  // after the catalog, the page tree, the page and its content
+    QByteArray properties;
+    for (int i = 0; i < count; ++i) properties += " /P" + QByteArray::number(i) + " " + QByteArray::number(FIRST + i) + " 0 R";
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Properties <<" +
+            properties + " >> >> >>",
+        stream_object("0 0 1 rg 10 10 50 50 re f"),
+    };
+    for (int i = 0; i < count; ++i) objects << "<< /Kind /Item /N " + QByteArray::number(i) + " >>";
+    return pdf_from_objects(objects);
+}
+
 void write_pdf(const QString& path, const QList<FixturePage>& pages) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(make_pdf(pages)) < 0)

@@ -37,6 +37,10 @@ QByteArray pdf_from_objects(const QList<QByteArray>& objects);
 // A stream object for pdf_from_objects.
 QByteArray stream_object(const QByteArray& content);
 
+// A one-page PDF whose page resources hold `count` small, distinct
+// objects: the shape of a large file that a quadratic step makes slow.
+QByteArray many_objects_pdf(int count);
+
 // Writes make_pdf(pages) to path; throws when it cannot.
 void write_pdf(const QString& path, const QList<FixturePage>& pages);
 

@@ -6,6 +6,11 @@
 #include "engine/pdf/handles.h"
 
 namespace kakiro::pdf {
+namespace {
+
+constexpr int MAX_OBJECTS_TO_MERGE = 2000;
+
+}  // namespace
 
 Document Document::open(const QString& path) {
     ContextPtr ctx = thread_context();
@@ -61,7 +66,11 @@ void Document::save(const QString& path) const {
     const PdfDocumentHandle& doc = data().doc;
     fz_context* ctx = doc.ctx();
     pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = 3;
+    // Level 3 also merges duplicate objects, comparing every object with
+    // every other: seconds at tens of thousands of objects, minutes beyond.
+    // Forms are far smaller; a large file keeps level 2's collection.
+    const int objects = call(ctx, pdf_xref_len, doc.get());
+    options.do_garbage = objects <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
     options.do_compress = 1;
     BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
     OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));

@@ -24,7 +24,8 @@ public:
     int page_count() const;
     Page page(int index) const;
     // Writes the document, as changed in memory, compactly (unused objects
-    // removed, duplicates merged, streams deflated) to `path`. The file at
+    // removed, duplicates merged up to two thousand objects, streams
+    // deflated) to `path`. The file at
     // `path` is replaced only by a complete output.
     void save(const QString& path) const;
     // Releases this handle; pages already taken keep the file open until
