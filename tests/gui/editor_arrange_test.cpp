@@ -5,6 +5,7 @@
 
 #include "editor/arrange.h"
 #include "editor/editor_tab.h"
+#include "editor/editor_toolbar.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
 #include "scripted_dialogs.h"
@@ -158,6 +159,19 @@ private slots:
         tab_->panel->btn_delete->click();  // nothing selected: nothing happens
         QVERIFY(fields() == many);
         QVERIFY(!tab_->panel->btn_undo->isEnabled() || tab_->panel->btn_redo->isEnabled());
+    }
+
+    // Delete and Ctrl+S on the canvas or the list, as their buttons.
+    void keys_delete_and_save() {
+        select({1});
+        tab_->canvas->setFocus();
+        QTest::keyClick(tab_->canvas, Qt::Key_Delete);
+        QCOMPARE(fields().size(), size_t(1));
+        QTest::keyClick(tab_->panel->flist, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE((**fake_).calls().back().kind, QStringLiteral("save_file"));
+        QCOMPARE((**fake_).calls().back().title, QStringLiteral("テンプレートを保存"));
+        QTest::keyClick(tab_->toolbar->name_entry, Qt::Key_Delete);  // the entry's own key
+        QCOMPARE(fields().size(), size_t(1));
     }
 
     void delete_all_takes_every_page_and_asks_first() {
