@@ -64,11 +64,17 @@ int main(int argc, char** argv) {
     kakiro::EditorTab tab(nullptr);
     tab.resize(1000, 760);
     tab.show();
-    const double open = kakiro::bench::median_ms(21, [&] { tab.handle_drop({form}); });
+    tab.handle_drop({form});
     const double zoom = tab.zoom();
-    const double floor = kakiro::bench::median_ms(21, [&] {
-        kakiro::pdf::Document::open(form).page(0).render_rgb(zoom, 0);
-    });
+    // Alternately, so that a slower moment of the machine falls on both.
+    std::vector<double> opens;
+    std::vector<double> floors;
+    for (int i = 0; i < 41; ++i) {
+        opens.push_back(kakiro::bench::median_ms(1, [&] { tab.handle_drop({form}); }));
+        floors.push_back(kakiro::bench::median_ms(1, [&] { kakiro::pdf::Document::open(form).page(0).render_rgb(zoom, 0); }));
+    }
+    const double open = kakiro::bench::median_ms(opens);
+    const double floor = kakiro::bench::median_ms(floors);
 
     tab.replace_fields(two_hundred_fields(seal_id));
     QListWidget* list = tab.panel->flist;
@@ -123,16 +129,14 @@ int main(int argc, char** argv) {
         mouse(QEvent::MouseButtonRelease, grip);
         QCoreApplication::processEvents();
     }
-    std::sort(releases.begin(), releases.end());
-    std::sort(motions.begin(), motions.end());
 
     std::printf("zoom: %.3f (fit width %d px)\n", zoom, tab.canvas->viewport()->width());
     std::printf("open and render page 1: %.2f ms\n", open);
     std::printf("MuPDF open and render at the same scale: %.2f ms\n", floor);
     std::printf("overlay redraw, 200 fields: %.2f ms\n", redraw);
     std::printf("hover event, 200 fields: %.3f ms\n", hover);
-    std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", motions[motions.size() / 2],
-                releases[releases.size() / 2]);
+    std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", kakiro::bench::median_ms(motions),
+                kakiro::bench::median_ms(releases));
     std::printf("ratio: %.2f\n", open / floor);
     return 0;
 }

@@ -161,12 +161,13 @@ EditorTab::PageImage EditorTab::make_page_image(const pdf::Document& doc, int in
     const double zoom = available / shown.width() * zoom_factor_;
     // MuPDF rounds the pixmap outwards, so aim a little under the bound.
     const double scale = std::min(zoom, std::sqrt(0.99 * MAX_PAGE_PIXELS / (shown.width() * shown.height())));
-    const pdf::RgbImage rendered = page.render_rgb(scale, 0);
-    const QImage pixels(reinterpret_cast<const uchar*>(rendered.pixels.constData()), rendered.width, rendered.height,
-                        rendered.stride, QImage::Format_RGB888);
-    // Converted once to the screen's format, so each paint of the canvas is
-    // a plain copy rather than a conversion.
-    return {QPixmap::fromImage(pixels.convertToFormat(QImage::Format_RGB32)), zoom, scale, PageView(page, zoom)};
+    // Converted once, straight from MuPDF's pixels, to the screen's format:
+    // the pixmap takes the result over, and each paint is a plain copy.
+    QImage screen;
+    page.render_rgb_to(scale, [&screen](const unsigned char* rows, int width, int height, int stride) {
+        screen = QImage(rows, width, height, stride, QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32);
+    });
+    return {QPixmap::fromImage(std::move(screen)), zoom, scale, PageView(page, zoom)};
 }
 
 void EditorTab::show_page_image(const PageImage& page) {

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,11 @@ public:
     RgbImage render_rgb(double scale, int extra_rotation) const;
     // The shown page at `scale`, transparent wherever nothing is drawn.
     RgbImage render_rgba(double scale) const;
+    // The shown page on white at `scale`, handed to `look` while MuPDF's
+    // own pixels are alive (8-bit RGB rows, `stride` bytes apart), so a
+    // caller that converts them anyway spares a copy.
+    void render_rgb_to(double scale,
+                       const std::function<void(const unsigned char* rows, int width, int height, int stride)>& look) const;
 
     QPointF to_display(QPointF page_point) const;
     QPointF from_display(QPointF display_point) const;
