@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include "engine/pdf/document.h"
 #include "pdf_fixture.h"
 #include "test_files.h"
@@ -177,33 +179,76 @@ TEST_F(PdfDocumentTest, RendersPngAtScaleWithAndWithoutAlpha) {
     }
 }
 
+// A one-page form of "AW" in a standard font named without descriptor;
+// `extra` goes into the font dictionary (e.g. its own /Widths).
+QByteArray standard_font_form(const QByteArray& base_font, const QByteArray& extra = {}) {
+    return testing::pdf_from_objects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /" + base_font + ' ' + extra + " >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F 3 0 R >> >> "
+        "/Contents 5 0 R >>",
+        testing::stream_object("BT /F 10 Tf 20 100 Td (AW) Tj ET"),
+    });
+}
+
 TEST_F(PdfDocumentTest, StandardFontsWithoutWidthsMeasureAlikeInEveryDocument) {
     // Fonts named without descriptor or widths take MuPDF's built-in metrics,
     // shared between documents: the second reading must match the first.
-    const auto form = [&](const QString& name, const QByteArray& base_font) {
-        const QString path = dir.filePath(name);
-        testing::write_bytes(path, testing::pdf_from_objects({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-            "<< /Type /Font /Subtype /Type1 /BaseFont /" + base_font + " >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F 3 0 R >> >> "
-            "/Contents 5 0 R >>",
-            testing::stream_object("BT /F 10 Tf 20 100 Td (AW) Tj ET"),
-        }));
-        return path;
-    };
     const struct {
         const char* base_font;
         double a_width;  // thousandths of an em
     } cases[] = {{"Helvetica", 667}, {"Arial", 667}, {"Courier", 600}, {"Times-Roman", 722}, {"Helvetica", 667}};
     int n = 0;
     for (const auto& c : cases) {
-        const Document doc = Document::open(form(QStringLiteral("f%1.pdf").arg(n++), c.base_font));
+        const Document doc =
+            Document::open(write_bytes(QStringLiteral("f%1.pdf").arg(n++), standard_font_form(c.base_font)));
         const std::vector<Glyph> glyphs = doc.page(0).glyphs();
         ASSERT_EQ(glyphs.size(), 2u) << c.base_font;
         EXPECT_EQ(glyphs[0].text, "A");
         EXPECT_NEAR(glyphs[1].origin.x() - glyphs[0].origin.x(), c.a_width / 100.0, 0.01) << c.base_font;
     }
+}
+
+TEST_F(PdfDocumentTest, DocumentsOpenTogetherEachMeasureTheirOwnWidths) {
+    // The same standard font, once with widths of its own (A as wide as
+    // 1500/1000 em) and once without: each document keeps its spacing and
+    // its pickup, whichever was opened first and while both are open.
+    const QString wide = write_bytes("wide.pdf", standard_font_form("Helvetica", "/FirstChar 65 /LastChar 65 /Widths [1500]"));
+    const QString plain = write_bytes("plain.pdf", standard_font_form("Helvetica"));
+    const auto a_advance = [](const Document& doc) {
+        const std::vector<Glyph> glyphs = doc.page(0).glyphs();
+        return glyphs.size() == 2 ? glyphs[1].origin.x() - glyphs[0].origin.x() : -1.0;
+    };
+    const Rect right_of_a{37, 185, 60, 205};  // where W stands in the wide form only
+    for (const bool wide_first : {true, false}) {
+        const Document first = Document::open(wide_first ? wide : plain);
+        const Document second = Document::open(wide_first ? plain : wide);
+        const Document& w = wide_first ? first : second;
+        const Document& p = wide_first ? second : first;
+        EXPECT_NEAR(a_advance(w), 15.0, 0.01) << wide_first;
+        EXPECT_NEAR(a_advance(p), 6.67, 0.01) << wide_first;
+        EXPECT_EQ(w.page(0).text_in(right_of_a), "W") << wide_first;
+        EXPECT_EQ(p.page(0).text_in(right_of_a), "") << wide_first;
+        EXPECT_EQ(w.page(0).text().simplified().remove(u' '), "AW");
+        EXPECT_EQ(p.page(0).text().trimmed(), "AW");
+    }
+}
+
+TEST_F(PdfDocumentTest, ManyDocumentsInTurnLeaveNoMemoryBehind) {
+    // Each document used to leave its width table in the shared font.
+    const QString form = write_bytes("form.pdf", standard_font_form("Helvetica"));
+    int read = 0;
+    const auto read_many = [&](int count) {
+        for (int i = 0; i < count; ++i) read += Document::open(form).page(0).glyphs().size() == 2;
+    };
+    read_many(20);
+    const size_t before = mallinfo2().uordblks;
+    read_many(1600);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_EQ(read, 1620);
+    // The leak was about 600 bytes a document.
+    EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
 }
 
 TEST_F(PdfDocumentTest, PageOutlivesClosedDocument) {

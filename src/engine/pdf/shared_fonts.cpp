@@ -16,9 +16,19 @@ struct SharedFonts {
     fz_font* font[STANDARD_FONTS];
 };
 
+// MuPDF writes each document's width table into the font it loads. A font
+// nobody else holds gets the next document's table in place of the last
+// one's, which is freed here; a font in use is never handed out twice.
+fz_font* reset_for_next_document(fz_context* ctx, fz_font* font) {
+    fz_free(ctx, font->width_table);
+    font->width_table = nullptr;
+    font->width_count = 0;
+    return fz_keep_font(ctx, font);
+}
+
 fz_font* load_shared_font(fz_context* ctx, const char* name, int bold, int italic, int needs_exact_metrics) {
-    // Asked with exact metrics only for a font without descriptor: nothing
-    // of a document then changes the font object.
+    // Asked with exact metrics only for a font without descriptor, whose
+    // glyphs come from the built-in data alone.
     if (!needs_exact_metrics || bold || italic) return nullptr;
     const char* clean = pdf_clean_font_name(name);
     if (clean == name) return nullptr;
@@ -28,7 +38,9 @@ fz_font* load_shared_font(fz_context* ctx, const char* name, int bold, int itali
     if (!data || !shared) return nullptr;
     int free_slot = -1;
     for (int i = 0; i < STANDARD_FONTS; ++i) {
-        if (shared->data[i] == data) return fz_keep_font(ctx, shared->font[i]);
+        // A font another document holds now: MuPDF loads its own copy.
+        if (shared->data[i] == data)
+            return shared->font[i]->refs > 1 ? nullptr : reset_for_next_document(ctx, shared->font[i]);
         if (!shared->data[i] && free_slot < 0) free_slot = i;
     }
     fz_font* font = fz_new_font_from_memory(ctx, clean, data, length, 0, 1);
