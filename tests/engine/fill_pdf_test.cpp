@@ -367,6 +367,43 @@ TEST_F(FillPdfTest, LargeFilesSaveAtThePaceOfACollectionWithoutMerging) {
     EXPECT_EQ(pdf::Document::open(out("pages.pdf")).page(0).rotation(), 90);
 }
 
+// Every seal field used to add its own image and soft mask, and naming
+// them was quadratic: many seal fields must cost about what as many text
+// fields cost, and each distinct seal is stored once per document.
+TEST_F(FillPdfTest, ManySealFieldsCostAboutAsMuchAsTextFieldsAndStoreEachSealOnce) {
+    constexpr int FIELDS = 16000;
+    QStringList ids;
+    for (const auto& [name, w, h] : {std::tuple{"丸", 40, 20}, std::tuple{"角", 30, 30}}) {
+        const QString file = home.file(QStringLiteral("%1.png").arg(w));
+        testing::write_bytes(file, testing::png_bytes(w, h));
+        ids << add_stamp(QString::fromUtf8(name), file).value_or(QString());
+    }
+    const QString in = fixture("in.pdf", {FixturePage{}, FixturePage{}});
+    Json seals = Json::array();
+    Json texts = Json::array();
+    for (int i = 0; i < FIELDS; ++i) {
+        const double x = 20 + i % 50 * 10;
+        const double y = 20 + i / 50 % 70 * 10;
+        seals.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(ids[i % 2])}, {"page", i % 2}, {"x", x}, {"y", y},
+                             {"w", 8}, {"h", 8}});
+        texts.push_back(text_field(i % 2, x, y, "x", 8));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(fill_pdf(in, out("texts.pdf"), template_of(texts), answers), FIELDS);
+    const qint64 text_ms = timer.restart();
+    ASSERT_EQ(fill_pdf(in, out("seals.pdf"), template_of(seals), answers), FIELDS);
+    const qint64 seal_ms = timer.elapsed();
+    EXPECT_LT(seal_ms, 2 * std::max<qint64>(text_ms, 1)) << seal_ms << " ms against " << text_ms << " ms";
+
+    // Two seals, each an image and its soft mask.
+    const QByteArray written = testing::read_bytes(out("seals.pdf"));
+    EXPECT_EQ(written.count("/Subtype/Image"), 4);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(pdf::Document::open(out("seals.pdf")).page(1).render_png(1, false), "PNG"));
+    EXPECT_NE(image.pixelColor(31, 24), QColor(Qt::white));  // page 2 shows its seals too
+}
+
 TEST_F(FillPdfTest, HostileValuesNeverCrash) {
     const QString in = fixture("in.pdf", {FixturePage{}});
     const Json fields = Json::parse(R"([

@@ -2,15 +2,30 @@
 
 // Internal to src/engine/pdf: what Document and Page hold.
 
+#include <QByteArray>
+
+#include <deque>
+
 #include "engine/pdf/context.h"
 
 namespace kakiro::pdf {
+
+// An image we added, with the file bytes it was made from.
+struct AddedImage {
+    QByteArray file_bytes;
+    int width = 0;
+    int height = 0;
+    ObjHandle xobject;
+};
 
 struct DocumentData {
     PdfDocumentHandle doc;
     // The fonts we write with, added once per document when first needed.
     ObjHandle helvetica;
     ObjHandle japanese;
+    // Each distinct image once, however many fields show it; a deque, so
+    // adding one never moves the others.
+    std::deque<AddedImage> images;
 
     fz_context* ctx() const { return doc.ctx(); }
 };

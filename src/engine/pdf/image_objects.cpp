@@ -101,7 +101,7 @@ bool declares_too_large(const QByteArray& file_bytes) {
 std::shared_ptr<const EncodedImage> encoded_image(const QByteArray& file_bytes) {
     thread_local std::list<std::pair<QByteArray, std::shared_ptr<const EncodedImage>>> cache;
     for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->first != file_bytes) continue;
+        if (!same_bytes(it->first, file_bytes)) continue;
         cache.splice(cache.begin(), cache, it);
         return cache.front().second;
     }
@@ -111,12 +111,22 @@ std::shared_ptr<const EncodedImage> encoded_image(const QByteArray& file_bytes) 
     return image;
 }
 
-ObjHandle add_image_xobject(const DocumentData& document, const EncodedImage& image) {
-    ObjHandle xobject = add_image_stream(document, image.rgb, image.width, image.height, PDF_NAME(DeviceRGB));
-    if (image.alpha.isEmpty()) return xobject;
-    const ObjHandle mask = add_image_stream(document, image.alpha, image.width, image.height, PDF_NAME(DeviceGray));
-    call(document.ctx(), pdf_dict_put, xobject.get(), PDF_NAME(SMask), mask.get());
-    return xobject;
+bool same_bytes(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+const AddedImage& image_xobject(DocumentData& document, const QByteArray& file_bytes) {
+    for (const AddedImage& added : document.images)
+        if (same_bytes(added.file_bytes, file_bytes)) return added;
+    const std::shared_ptr<const EncodedImage> image = encoded_image(file_bytes);
+    ObjHandle xobject = add_image_stream(document, image->rgb, image->width, image->height, PDF_NAME(DeviceRGB));
+    if (!image->alpha.isEmpty()) {
+        const ObjHandle mask =
+            add_image_stream(document, image->alpha, image->width, image->height, PDF_NAME(DeviceGray));
+        call(document.ctx(), pdf_dict_put, xobject.get(), PDF_NAME(SMask), mask.get());
+    }
+    document.images.push_back({file_bytes, image->width, image->height, std::move(xobject)});
+    return document.images.back();
 }
 
 }  // namespace kakiro::pdf

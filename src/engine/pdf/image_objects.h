@@ -29,7 +29,12 @@ std::shared_ptr<const EncodedImage> encoded_image(const QByteArray& file_bytes);
 // True when the image's header declares more than MAX_SEAL_PIXELS pixels.
 bool declares_too_large(const QByteArray& file_bytes);
 
-// Adds the image (with its soft mask) to the document.
-ObjHandle add_image_xobject(const DocumentData& document, const EncodedImage& image);
+// The document's image XObject (with its soft mask) for an image file's
+// bytes, added on first use and shared by every later use. Throws as
+// encoded_image().
+const AddedImage& image_xobject(DocumentData& document, const QByteArray& file_bytes);
+
+// True when both hold the same bytes; cheap when they share their data.
+bool same_bytes(const QByteArray& a, const QByteArray& b);
 
 }  // namespace kakiro::pdf

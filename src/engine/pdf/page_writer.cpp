@@ -64,12 +64,20 @@ QSet<QByteArray> names_in(fz_context* ctx, pdf_obj* resources, pdf_obj* category
     return names;
 }
 
-QByteArray fresh_name(const QByteArray& base, QSet<QByteArray>& taken) {
-    QByteArray name = base;
-    for (int n = 1; taken.contains(name); ++n) name = base + QByteArray::number(n);
-    taken.insert(name);
-    return name;
-}
+// Names made here are base, base1, base2...: the next try starts after the
+// last one given, so naming n objects stays linear.
+struct NameSpace {
+    QSet<QByteArray> taken;
+    int next = 0;
+
+    QByteArray fresh(const QByteArray& base) {
+        QByteArray name = next == 0 ? base : base + QByteArray::number(next);
+        while (taken.contains(name)) name = base + QByteArray::number(++next);
+        ++next;
+        taken.insert(name);
+        return name;
+    }
+};
 
 // A page-local copy of a dictionary (or a new one), so that adding our
 // names never touches resources the page shares with others.
@@ -102,11 +110,11 @@ struct NamedObject {
 struct PageWriter::State {
     std::shared_ptr<PageData> page;
     PageTransform transform{};
-    QSet<QByteArray> font_names;
-    QSet<QByteArray> xobject_names;
+    NameSpace font_names;
+    NameSpace xobject_names;
     QByteArray helvetica_name;
     QByteArray japanese_name;
-    std::vector<std::pair<QByteArray, ObjHandle>> images;
+    std::vector<NamedObject> images;  // each of the document's images once
     QByteArray content;
 
     DocumentData& document() const { return *page->document; }
@@ -128,11 +136,11 @@ struct PageWriter::State {
         DocumentData& doc = document();
         if (font == TextFont::Helvetica) {
             if (!doc.helvetica) doc.helvetica = add_helvetica(doc);
-            if (helvetica_name.isEmpty()) helvetica_name = fresh_name("KkHelv", font_names);
+            if (helvetica_name.isEmpty()) helvetica_name = font_names.fresh("KkHelv");
             return helvetica_name;
         }
         if (!doc.japanese) doc.japanese = add_japanese(doc);
-        if (japanese_name.isEmpty()) japanese_name = fresh_name("KkJapan", font_names);
+        if (japanese_name.isEmpty()) japanese_name = font_names.fresh("KkJapan");
         return japanese_name;
     }
 
@@ -143,10 +151,11 @@ struct PageWriter::State {
         return used;
     }
 
-    std::vector<NamedObject> xobjects() const {
-        std::vector<NamedObject> used;
-        for (const auto& [name, image] : images) used.push_back({name, image.get()});
-        return used;
+    const QByteArray& image_name(pdf_obj* xobject) {
+        for (const NamedObject& image : images)
+            if (image.object == xobject) return image.name;
+        images.push_back({xobject_names.fresh("KkImg"), xobject});
+        return images.back().name;
     }
 
     // resources[category] becomes a page-local copy holding `added` too.
@@ -163,7 +172,7 @@ struct PageWriter::State {
         pdf_obj* page_obj = page->pdf()->obj;
         ObjHandle resources = own_copy(document(), call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources)));
         add_resources(resources.get(), PDF_NAME(Font), fonts());
-        add_resources(resources.get(), PDF_NAME(XObject), xobjects());
+        add_resources(resources.get(), PDF_NAME(XObject), images);
         call(c, pdf_dict_put, page_obj, PDF_NAME(Resources), resources.get());
     }
 
@@ -192,8 +201,8 @@ PageWriter::PageWriter(const Page& page) : state_(std::make_unique<State>()) {
     state_->transform = page_transform(*state_->page);
     fz_context* c = state_->ctx();
     pdf_obj* resources = call(c, pdf_dict_get_inheritable, state_->page->pdf()->obj, PDF_NAME(Resources));
-    state_->font_names = names_in(c, resources, PDF_NAME(Font));
-    state_->xobject_names = names_in(c, resources, PDF_NAME(XObject));
+    state_->font_names.taken = names_in(c, resources, PDF_NAME(Font));
+    state_->xobject_names.taken = names_in(c, resources, PDF_NAME(XObject));
 }
 
 PageWriter::~PageWriter() = default;
@@ -212,10 +221,9 @@ void PageWriter::add_text(QPointF anchor, double offset, const QString& text, Te
 
 void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {
     State& s = *state_;
-    const std::shared_ptr<const EncodedImage> image = encoded_image(image_bytes);
-    ObjHandle xobject = add_image_xobject(s.document(), *image);
-    const double pixels_w = image->width;
-    const double pixels_h = image->height;
+    const AddedImage& image = image_xobject(s.document(), image_bytes);
+    const double pixels_w = image.width;
+    const double pixels_h = image.height;
 
     // Fit into the box with the image's proportions, centred.
     const double scale = std::min(box.width() / pixels_w, box.height() / pixels_h);
@@ -228,9 +236,7 @@ void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_b
     const fz_point bottom_left = s.display_to_user_point(point(left, top + h));
     const QByteArray cm = matrix(s.user_vector(w, 0), s.user_vector(0, -h), bottom_left);
 
-    const QByteArray name = fresh_name("KkImg", s.xobject_names);
-    s.images.emplace_back(name, std::move(xobject));
-    s.content += "q " + cm + " cm /" + name + " Do Q\n";
+    s.content += "q " + cm + " cm /" + s.image_name(image.xobject.get()) + " Do Q\n";
 }
 
 void PageWriter::finish() {
