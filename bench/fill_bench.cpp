@@ -11,6 +11,7 @@
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
+#include "large_file.h"
 #include "median_time.h"
 #include "temp_home.h"
 #include "typical_form.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int RUNS = 50;
+constexpr int LARGE_RUNS = 5;
 
 // Times the two alternately, after one warm-up each, so that both see the
 // same state of the machine; their medians in milliseconds.
@@ -62,8 +64,22 @@ int main(int argc, char** argv) {
             fill_pdf(in, home.file("filled.pdf"), tpl, answers);
         },
         [&] { pdf::Document::open(in).save(home.file("copy.pdf")); });
+    const QString large = home.file("large.pdf");
+    bench::write_large_file(large);
+    const Json one_text = build_template(QStringLiteral("large"),
+                                         Json::array({Json{{"type", "fixed"}, {"value", "記入"}, {"x", 72}, {"y", 72}}}),
+                                         Json::object());
+    const double large_fill = bench::median_ms(LARGE_RUNS, [&] {
+        PromptCache answers;
+        fill_pdf(large, home.file("large_filled.pdf"), one_text, answers);
+    });
+    const double large_floor = bench::clean_floor_ms(large, home.file("large_clean.pdf"), LARGE_RUNS);
+
     std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
     std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
+    std::printf("large: %.0f ms to fill 85,000 objects in object streams (median of %d)\n", large_fill, LARGE_RUNS);
+    std::printf("mutool clean -ggz, same file: %.0f ms\n", large_floor);
+    std::printf("ratio: %.2f (large file)\n", large_fill / large_floor);
     std::printf("ratio: %.2f\n", fill / floor);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "engine/pdf/document.h"
+#include "large_file.h"
 #include "median_time.h"
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
@@ -95,6 +96,17 @@ int main(int argc, char** argv) {
         run_tool("qpdf", {"--empty", "--pages", form, order.join(','), "--", home.file("qpdf.pdf")});
     });
 
+    const QString large = home.file("large.pdf");
+    kakiro::bench::write_large_file(large);
+    kakiro::PageEditTab large_tab(nullptr);
+    large_tab.show();
+    large_tab.handle_drop({large});
+    const double large_write = median_ms([&] {
+        dialogs->answer(home.file("large_written.pdf"));
+        large_tab.btn_save_all->click();
+    });
+    const double large_floor = kakiro::bench::clean_floor_ms(large, home.file("large_clean.pdf"), RUNS);
+
     if (kakiro::pdf::Document::open(home.file("written.pdf")).page_count() != PAGES) {
         std::fprintf(stderr, "the written PDF lacks pages\n");
         return 1;
@@ -104,6 +116,9 @@ int main(int argc, char** argv) {
     std::printf("mutool draw at thumbnail size: %.1f ms\n", render_floor);
     std::printf("write: %.1f ms for all pages reordered\n", write);
     std::printf("qpdf --pages, same order: %.1f ms\n", write_floor);
+    std::printf("large: %.0f ms to write 85,000 objects in object streams\n", large_write);
+    std::printf("mutool clean -ggz, same file: %.0f ms\n", large_floor);
+    std::printf("ratio: %.2f (large file)\n", large_write / large_floor);
     std::printf("ratio: %.2f %.2f\n", grid / render_floor, write / write_floor);
     return 0;
 }
