@@ -29,12 +29,6 @@ constexpr double MAX_ZOOM_FACTOR = 5.0;
 constexpr double WHEEL_RATIO = 1.1;
 constexpr int MIN_SEAL_LIMIT = 64;
 
-// Why a sample cannot be shown, before anything of the old one is let go.
-QString sample_problem(const pdf::Document& doc) {
-    if (doc.needs_password()) return QStringLiteral("パスワードで保護されています");
-    if (doc.page_count() == 0) return QStringLiteral("ページがありません");
-    return {};
-}
 
 // The zoom label: the whole percent, cut; the small allowance keeps a
 // factor such as 0.8 x 1.25 from showing 99%.
@@ -114,8 +108,8 @@ void EditorTab::open_pdf() {
 void EditorTab::load_pdf(const QString& path) {
     try {
         pdf::Document doc = pdf::Document::open(path);
-        const QString problem = sample_problem(doc);
-        if (!problem.isEmpty()) throw pdf::PdfError(problem.toStdString());
+        // Checked before anything of the old sample is let go.
+        if (doc.page_count() == 0) throw pdf::PdfError("ページがありません");
         const PageImage first = make_page_image(doc, 0);
         doc_ = std::move(doc);
         pdf_path_ = path;

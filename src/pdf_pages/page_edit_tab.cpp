@@ -31,12 +31,6 @@ QFrame* separator(QWidget* parent) {
     return line;
 }
 
-// Why a file cannot be added, or empty when it opened.
-QString open_problem(const pdf::Document& doc) {
-    if (doc.needs_password()) return QStringLiteral("パスワードで保護されています");
-    return {};
-}
-
 }  // namespace
 
 PageEditTab::PageEditTab(QWidget* master) : QWidget(master) {
@@ -153,14 +147,11 @@ void PageEditTab::add_pdfs(const QStringList& paths) {
         QString problem;
         try {
             pdf::Document doc = pdf::Document::open(path);
-            problem = open_problem(doc);
-            if (problem.isEmpty()) {
-                const int count = doc.page_count();
-                const int src = static_cast<int>(sources_.size());
-                sources_.push_back({std::move(doc), path});
-                for (int pno = 0; pno < count; ++pno) grid_.pages.push_back({src, pno, 0, {}, false});
-                added = added || count > 0;
-            }
+            const int count = doc.page_count();
+            const int src = static_cast<int>(sources_.size());
+            sources_.push_back({std::move(doc), path});
+            for (int pno = 0; pno < count; ++pno) grid_.pages.push_back({src, pno, 0, {}, false});
+            added = added || count > 0;
         } catch (const pdf::PdfError& e) {
             problem = QString::fromUtf8(e.what());
         }

@@ -39,30 +39,26 @@ TEST_F(PdfDocumentTest, OpensJapanesePathAndCountsPages) {
     EXPECT_THROW(doc.page_count(), PdfError);
 }
 
-TEST_F(PdfDocumentTest, OpenFailuresCarryMuPdfMessage) {
+TEST_F(PdfDocumentTest, OpenFailuresSayWhyInJapanese) {
     const struct {
         const char* name;
         QByteArray bytes;
         bool create;
-        const char* expected;  // part of the message; null: any message
+        const char* expected;  // the start of the message
     } cases[] = {
-        {"missing.pdf", {}, false, "cannot open"},
-        {"garbage.pdf", "this is not a PDF at all", true, nullptr},
-        {"empty.pdf", "", true, nullptr},
+        {"missing.pdf", {}, false, "ファイルまたはフォルダが見つかりません（"},
+        {"garbage.pdf", "this is not a PDF at all", true, "PDF ファイルではないか、壊れています（"},
+        {"empty.pdf", "", true, "PDF ファイルではないか、壊れています（"},
     };
     for (const auto& c : cases) {
         const QString path = c.create ? write_bytes(c.name, c.bytes) : dir.filePath(c.name);
-        // MuPDF repairs what it can, so the failure may come at the open or
-        // at the first page; either way no page of such a file is read.
         try {
-            Document doc = Document::open(path);
-            doc.page(0);
-            ADD_FAILURE() << c.name << " gave a page";
+            Document::open(path);
+            ADD_FAILURE() << c.name << " opened";
         } catch (const PdfError& e) {
-            EXPECT_STRNE(e.what(), "") << c.name;
-            if (c.expected) {
-                EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
-            }
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.expected))) << c.name << ": " << e.what();
+            EXPECT_TRUE(message.endsWith(u'）')) << c.name << ": " << e.what();  // the detail kept
         }
     }
 }

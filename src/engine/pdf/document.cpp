@@ -2,7 +2,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "engine/atomic_file.h"
+#include "engine/io_error.h"
 #include "engine/pdf/handles.h"
 
 namespace kakiro::pdf {
@@ -13,11 +17,20 @@ constexpr int MAX_OBJECTS_TO_MERGE = 2000;
 }  // namespace
 
 Document Document::open(const QString& path) {
-    ContextPtr ctx = thread_context();
     const QByteArray name = QFile::encodeName(path);
-    pdf_document* raw = call(ctx.get(), pdf_open_document, name.constData());
+    // The system's reason (missing, no permission) before MuPDF's own.
+    std::FILE* probe = std::fopen(name.constData(), "rb");
+    if (!probe) throw PdfError(describe_errno(errno).toStdString());
+    std::fclose(probe);
+    ContextPtr ctx = thread_context();
     auto data = std::make_shared<DocumentData>();
-    data->doc = PdfDocumentHandle(std::move(ctx), raw);
+    try {
+        data->doc = PdfDocumentHandle(ctx, call(ctx.get(), pdf_open_document, name.constData()));
+    } catch (const PdfError& e) {
+        throw PdfError(QStringLiteral("PDF ファイルではないか、壊れています（%1）").arg(QString::fromUtf8(e.what())).toStdString());
+    }
+    // MuPDF has tried the empty password already: what is left needs one.
+    if (call(ctx.get(), pdf_needs_password, data->doc.get())) throw PdfError("パスワードで保護されています");
     return Document(std::move(data));
 }
 
@@ -41,11 +54,6 @@ std::shared_ptr<const DocumentData> Document::shared_data() const {
 
 const DocumentData& Document::data() const {
     return *shared_data();
-}
-
-bool Document::needs_password() const {
-    const PdfDocumentHandle& doc = data().doc;
-    return call(doc.ctx(), pdf_needs_password, doc.get()) != 0;
 }
 
 int Document::page_count() const {
@@ -72,6 +80,10 @@ void Document::save(const QString& path) const {
     const int objects = call(ctx, pdf_xref_len, doc.get());
     options.do_garbage = objects <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
     options.do_compress = 1;
+    // A file opened without a password is written without encryption: MuPDF
+    // cannot keep the original's while renumbering, and re-encrypting needs
+    // the owner password, which we do not have.
+    options.do_encrypt = PDF_ENCRYPT_NONE;
     BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
     OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));
     call(ctx, pdf_write_document, doc.get(), out.get(), static_cast<const pdf_write_options*>(&options));
@@ -79,7 +91,8 @@ void Document::save(const QString& path) const {
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, bytes.get(), &data);
     const QString failure =
-        write_file_atomically(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        write_file_atomically(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
+                              AtLink::ReplaceLink);
     if (!failure.isEmpty())
         throw PdfError(QStringLiteral("%1 を保存できません: %2").arg(path, failure).toStdString());
 }

@@ -11,7 +11,9 @@ namespace kakiro::pdf {
 
 struct DocumentData;
 
-// An open PDF. Every failure throws PdfError with MuPDF's message.
+// An open PDF. Every failure throws PdfError: opening says why in Japanese
+// (missing, no permission, not a PDF, "パスワードで保護されています"), with
+// the system's or MuPDF's own text in parentheses.
 class Document {
 public:
     static Document open(const QString& path);
@@ -19,8 +21,6 @@ public:
     // points.
     static Document blank(double width, double height);
 
-    // True for an encrypted file that opens only with a password.
-    bool needs_password() const;
     int page_count() const;
     Page page(int index) const;
     // Writes the document, as changed in memory, compactly (unused objects
