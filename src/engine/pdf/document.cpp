@@ -8,11 +8,47 @@
 #include "engine/atomic_file.h"
 #include "engine/io_error.h"
 #include "engine/pdf/handles.h"
+#include "engine/pdf/page_tree.h"
 
 namespace kakiro::pdf {
 namespace {
 
 constexpr int MAX_OBJECTS_TO_MERGE = 2000;
+
+using StreamHandle = Handle<fz_stream, fz_drop_stream>;
+
+int readable_pages(const PdfDocumentHandle& doc) {
+    const int count = call(doc.ctx(), pdf_count_pages, doc.get());
+    int readable = 0;
+    for (int i = 0; i < count; ++i) {
+        try {
+            pdf_page* page = call(doc.ctx(), pdf_load_page, doc.get(), i);
+            const PageHandle owned(doc.context(), reinterpret_cast<fz_page*>(page));
+            readable += pdf_is_dict(doc.ctx(), page->obj) ? 1 : 0;
+        } catch (const PdfError&) {
+            // a page MuPDF cannot load is not counted
+        }
+    }
+    return readable;
+}
+
+// How many pages of written bytes MuPDF reads back.
+int readable_pages_of(const ContextPtr& ctx, const unsigned char* data, size_t size) {
+    fz_context* c = ctx.get();
+    try {
+        const StreamHandle stream(ctx, call(c, fz_open_memory, data, size));
+        return readable_pages(PdfDocumentHandle(ctx, call(c, pdf_open_document_with_stream, stream.get())));
+    } catch (const PdfError&) {
+        return 0;
+    }
+}
+
+// Level 3 also merges duplicate objects, comparing every object with every
+// other: seconds at tens of thousands of objects, minutes beyond. Forms are
+// far smaller; a large file keeps level 2's collection.
+int garbage_level(const PdfDocumentHandle& doc) {
+    return call(doc.ctx(), pdf_xref_len, doc.get()) <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
+}
 
 }  // namespace
 
@@ -56,6 +92,10 @@ const DocumentData& Document::data() const {
     return *shared_data();
 }
 
+int Document::readable_page_count() const {
+    return readable_pages(data().doc);
+}
+
 int Document::page_count() const {
     const PdfDocumentHandle& doc = data().doc;
     return call(doc.ctx(), pdf_count_pages, doc.get());
@@ -63,22 +103,29 @@ int Document::page_count() const {
 
 Page Document::page(int index) const {
     const PdfDocumentHandle& doc = data().doc;
-    pdf_page* raw = call(doc.ctx(), pdf_load_page, doc.get(), index);
+    const auto unreadable = [&](const QString& detail) {
+        return PdfError(QStringLiteral("%1 ページ目を読めません（%2）").arg(index + 1).arg(detail).toStdString());
+    };
+    pdf_page* raw = nullptr;
+    try {
+        raw = call(doc.ctx(), pdf_load_page, doc.get(), index);
+    } catch (const PdfError& e) {
+        throw unreadable(QString::fromUtf8(e.what()));
+    }
     auto page = std::make_shared<PageData>();
     page->document = data_;
     page->page = PageHandle(doc.context(), reinterpret_cast<fz_page*>(raw));
+    // MuPDF loads a page tree entry that leads nowhere as an empty page.
+    if (!pdf_is_dict(doc.ctx(), raw->obj)) throw unreadable(QStringLiteral("ページのオブジェクトがありません"));
     return Page(std::move(page));
 }
 
 void Document::save(const QString& path) const {
     const PdfDocumentHandle& doc = data().doc;
     fz_context* ctx = doc.ctx();
+    drop_missing_kids(doc);
     pdf_write_options options = pdf_default_write_options;
-    // Level 3 also merges duplicate objects, comparing every object with
-    // every other: seconds at tens of thousands of objects, minutes beyond.
-    // Forms are far smaller; a large file keeps level 2's collection.
-    const int objects = call(ctx, pdf_xref_len, doc.get());
-    options.do_garbage = objects <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
+    options.do_garbage = garbage_level(doc);
     options.do_compress = 1;
     // A file opened without a password is written without encryption: MuPDF
     // cannot keep the original's while renumbering, and re-encrypting needs
@@ -90,6 +137,15 @@ void Document::save(const QString& path) const {
     call(ctx, fz_close_output, out.get());
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, bytes.get(), &data);
+    // Nothing is written that reads back with fewer pages than it holds.
+    const int expected = readable_pages(doc);
+    const int read_back = readable_pages_of(doc.context(), data, size);
+    if (read_back < expected)
+        throw PdfError(QStringLiteral("%1 を保存できません: 書き出した PDF を読み直せませんでした（%2 ページのうち %3 ページ）")
+                           .arg(path)
+                           .arg(expected)
+                           .arg(read_back)
+                           .toStdString());
     const QString failure =
         write_file_atomically(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
                               AtLink::ReplaceLink);

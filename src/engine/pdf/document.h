@@ -22,11 +22,14 @@ public:
     static Document blank(double width, double height);
 
     int page_count() const;
+    // The pages MuPDF can load; fewer than page_count() in a damaged file.
+    int readable_page_count() const;
     Page page(int index) const;
     // Writes the document, as changed in memory, compactly (unused objects
     // removed, duplicates merged up to two thousand objects, streams
-    // deflated) to `path`. The file at
-    // `path` is replaced only by a complete output.
+    // deflated, no encryption) to `path`. The file at `path` is replaced
+    // only by a complete output that reads back with as many pages as the
+    // document has readable now; a symbolic link there is replaced itself.
     void save(const QString& path) const;
     // Releases this handle; pages already taken keep the file open until
     // they are gone.

@@ -1,0 +1,16 @@
+#pragma once
+
+// Internal to src/engine/pdf.
+
+#include "engine/pdf/handles.h"
+
+namespace kakiro::pdf {
+
+// Removes from the page tree the kids that are not dictionaries (in a
+// damaged file, references to objects that are missing) and corrects the
+// counts above them. Written out, such a kid becomes null, and a null in
+// the page tree stops MuPDF's and poppler's walk through the pages after
+// it. The pages that could be read stay, in their order.
+void drop_missing_kids(const PdfDocumentHandle& doc);
+
+}  // namespace kakiro::pdf
