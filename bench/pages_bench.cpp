@@ -4,6 +4,7 @@
 // writing the same order. Medians of 3 runs.
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     for (const kakiro::PageEntry& p : tab.pages()) order << QString::number(p.pno + 1);
     kakiro::testing::ScopedDialogs dialogs;
     const double write = median_ms([&] {
+        QFile::remove(home.file("written.pdf"));  // so that no replace question comes
         dialogs->answer(home.file("written.pdf"));
         tab.btn_save_all->click();
     });
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     large_tab.show();
     large_tab.handle_drop({large});
     const double large_write = median_ms([&] {
+        QFile::remove(home.file("large_written.pdf"));
         dialogs->answer(home.file("large_written.pdf"));
         large_tab.btn_save_all->click();
     });

@@ -21,6 +21,7 @@ void PageExport::write_with_report(const std::vector<PageEntry>& entries, const 
                                QStringLiteral("開いているPDFには書き出せません。別の名前を指定してください。"));
         return;
     }
+    if (!confirm_replace(path)) return;
     try {
         write_pages(entries, path);
     } catch (const std::exception& e) {
@@ -43,12 +44,22 @@ void PageExport::write_pages(const std::vector<PageEntry>& entries, const QStrin
 
 QString PageExport::ask_save(const QString& default_name) const {
     return dialogs().save_file(nullptr, QStringLiteral("書き出し先"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}},
-                               default_name, QFileInfo(sources_.front().path).absolutePath(), QStringLiteral("pdf"));
+                               default_name, QFileInfo(sources_.front().path).absolutePath(), QStringLiteral("pdf"),
+                               Dialogs::Overwrite::CallerAsks);
+}
+
+// Asked here, after the open sources are ruled out, so that nobody is asked
+// to replace a file that will be refused anyway.
+bool PageExport::confirm_replace(const QString& path) const {
+    const QFileInfo target(path);
+    if (!target.exists() && !target.isSymLink()) return true;
+    return dialogs().ask_yes_no(nullptr, QStringLiteral("確認"),
+                                QStringLiteral("%1 は既に存在します。\n置き換えますか?").arg(target.fileName()));
 }
 
 bool PageExport::is_open_source(const QString& path) const {
     return std::any_of(sources_.begin(), sources_.end(),
-                       [&](const Source& source) { return same_path(source.path, path); });
+                       [&](const Source& source) { return same_file(source.path, path); });
 }
 
 }  // namespace kakiro

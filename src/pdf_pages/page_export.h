@@ -24,6 +24,7 @@ private:
     void write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;
     QString ask_save(const QString& default_name) const;
     bool is_open_source(const QString& path) const;
+    bool confirm_replace(const QString& path) const;
 
     const std::vector<Source>& sources_;
 };

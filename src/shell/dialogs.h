@@ -34,9 +34,12 @@ public:
     virtual QStringList open_files(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                                    const QString& start_dir) = 0;
     // `default_suffix` (without its dot) is added to a typed name that has none.
+    // With Overwrite::CallerAsks the dialog does not ask about an existing
+    // file: the caller checks the name first and asks itself.
+    enum class Overwrite { DialogAsks, CallerAsks };
     virtual QString save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                              const QString& proposed_name, const QString& start_dir,
-                              const QString& default_suffix) = 0;
+                              const QString& proposed_name, const QString& start_dir, const QString& default_suffix,
+                              Overwrite overwrite = Overwrite::DialogAsks) = 0;
     virtual QString pick_folder(QWidget* parent, const QString& title, const QString& start_dir) = 0;
 
     // A one-line text input; std::nullopt when cancelled.

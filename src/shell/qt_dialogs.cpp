@@ -33,9 +33,11 @@ QStringList QtDialogs::open_files(QWidget* parent, const QString& title, const Q
 }
 
 QString QtDialogs::save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                             const QString& proposed_name, const QString& start_dir, const QString& default_suffix) {
+                             const QString& proposed_name, const QString& start_dir, const QString& default_suffix,
+                             Overwrite overwrite) {
     QFileDialog dialog(parent, title, start_dir, filter_text(filters));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == Overwrite::CallerAsks);
     dialog.setDefaultSuffix(default_suffix);
     dialog.selectFile(proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

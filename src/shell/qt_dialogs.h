@@ -17,7 +17,7 @@ public:
     QStringList open_files(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                            const QString& start_dir) override;
     QString save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
-                      const QString& proposed_name, const QString& start_dir, const QString& default_suffix) override;
+                      const QString& proposed_name, const QString& start_dir, const QString& default_suffix, Overwrite overwrite) override;
     QString pick_folder(QWidget* parent, const QString& title, const QString& start_dir) override;
 
     std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <unistd.h>
+
 #include "engine/pdf/document.h"
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
@@ -276,6 +278,50 @@ private slots:
         QCOMPARE(calls[4].kind + calls[4].title, QStringLiteral("errorエラー"));
         QCOMPARE(testing::read_bytes(source), original);
         QCOMPARE(QDir(home_->path()).entryList(QDir::Files), QStringList{"a.pdf"});
+    }
+
+    void outputs_reaching_a_source_are_refused_before_any_question() {
+        testing::ScopedDialogs fake;
+        const QString source = pdf("a.pdf", 2);
+        const QByteArray original = testing::read_bytes(source);
+        QDir().mkpath(home_->file("sub"));
+        QVERIFY(QFile::link(source, home_->file("link.pdf")));
+        QVERIFY(::link(QFile::encodeName(source).constData(), QFile::encodeName(home_->file("hard.pdf")).constData()) == 0);
+        const auto tab = tab_with({source});
+        for (const QString& spelling : {home_->file("link.pdf"), home_->file("sub/../a.pdf"), home_->file("hard.pdf")}) {
+            fake->answer(spelling);
+            QTest::mouseClick(tab->btn_save_all, Qt::LeftButton);
+            QCOMPARE(fake->calls().last().text, QStringLiteral("開いているPDFには書き出せません。別の名前を指定してください。"));
+        }
+        for (const testing::DialogCall& call : fake->calls()) QVERIFY(call.kind != QStringLiteral("yes_no"));
+        QCOMPARE(testing::read_bytes(source), original);
+        QVERIFY(QFileInfo(home_->file("link.pdf")).isSymLink());
+    }
+
+    void a_symlinked_target_is_replaced_as_a_link_after_the_question() {
+        testing::ScopedDialogs fake;
+        const auto tab = tab_with({pdf("a.pdf", 2)});
+        testing::write_bytes(home_->file("foreign.txt"), "not ours");
+        QVERIFY(QFile::link(home_->file("foreign.txt"), home_->file("foreign.pdf")));
+        QVERIFY(QFile::link(home_->file("gone.pdf"), home_->file("dangling.pdf")));
+        for (const char* name : {"foreign.pdf", "dangling.pdf"}) {
+            fake->answer(home_->file(name));
+            fake->answer(true);
+            QTest::mouseClick(tab->btn_save_all, Qt::LeftButton);
+            const QFileInfo written(home_->file(name));
+            QVERIFY2(!written.isSymLink(), name);
+            QCOMPARE(pdf::Document::open(written.filePath()).page_count(), 2);
+        }
+        QCOMPARE(fake->calls()[1].text, QStringLiteral("foreign.pdf は既に存在します。\n置き換えますか?"));
+        QCOMPARE(testing::read_bytes(home_->file("foreign.txt")), QByteArray("not ours"));
+        QVERIFY(!QFileInfo::exists(home_->file("gone.pdf")));
+
+        // Declining leaves the file as it was.
+        fake->answer(home_->file("foreign.pdf"));
+        fake->answer(false);
+        const QByteArray before = testing::read_bytes(home_->file("foreign.pdf"));
+        QTest::mouseClick(tab->btn_save_all, Qt::LeftButton);
+        QCOMPARE(testing::read_bytes(home_->file("foreign.pdf")), before);
     }
 
     void commands_without_selection_explain_themselves() {

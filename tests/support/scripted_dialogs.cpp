@@ -51,7 +51,7 @@ QStringList ScriptedDialogs::open_files(QWidget*, const QString& title, const QL
 
 QString ScriptedDialogs::save_file(QWidget*, const QString& title, const QList<FileFilter>& filters,
                                    const QString& proposed_name, const QString& start_dir,
-                                   const QString& default_suffix) {
+                                   const QString& default_suffix, Overwrite) {
     const QVariant answer = record(QStringLiteral("save_file"), title, filter_text(filters), proposed_name);
     calls_.last().detail = start_dir + QLatin1Char('|') + default_suffix;
     return answer_as<QString>(answer, QStringLiteral("save_file"));

@@ -13,12 +13,22 @@
 namespace kakiro::batch {
 namespace {
 
+// Refuses an output that is, by any spelling or link, a file of the run.
+void check_output(const QString& file, const QString& output, const QStringList& run_files) {
+    if (same_file(file, output)) throw std::runtime_error("出力が入力と同じパスです（末尾文字を設定してください）");
+    for (const QString& other : run_files) {
+        if (same_file(other, output))
+            throw std::runtime_error(
+                QStringLiteral("出力先が別の入力ファイルと同じです（%1）").arg(QFileInfo(other).fileName()).toStdString());
+    }
+}
+
 // Fills one file; throws with the message of its problem line.
-FileOutcome fill_one(const QString& file, const Choice& choice, const QString& suffix, const AskAnswer& ask) {
+FileOutcome fill_one(const QString& file, const Choice& choice, const QString& suffix, const AskAnswer& ask,
+                     const QStringList& run_files) {
     const QString base = QFileInfo(file).fileName();
     const QString output = out_path(file, suffix);
-    if (same_path(file, output))
-        throw std::runtime_error("出力が入力と同じパスです（末尾文字を設定してください）");
+    check_output(file, output, run_files);
     PromptCache answers;
     for (const QString& label : gather_prompts(*choice.tpl)) answers.insert(label, ask(base, label));
     FileOutcome outcome{file, output, fill_pdf(file, output, *choice.tpl, answers), std::nullopt};
@@ -27,11 +37,11 @@ FileOutcome fill_one(const QString& file, const Choice& choice, const QString& s
 }
 
 FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
-                    const AskAnswer& ask) {
+                    const AskAnswer& ask, const QStringList& run_files) {
     const Assignment assigned = assign_template(file, templates);
     if (!assigned.choice) return {file, {}, 0, assigned.problem};
     try {
-        return fill_one(file, *assigned.choice, suffix, ask);
+        return fill_one(file, *assigned.choice, suffix, ask, run_files);
     } catch (const std::exception& e) {
         return {file, {}, 0, file_line(file, QString::fromUtf8(e.what()))};
     }
@@ -75,7 +85,7 @@ BatchResult run_batch(const QStringList& files, const std::vector<Json>& templat
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report) {
     BatchResult result;
     for (const QString& file : files) {
-        const FileOutcome outcome = run_one(file, templates, suffix, ask);
+        const FileOutcome outcome = run_one(file, templates, suffix, ask, files);
         if (outcome.problem)
             result.problems << *outcome.problem;
         else

@@ -18,16 +18,27 @@ struct PdfFacts {
     int height = 0;
 };
 
+// A damaged page adds no words; the others still count.
+QString text_of_page(const pdf::Document& doc, int index) {
+    try {
+        return norm(doc.page(index).text());
+    } catch (const pdf::PdfError&) {
+        return {};
+    }
+}
+
 std::optional<PdfFacts> read_facts(const QString& path) {
     try {
         const pdf::Document doc = pdf::Document::open(path);
         PdfFacts facts;
         const int count = doc.page_count();
-        for (int i = 0; i < count; ++i) facts.text += norm(doc.page(i).text());
+        for (int i = 0; i < count; ++i) facts.text += text_of_page(doc, i);
         const pdf::Rect first = doc.page(0).rect();
         facts.width = round_half_even(first.width());
         facts.height = round_half_even(first.height());
         return facts;
+    } catch (const pdf::PasswordRequired&) {
+        throw;  // said as it is, not as a form nobody knows
     } catch (const pdf::PdfError&) {
         return std::nullopt;
     }

@@ -25,7 +25,8 @@ struct Detection {
 // best, at least `threshold` of them, with a first page within 10 points
 // of its size. The earlier template wins a tie. Absent when none qualifies
 // or the PDF cannot be read. Throws TemplateFormatError for a malformed
-// `signature` or `page_size`.
+// `signature` or `page_size`, and pdf::PasswordRequired for a PDF that
+// opens only with a password.
 std::optional<Detection> detect_template(const QString& pdf_path, const std::vector<Json>& templates,
                                          double threshold = 0.8);
 

@@ -40,7 +40,7 @@ private:
 }  // namespace
 
 int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache) {
-    if (same_path(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
+    if (same_file(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
     const pdf::Document doc = pdf::Document::open(in_path);
     // A file without a page to write on is broken, whatever the template.
     if (doc.readable_page_count() == 0) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");

@@ -66,7 +66,7 @@ Document Document::open(const QString& path) {
         throw PdfError(QStringLiteral("PDF ファイルではないか、壊れています（%1）").arg(QString::fromUtf8(e.what())).toStdString());
     }
     // MuPDF has tried the empty password already: what is left needs one.
-    if (call(ctx.get(), pdf_needs_password, data->doc.get())) throw PdfError("パスワードで保護されています");
+    if (call(ctx.get(), pdf_needs_password, data->doc.get())) throw PasswordRequired();
     return Document(std::move(data));
 }
 
