@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "engine/pdf/document.h"
+#include "cli_process.h"
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
@@ -14,20 +14,8 @@
 namespace kakiro {
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ProcessResult kakiro_fill(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(KAKIRO_FILL), args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using testing::kakiro_fill;
+using testing::ProcessResult;
 
 class KakiroFillTest : public ::testing::Test {
 protected:

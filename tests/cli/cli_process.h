@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kakiro::testing {
+
+struct ProcessResult {
+    int status = -1;  // -1 when the program did not end normally
+    QString out;
+    QString err;
+};
+
+// Runs a program with no standard input and waits up to a minute.
+ProcessResult run_program(const QString& program, const QStringList& args);
+
+// kakiro-fill as built beside the tests.
+ProcessResult kakiro_fill(const QStringList& args);
+
+}  // namespace kakiro::testing

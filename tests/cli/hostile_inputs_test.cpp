@@ -1,0 +1,181 @@
+// kakiro-fill on encrypted, damaged and aliased files: never a corrupt
+// output, never a false success, never an input overwritten.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "cli_process.h"
+#include "engine/records/template_file.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace kakiro {
+namespace {
+
+using testing::kakiro_fill;
+using testing::ProcessResult;
+using testing::run_program;
+
+// Three pages reading "Page 1" to "Page 3"; `page2` goes into the second
+// page's dictionary and `content2` replaces its content stream object.
+QByteArray three_pages(const QByteArray& page2 = {}, const QByteArray& content2 = {}) {
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R] /Count 3 >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    for (int i = 0; i < 3; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> " +
+                       (i == 1 ? page2 : QByteArray()) + " /Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>";
+        const QByteArray content = "BT /F1 12 Tf 72 700 Td (Page " + QByteArray::number(i + 1) + ") Tj ET";
+        objects << (i == 1 && !content2.isEmpty() ? content2 : testing::stream_object(content));
+    }
+    return testing::pdf_from_objects(objects);
+}
+
+class HostileInputsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_template(tpl, Json{{"name", "t"}, {"signature", Json::array()},
+                                 {"fields", Json::parse(R"([{"value": "FILLED", "x": 72, "y": 72}])")}});
+    }
+    QString put(const QString& name, const QByteArray& bytes) const {
+        const QString path = home.file(name);
+        testing::write_bytes(path, bytes);
+        return path;
+    }
+    QString text_of(const QString& path) const { return run_program("pdftotext", {path, "-"}).out; }
+
+    testing::TempHome home;
+    const QString tpl = home.file("t.kktpl.json");
+};
+
+TEST_F(HostileInputsTest, PasswordFilesAreRefusedAndOwnerOnlyOnesFilledUnencrypted) {
+    const struct {
+        const char* name;
+        QStringList encrypt;  // qpdf's arguments before "--"
+        bool refused;
+    } cases[] = {
+        {"user-aes256", {"user", "owner", "256"}, true},
+        {"user-rc4-128", {"user", "owner", "128", "--use-aes=n"}, true},
+        {"owner-rc4-40", {"", "owner", "40"}, false},
+        {"owner-rc4-128", {"", "owner", "128", "--use-aes=n"}, false},
+        {"owner-aes128", {"", "owner", "128", "--use-aes=y"}, false},
+        {"owner-aes256", {"", "owner", "256"}, false},
+    };
+    const QString plain = put("plain.pdf", three_pages());
+    for (const auto& c : cases) {
+        const QString in = home.file(QString::fromUtf8(c.name) + ".pdf");
+        const ProcessResult made = run_program(
+            "qpdf", QStringList{"--allow-weak-crypto", "--encrypt"} + c.encrypt + QStringList{"--", plain, in});
+        ASSERT_EQ(made.status, 0) << c.name << made.err.toStdString();
+        const QString out = home.file(QString::fromUtf8(c.name) + "_記入済.pdf");
+        const ProcessResult run = kakiro_fill({"--template", tpl, in});
+        if (c.refused) {
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.name) + ".pdf: パスワードで保護されています")) << run.out.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << c.name << run.out.toStdString();
+        const ProcessResult check = run_program("qpdf", {"--check", out});
+        EXPECT_EQ(check.status, 0) << c.name << check.out.toStdString() << check.err.toStdString();
+        EXPECT_TRUE(check.out.contains("File is not encrypted")) << c.name;
+        const QString text = text_of(out);
+        EXPECT_TRUE(text.contains("FILLED") && text.contains("Page 3")) << c.name << text.toStdString();
+    }
+}
+
+TEST_F(HostileInputsTest, DamagedFilesNeverSucceedWithFewerReadablePages) {
+    QByteArray broken_header = three_pages();
+    broken_header.replace("6 0 obj", "6 0 ojb");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList readable;  // the page texts of the input that a reader shows
+    } cases[] = {
+        {"wrong-length", three_pages({}, "<< /Length 5 >>\nstream\nBT /F1 12 Tf 72 700 Td (Page 2) Tj ET\nendstream"),
+         {"Page 1", "Page 2", "Page 3"}},
+        {"duplicated-resources", three_pages("/Resources << /Font << /F1 3 0 R >> >>"), {"Page 1", "Page 2", "Page 3"}},
+        {"broken-object-header", broken_header, {"Page 1", "Page 3"}},
+        {"page-less", testing::pdf_from_objects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
+         {}},
+    };
+    for (const auto& c : cases) {
+        const QString in = put(QString::fromUtf8(c.name) + ".pdf", c.bytes);
+        const QString out = home.file(QString::fromUtf8(c.name) + "_記入済.pdf");
+        const ProcessResult run = kakiro_fill({"--template", tpl, in});
+        if (c.readable.isEmpty()) {
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_TRUE(run.out.contains("読めるページがありません")) << c.name << run.out.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << c.name << run.out.toStdString();
+        // Both MuPDF and poppler read every page the input showed.
+        const QString scratch = home.file("scratch.txt");
+        EXPECT_EQ(run_program("mutool", {"draw", "-q", "-F", "txt", "-o", scratch, out}).status, 0) << c.name;
+        const QString mupdf = QString::fromUtf8(testing::read_bytes(scratch));
+        const QString poppler = text_of(out);
+        for (const QString& page : c.readable) {
+            EXPECT_TRUE(mupdf.contains(page)) << c.name << ": " << mupdf.toStdString();
+            EXPECT_TRUE(poppler.contains(page)) << c.name << ": " << poppler.toStdString();
+        }
+        EXPECT_TRUE(poppler.contains("FILLED")) << c.name;
+    }
+}
+
+TEST_F(HostileInputsTest, AnOutputThatReachesAnInputIsRefused) {
+    const QString a = put("a.pdf", three_pages());
+    const QString b = put("b.pdf", three_pages());
+    const QByteArray original = testing::read_bytes(a);
+    QDir().mkpath(home.file("a_x"));
+    const auto unchanged = [&] { return testing::read_bytes(a) == original && testing::read_bytes(b) == original; };
+
+    // The output name is a link to the input itself.
+    ASSERT_TRUE(QFile::link(a, home.file("a_記入済.pdf")));
+    ProcessResult run = kakiro_fill({"--template", tpl, a});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains("a.pdf: 出力が入力と同じパスです")) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo(home.file("a_記入済.pdf")).isSymLink());
+    QFile::remove(home.file("a_記入済.pdf"));
+
+    // "a" + "_x/../b" + ".pdf" spells the other input.
+    run = kakiro_fill({"--template", tpl, "--suffix", "_x/../b", a, b});
+    EXPECT_TRUE(run.out.contains("a.pdf: 出力先が別の入力ファイルと同じです（b.pdf）")) << run.out.toStdString();
+
+    // The output name is a hard link to the other input, or is the other input.
+    ASSERT_EQ(::link(QFile::encodeName(b).constData(), QFile::encodeName(home.file("a_記入済.pdf")).constData()), 0);
+    run = kakiro_fill({"--template", tpl, a, b});
+    EXPECT_TRUE(run.out.contains("a.pdf: 出力先が別の入力ファイルと同じです（b.pdf）")) << run.out.toStdString();
+    QFile::remove(home.file("a_記入済.pdf"));
+    QFile::copy(a, home.file("a_記入済.pdf"));
+    run = kakiro_fill({"--template", tpl, a, home.file("a_記入済.pdf")});
+    EXPECT_TRUE(run.out.contains("a.pdf: 出力先が別の入力ファイルと同じです（a_記入済.pdf）")) << run.out.toStdString();
+    EXPECT_EQ(testing::read_bytes(home.file("a_記入済.pdf")), original);
+    EXPECT_TRUE(unchanged());
+}
+
+TEST_F(HostileInputsTest, ASymlinkedOutputIsReplacedAsALink) {
+    const QString a = put("a.pdf", three_pages());
+    const QString foreign = put("foreign.txt", "someone else's");
+    for (const QString& target : {foreign, home.file("gone.pdf")}) {
+        QFile::remove(home.file("a_記入済.pdf"));
+        ASSERT_TRUE(QFile::link(target, home.file("a_記入済.pdf")));
+        const ProcessResult run = kakiro_fill({"--template", tpl, a});
+        EXPECT_EQ(run.status, 0) << run.out.toStdString();
+        EXPECT_FALSE(QFileInfo(home.file("a_記入済.pdf")).isSymLink());
+        EXPECT_TRUE(text_of(home.file("a_記入済.pdf")).contains("FILLED"));
+    }
+    EXPECT_EQ(testing::read_bytes(foreign), QByteArray("someone else's"));
+    EXPECT_FALSE(QFileInfo::exists(home.file("gone.pdf")));
+}
+
+}  // namespace
+}  // namespace kakiro
