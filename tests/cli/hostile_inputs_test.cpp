@@ -177,5 +177,47 @@ TEST_F(HostileInputsTest, ASymlinkedOutputIsReplacedAsALink) {
     EXPECT_FALSE(QFileInfo::exists(home.file("gone.pdf")));
 }
 
+// The common causes read in Japanese, the system's own words after them.
+TEST_F(HostileInputsTest, MessagesSayTheCauseInJapanese) {
+    const QString text = put("notes.pdf", "these are notes, not a PDF");
+    const ProcessResult run = kakiro_fill({"--template", tpl, text, home.file("missing.pdf")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains("notes.pdf: PDF ファイルではないか、壊れています（")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("missing.pdf: ファイルまたはフォルダが見つかりません（No such file or directory）"))
+        << run.out.toStdString();
+}
+
+// A folder made read-only and a disk made full, in a mount namespace of
+// this test's own, so that even root meets them.
+TEST_F(HostileInputsTest, FailedWritesKeepTheirReason) {
+    if (run_program("unshare", {"-rm", "true"}).status != 0) GTEST_SKIP() << "no user and mount namespaces here";
+    const QString folder = home.file("place");
+    QDir().mkpath(folder);
+    const QString in = put("place/in.pdf", three_pages());
+    const QByteArray original = testing::read_bytes(in);
+    const QString fill = QStringLiteral("'%1' --template '%2' '%3'").arg(QStringLiteral(KAKIRO_FILL), tpl, in);
+    const struct {
+        const char* name;
+        QString setup;
+        const char* expected;
+    } cases[] = {
+        {"read-only folder", QStringLiteral("mount --bind '%1' '%1' && mount -o remount,bind,ro '%1'").arg(folder),
+         "を保存できません: 書き込みが禁止された場所です（Read-only file system）"},
+        {"full disk",
+         QStringLiteral("mount -t tmpfs -o size=256k tmpfs '%1' && cp '%2' '%3' && (head -c 1M /dev/zero > '%1/filler'; true)")
+             .arg(folder, home.file("copy.pdf"), in),
+         "を保存できません: ディスクの空き容量が足りません（No space left on device）"},
+    };
+    QFile::copy(in, home.file("copy.pdf"));
+    for (const auto& c : cases) {
+        const ProcessResult run = run_program("unshare", {"-rm", "sh", "-c", c.setup + " && exec " + fill});
+        EXPECT_EQ(run.status, 1) << c.name << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.expected))) << c.name << ": " << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("Unknown error")) << c.name;
+    }
+    EXPECT_EQ(testing::read_bytes(in), original);
+    EXPECT_FALSE(QFileInfo::exists(home.file("place/in_記入済.pdf")));
+}
+
 }  // namespace
 }  // namespace kakiro
