@@ -444,5 +444,32 @@ TEST_F(FillPdfTest, OutputPassesIndependentChecks) {
     EXPECT_TRUE(text.contains(QStringLiteral("株式会社 見本 No.123"))) << text.toStdString();
 }
 
+// The Japanese font names the Gothic face MuPDF draws it with, carries every
+// key PDF 32000-1 asks of its descriptor, and maps its codes back to the
+// text written, as independent tools read them.
+TEST_F(FillPdfTest, JapaneseFontIsNamedGothicAndExtractsExactly) {
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    fill_pdf(in, out("out.pdf"),
+             template_of(Json::array({text_field(0, 72, 100, "株式会社テスト"), text_field(0, 72, 140, "—")})), answers);
+    int code = 0;
+    const auto object = [&](const QString& path) {
+        return run_tool("mutool", {"show", "-g", out("out.pdf"), "trailer/Root/Pages/Kids/1/Resources/Font/KkJapan" + path},
+                        &code);
+    };
+    const QString type0 = object("");
+    EXPECT_TRUE(type0.contains("/BaseFont/Gothic-UniJIS-UTF16-H")) << type0.toStdString();
+    EXPECT_TRUE(type0.contains("/ToUnicode")) << type0.toStdString();
+    EXPECT_TRUE(object("/DescendantFonts/1").contains("/BaseFont/Gothic/"));
+    const QString descriptor = object("/DescendantFonts/1/FontDescriptor");
+    EXPECT_TRUE(descriptor.contains("/FontName/Gothic/")) << descriptor.toStdString();
+    for (const char* key : {"/Type/FontDescriptor", "/Flags", "/FontBBox", "/ItalicAngle", "/Ascent", "/Descent",
+                            "/CapHeight", "/StemV"})
+        EXPECT_TRUE(descriptor.contains(key)) << key << " in " << descriptor.toStdString();
+
+    const QStringList lines = run_tool("pdftotext", {out("out.pdf"), "-"}, &code).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), QStringLiteral("株式会社テスト"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("—"));
+}
+
 }  // namespace
 }  // namespace kakiro

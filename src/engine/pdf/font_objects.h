@@ -9,9 +9,14 @@ namespace kakiro::pdf {
 // Helvetica as a simple font, standard widths, not embedded.
 ObjHandle add_helvetica(const DocumentData& document);
 
-// MuPDF's Japanese font as a Type0 font over Adobe-Japan1, UTF-16 encoded,
-// not embedded; every glyph one em wide. Built directly: MuPDF's own
-// pdf_add_cjk_font loads and digests the whole font file on every call.
+// MuPDF's Japanese font (a Gothic face) as a Type0 font over Adobe-Japan1,
+// UTF-16 encoded, not embedded; every glyph one em wide. Built directly:
+// MuPDF's own pdf_add_cjk_font loads and digests the whole font file on
+// every call.
 ObjHandle add_japanese(const DocumentData& document);
+
+// Rewrites the Japanese font's /ToUnicode map to cover every character of
+// document.japanese_chars, so that search and copy return the text written.
+void update_japanese_to_unicode(const DocumentData& document);
 
 }  // namespace kakiro::pdf

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <deque>
+#include <set>
 
 #include "engine/pdf/context.h"
 
@@ -23,6 +24,8 @@ struct DocumentData {
     // The fonts we write with, added once per document when first needed.
     ObjHandle helvetica;
     ObjHandle japanese;
+    // What the Japanese font has written so far, for its /ToUnicode map.
+    std::set<char32_t> japanese_chars;
     // Each distinct image once, however many fields show it; a deque, so
     // adding one never moves the others.
     std::deque<AddedImage> images;

@@ -217,6 +217,9 @@ void PageWriter::add_text(QPointF anchor, double offset, const QString& text, Te
     const QByteArray tm = matrix(s.user_vector(1, 0), s.user_vector(0, -1), origin);
     s.content += "q BT /" + s.font_name(font) + ' ' + number(size) + " Tf " + tm + " Tm 0 0 0 rg " +
                  hex_string(text, font) + " Tj ET Q\n";
+    if (font == TextFont::Japanese) {
+        for (const char32_t c : text.toUcs4()) s.document().japanese_chars.insert(c);
+    }
 }
 
 void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {
@@ -243,6 +246,7 @@ void PageWriter::finish() {
     if (state_->content.isEmpty()) return;
     state_->write_resources();
     state_->write_contents();
+    if (!state_->japanese_name.isEmpty()) update_japanese_to_unicode(state_->document());
     state_->content.clear();
 }
 
