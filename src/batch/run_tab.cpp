@@ -170,7 +170,7 @@ void RunTab::run() {
         return answer.value_or(QString());
     };
     const batch::BatchResult result = batch::run_batch(files_, templates_, suffix(), ask);
-    if (result.problems.isEmpty())
+    if (result.problems.isEmpty() && result.warnings.isEmpty())
         dialogs().show_info(nullptr, QStringLiteral("結果"), result.summary());
     else
         dialogs().show_warning(nullptr, QStringLiteral("結果"), result.summary());

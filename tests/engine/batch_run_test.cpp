@@ -57,6 +57,24 @@ protected:
     testing::TempHome home;
 };
 
+// A form that should carry a seal must not leave unnoticed without it; the
+// file still counts as done, so exit statuses do not change.
+TEST_F(BatchRunTest, MissingSealsAreNamedPerFileWithoutFailingIt) {
+    const QString a = form("a.pdf");
+    const QString b = form("b.pdf");
+    const Json seal = Json{{"type", "image"}, {"stamp_id", "gone"}, {"name", "社印"}, {"x", 300}, {"y", 300}};
+    const Json nameless = Json{{"type", "image"}, {"stamp_id", "0badf00d"}, {"x", 400}, {"y", 300}};
+    Asker asker;
+    const BatchResult result = run_batch({a, b}, {tpl("t", Json::array({fixed("X"), seal, seal, nameless}))}, "_out",
+                                         asker.fn());
+    EXPECT_EQ(result.done, 2);
+    EXPECT_TRUE(result.problems.isEmpty());
+    EXPECT_EQ(result.warnings, (QStringList{"a.pdf: 印鑑が見つかりません: 社印", "a.pdf: 印鑑が見つかりません: 0badf00d",
+                                            "b.pdf: 印鑑が見つかりません: 社印", "b.pdf: 印鑑が見つかりません: 0badf00d"}));
+    EXPECT_EQ(result.summary(), "完了: 2 件\n\n【エラー / 警告】\n" + result.warnings.join('\n'));
+    EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
+}
+
 TEST_F(BatchRunTest, EmptySuffixRefusesEveryFile) {
     const QStringList files{form("a.pdf"), form("b.pdf")};
     const BatchResult result = run_batch(files, {tpl("t", Json::array({fixed("x")}))}, "", Asker().fn());

@@ -31,19 +31,23 @@ FileOutcome fill_one(const QString& file, const Choice& choice, const QString& s
     check_output(file, output, run_files);
     PromptCache answers;
     for (const QString& label : gather_prompts(*choice.tpl)) answers.insert(label, ask(base, label));
-    FileOutcome outcome{file, output, fill_pdf(file, output, *choice.tpl, answers), std::nullopt};
+    QStringList missing_seals;
+    FileOutcome outcome{file, output, fill_pdf(file, output, *choice.tpl, answers, &missing_seals), std::nullopt, {}};
     if (outcome.written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
+    // An official form sent without its seal must not pass unnoticed.
+    for (const QString& name : missing_seals)
+        outcome.warnings << file_line(file, QStringLiteral("印鑑が見つかりません: %1").arg(name));
     return outcome;
 }
 
 FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
                     const AskAnswer& ask, const QStringList& run_files) {
     const Assignment assigned = assign_template(file, templates);
-    if (!assigned.choice) return {file, {}, 0, assigned.problem};
+    if (!assigned.choice) return {file, {}, 0, assigned.problem, {}};
     try {
         return fill_one(file, *assigned.choice, suffix, ask, run_files);
     } catch (const std::exception& e) {
-        return {file, {}, 0, file_line(file, QString::fromUtf8(e.what()))};
+        return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}};
     }
 }
 
@@ -77,7 +81,8 @@ Assignment assign_template(const QString& file, const std::vector<Json>& templat
 
 QString BatchResult::summary() const {
     QString text = QStringLiteral("完了: %1 件").arg(done);
-    if (!problems.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + problems.join(QLatin1Char('\n'));
+    const QStringList lines = problems + warnings;
+    if (!lines.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + lines.join(QLatin1Char('\n'));
     return text;
 }
 
@@ -90,6 +95,7 @@ BatchResult run_batch(const QStringList& files, const std::vector<Json>& templat
             result.problems << *outcome.problem;
         else
             ++result.done;
+        result.warnings << outcome.warnings;
         if (report) report(outcome);
     }
     return result;

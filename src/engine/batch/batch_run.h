@@ -45,13 +45,15 @@ struct FileOutcome {
     QString output;           // empty when nothing was written
     int written = 0;          // fields written
     std::optional<QString> problem;  // the problem line, if any
+    QStringList warnings;            // lines that do not fail the file (a seal missing)
 };
 
 struct BatchResult {
     int done = 0;
     QStringList problems;
+    QStringList warnings;
 
-    // "完了: {done} 件", then the problem lines under their heading.
+    // "完了: {done} 件", then the problem and warning lines under their heading.
     QString summary() const;
 };
 

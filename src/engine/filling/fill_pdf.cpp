@@ -39,7 +39,11 @@ private:
 
 }  // namespace
 
-int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache) {
+int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache,
+             QStringList* missing_seals) {
+    const auto seal_missing = [&](const Json& field) {
+        if (missing_seals && !missing_seals->contains(field_seal_name(field))) *missing_seals << field_seal_name(field);
+    };
     if (same_file(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
     const pdf::Document doc = pdf::Document::open(in_path);
     // A file without a page to write on is broken, whatever the template.
@@ -53,11 +57,15 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
         if (page < 0 || page >= page_count) continue;
         if (field_type(field) == QLatin1String("image")) {
             const QByteArray seal = seals.value(field_stamp_id(field));
-            if (seal.isEmpty()) continue;
+            if (seal.isEmpty()) {
+                seal_missing(field);
+                continue;
+            }
             try {
                 pages.at(page).add_image(required_position(field), QSizeF(field_w(field), field_h(field)), seal);
             } catch (const pdf::ImageTooLarge&) {
-                continue;  // a seal no registration accepts counts as not registered
+                seal_missing(field);  // a seal no registration accepts counts as not registered
+                continue;
             }
         } else {
             const QString text = resolve_value(field, in_path, prompt_cache, &doc);

@@ -124,6 +124,11 @@ QString field_stamp_id(const Json& field) {
     return string_member(field, "stamp_id");
 }
 
+QString field_seal_name(const Json& field) {
+    const QString name = string_member(field, "name");
+    return name.isEmpty() ? field_stamp_id(field) : name;
+}
+
 double field_w(const Json& field) {
     return number_member(field, "w", DEFAULT_STAMP_W);
 }

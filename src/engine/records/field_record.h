@@ -31,6 +31,7 @@ QString field_format(const Json& field);      // ""
 std::optional<std::array<double, 4>> field_src_rect(const Json& field);
 QString field_label(const Json& field);       // "入力" when missing or empty
 QString field_stamp_id(const Json& field);    // ""
+QString field_seal_name(const Json& field);   // the seal's name as stored, else its stamp_id
 double field_w(const Json& field);            // DEFAULT_STAMP_W
 double field_h(const Json& field);            // DEFAULT_STAMP_W
 
