@@ -80,12 +80,13 @@ TEST_F(TemplateFileTest, UnreadableTemplatesThrowWithAMessage) {
     const struct {
         const char* name;
         const char* content;  // null: no file
+        const char* expected;  // part of the message
     } cases[] = {
-        {"missing.kktpl.json", nullptr},
-        {"broken.kktpl.json", "{\"name\": "},
-        {"array.kktpl.json", "[1, 2]"},
-        {"bom.kktpl.json", "\xEF\xBB\xBF{}"},
-        {"empty.kktpl.json", ""},
+        {"missing.kktpl.json", nullptr, "ファイルまたはフォルダが見つかりません（"},
+        {"broken.kktpl.json", "{\n  \"name\": \"t\",\n  \"fields\": [1,]\n}", "JSON の書式が正しくありません（3 行目: "},
+        {"array.kktpl.json", "[1, 2]", "テンプレートの形式ではありません"},
+        {"bom.kktpl.json", "\xEF\xBB\xBF{}", "BOM"},
+        {"empty.kktpl.json", "", "JSON の書式が正しくありません（1 行目: "},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
@@ -94,7 +95,7 @@ TEST_F(TemplateFileTest, UnreadableTemplatesThrowWithAMessage) {
             read_template(path);
             ADD_FAILURE() << c.name << " was read";
         } catch (const JsonFileError& e) {
-            EXPECT_STRNE(e.what(), "") << c.name;
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.expected))) << c.name << ": " << e.what();
         }
     }
 }

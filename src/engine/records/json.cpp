@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <cerrno>
+
+#include "engine/io_error.h"
+
 namespace kakiro {
 namespace {
 
@@ -25,15 +29,19 @@ Json parse_json(const QByteArray& utf8) {
     };
     try {
         return Json::parse(utf8.constBegin(), utf8.constEnd(), bounded);
+    } catch (const Json::parse_error& e) {
+        const qsizetype line = utf8.left(static_cast<qsizetype>(e.byte)).count('\n') + 1;
+        throw JsonFileError(
+            to_utf8(QStringLiteral("JSON の書式が正しくありません（%1 行目: %2）").arg(line).arg(QString::fromUtf8(e.what()))));
     } catch (const Json::exception& e) {
-        throw JsonFileError(std::string("JSON として読めません: ") + e.what());
+        throw JsonFileError(std::string("JSON として読めません（") + e.what() + "）");
     }
 }
 
 Json read_json_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw JsonFileError(to_utf8(QStringLiteral("ファイルを開けません: %1（%2）").arg(path, file.errorString())));
+        throw JsonFileError(to_utf8(QStringLiteral("ファイルを開けません: %1\n%2").arg(path, describe_errno(errno))));
     return parse_json(file.readAll());
 }
 
