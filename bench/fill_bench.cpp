@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
             fill_pdf(in, home.file("filled.pdf"), tpl, answers);
         },
         [&] { pdf::Document::open(in).save(home.file("copy.pdf")); });
+    // What the check after writing costs: reopening the output and loading
+    // its pages (the fill does this on the bytes before they are written).
+    const double check = bench::median_ms(RUNS, [&] { pdf::Document::open(home.file("filled.pdf")).readable_page_count(); });
+
     const QString large = home.file("large.pdf");
     bench::write_large_file(large);
     const Json one_text = build_template(QStringLiteral("large"),
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
 
     std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
     std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
+    std::printf("check: %.3f ms of the fill reopen the output and load its pages\n", check);
     std::printf("large: %.0f ms to fill 85,000 objects in object streams (median of %d)\n", large_fill, LARGE_RUNS);
     std::printf("mutool clean -ggz, same file: %.0f ms\n", large_floor);
     std::printf("ratio: %.2f (large file)\n", large_fill / large_floor);

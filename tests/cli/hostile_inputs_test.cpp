@@ -90,6 +90,15 @@ TEST_F(HostileInputsTest, PasswordFilesAreRefusedAndOwnerOnlyOnesFilledUnencrypt
         const QString text = text_of(out);
         EXPECT_TRUE(text.contains("FILLED") && text.contains("Page 3")) << c.name << text.toStdString();
     }
+
+    // Choosing among templates reads the file too: it says why, not "no match".
+    QDir().mkpath(home.file("set"));
+    for (const char* word : {"Page", "Invoice"})
+        write_template(home.file("set/" + QString::fromUtf8(word) + ".kktpl.json"),
+                       Json{{"name", word}, {"signature", Json::array({word})}, {"fields", Json::array()}});
+    const ProcessResult chosen = kakiro_fill({"--folder", home.file("set"), home.file("user-aes256.pdf")});
+    EXPECT_EQ(chosen.status, 1);
+    EXPECT_TRUE(chosen.out.contains("user-aes256.pdf: パスワードで保護されています")) << chosen.out.toStdString();
 }
 
 TEST_F(HostileInputsTest, DamagedFilesNeverSucceedWithFewerReadablePages) {
