@@ -1,10 +1,11 @@
 #include "engine/atomic_file.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -26,13 +27,25 @@ QByteArray replaced_name(const QString& path, AtLink at_link) {
     return missing ? name : QByteArray::fromStdString(target.string());
 }
 
-// A replaced regular file's permissions, or those of a new file.
-mode_t mode_for(const QByteArray& name) {
+// A replaced regular file's permissions; none for a new file, which takes
+// the usual ones from its creation.
+std::optional<mode_t> kept_mode(const QByteArray& name) {
     struct stat existing {};
     if (::lstat(name.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return std::nullopt;
+}
+
+// A new file of a name beside `name`, created as any new file is (0666
+// less the umask); its name goes to `temporary`. -1 with errno on failure.
+int create_beside(const QByteArray& name, QByteArray& temporary) {
+    constexpr int ATTEMPTS = 100;
+    for (int i = 0; i < ATTEMPTS; ++i) {
+        const QByteArray tag = QByteArray::number(QRandomGenerator::global()->generate(), 36).rightJustified(7, '0');
+        temporary = name + '.' + tag;
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 bool write_all(int fd, const QByteArray& bytes) {
@@ -49,8 +62,8 @@ bool write_all(int fd, const QByteArray& bytes) {
 }
 
 // Fills, syncs and closes the temporary; errno tells why when it fails.
-bool complete(int fd, const QByteArray& bytes, mode_t mode) {
-    const bool ok = write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+bool complete(int fd, const QByteArray& bytes, std::optional<mode_t> mode) {
+    const bool ok = write_all(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
     const int reason = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok) errno = reason;
@@ -61,11 +74,11 @@ bool complete(int fd, const QByteArray& bytes, mode_t mode) {
 
 QString write_file_atomically(const QString& path, const QByteArray& bytes, AtLink at_link) {
     const QByteArray name = replaced_name(path, at_link);
-    QByteArray temporary = name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    QByteArray temporary;
+    const int fd = create_beside(name, temporary);
     if (fd < 0) return describe_errno(errno);
     // rename() replaces the name, never what a link there points to.
-    if (!complete(fd, bytes, mode_for(name)) || ::rename(temporary.constData(), name.constData()) != 0) {
+    if (!complete(fd, bytes, kept_mode(name)) || ::rename(temporary.constData(), name.constData()) != 0) {
         const int reason = errno;
         ::unlink(temporary.constData());
         return describe_errno(reason);
