@@ -139,6 +139,23 @@ private slots:
         tab.handle_drop({});
         QCOMPARE(tab.status->text(), QStringLiteral("2 件"));
     }
+
+    void a_missing_seal_warns_without_failing_the_file() {
+        const QString pdf = home_->file("申請.pdf");
+        testing::write_pdf(pdf, {testing::FixturePage{}});
+        const Json tpl{{"name", "t"},
+                       {"fields", Json::parse(R"([{"value": "X", "x": 72, "y": 72},
+                           {"type": "image", "stamp_id": "gone", "name": "社印", "x": 300, "y": 300}])")}};
+        RunTab tab(nullptr, {pdf});
+        testing::ScopedDialogs fake;
+        fake->answer(write_template_file("t.kktpl.json", tpl));
+        click(tab.btn_pick_template);
+        click(tab.btn_run);
+        const testing::DialogCall& summary = fake->calls().last();
+        QCOMPARE(summary.kind + summary.title, QStringLiteral("warning結果"));
+        QCOMPARE(summary.text, QStringLiteral("完了: 1 件\n\n【エラー / 警告】\n申請.pdf: 印鑑が見つかりません: 社印"));
+        QCOMPARE(tab.status->text(), QStringLiteral("完了 1 件 / 失敗 0 件"));
+    }
 };
 
 KAKIRO_GUI_TEST(RunTabTest);
