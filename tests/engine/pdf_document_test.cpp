@@ -238,11 +238,11 @@ TEST_F(PdfDocumentTest, ManyDocumentsInTurnLeaveNoMemoryBehind) {
     const auto read_many = [&](int count) {
         for (int i = 0; i < count; ++i) read += Document::open(form).page(0).glyphs().size() == 2;
     };
-    read_many(20);
+    read_many(400);  // MuPDF's caches fill up first
     const size_t before = mallinfo2().uordblks;
     read_many(1600);
     const size_t after = mallinfo2().uordblks;
-    EXPECT_EQ(read, 1620);
+    EXPECT_EQ(read, 2000);
     // The leak was about 600 bytes a document.
     EXPECT_LT(after, before + 64 * 1024) << before << " -> " << after;
 }
