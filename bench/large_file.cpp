@@ -1,25 +1,14 @@
 #include "large_file.h"
 
-#include <QProcess>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "median_time.h"
 #include "pdf_fixture.h"
+#include "run_tool.h"
 #include "test_files.h"
 
 namespace kakiro::bench {
 namespace {
 
 constexpr int OBJECTS = 85000;
-
-void run_tool(const QString& program, const QStringList& args) {
-    if (QProcess::execute(program, args) != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        std::exit(1);
-    }
-}
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 
 #include <cstdio>
@@ -18,23 +17,19 @@
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
 #include "pdf_pages/page_grid.h"
+#include "run_tool.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 
 namespace {
+
+using kakiro::bench::run_tool;
 
 constexpr int PAGES = 300;
 constexpr int RUNS = 3;
 
 double median_ms(const std::function<void()>& work) {
     return kakiro::bench::median_ms(RUNS, work);
-}
-
-void run_tool(const QString& program, const QStringList& args) {
-    if (QProcess::execute(program, args) != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        std::exit(1);
-    }
 }
 
 void write_form(const QString& path) {
