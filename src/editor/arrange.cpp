@@ -14,16 +14,12 @@ bool is_image(const Json& field) {
     return field_type(field) == QLatin1String("image");
 }
 
-double x_of(const Json& field) {
-    return number_member(field, "x", 0);
-}
-
-double y_of(const Json& field) {
-    return number_member(field, "y", 0);
-}
-
 Json& at(Json& fields, int index) {
     return fields.at(static_cast<size_t>(index));
+}
+
+bool across(AlignMode mode) {
+    return mode == AlignMode::Left || mode == AlignMode::HCenter || mode == AlignMode::Right;
 }
 
 struct Span {
@@ -37,49 +33,58 @@ struct Span {
 
 }  // namespace
 
-double f_width(const Json& field, const PreviewOf& preview) {
-    return is_image(field) ? field_w(field) : text_width(preview(field), field_fontsize(field));
+QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown) {
+    const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
+    if (is_image(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
+    const double size = field_fontsize(field);
+    return QRectF(anchor.x(), anchor.y() - size, text_width(preview, size), size);
 }
 
-double f_height(const Json& field) {
-    return is_image(field) ? field_h(field) : field_fontsize(field);
+void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {
+    const QPointF anchor = is_image(field) ? top_left : top_left + QPointF(0, field_fontsize(field));
+    const QPointF page_point = to_shown.inverted().map(anchor);
+    field["x"] = round_tenth(page_point.x());
+    field["y"] = round_tenth(page_point.y());
 }
 
-double f_top(const Json& field) {
-    return is_image(field) ? y_of(field) : y_of(field) - field_fontsize(field);
+QPointF kept_on_page(const QRectF& box, const QSizeF& page) {
+    return {std::clamp(box.left(), 0.0, std::max(0.0, page.width() - box.width())),
+            std::clamp(box.top(), 0.0, std::max(0.0, page.height() - box.height()))};
 }
 
-void set_top(Json& field, double top) {
-    field["y"] = round_tenth(is_image(field) ? top : top + field_fontsize(field));
+bool inside_page(const QRectF& box, const QSizeF& page) {
+    constexpr double tolerance = 0.05;
+    return box.left() >= -tolerance && box.top() >= -tolerance && box.right() <= page.width() + tolerance &&
+           box.bottom() <= page.height() + tolerance;
 }
 
-void align_fields(Json& fields, const std::vector<int>& indices, const QString& mode, const PreviewOf& preview) {
-    const bool across = mode == QLatin1String("left") || mode == QLatin1String("hcenter") || mode == QLatin1String("right");
-    std::vector<double> lengths;
+void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
+                  const QTransform& to_shown) {
+    std::vector<QRectF> boxes;
     Span span;
     for (const int i : indices) {
-        const Json& field = at(fields, i);
-        lengths.push_back(across ? f_width(field, preview) : f_height(field));
-        span.take(across ? x_of(field) : f_top(field), lengths.back());
+        boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown));
+        const QRectF& box = boxes.back();
+        across(mode) ? span.take(box.left(), box.width()) : span.take(box.top(), box.height());
     }
     const double middle = (span.low + span.high) / 2;
     for (size_t k = 0; k < indices.size(); ++k) {
-        Json& field = at(fields, indices[k]);
+        const QRectF& box = boxes[k];
+        const double length = across(mode) ? box.width() : box.height();
         double start = span.low;  // left, top
-        if (mode == QLatin1String("right") || mode == QLatin1String("bottom")) start = span.high - lengths[k];
-        if (mode == QLatin1String("hcenter") || mode == QLatin1String("vcenter")) start = middle - lengths[k] / 2;
-        if (across)
-            field["x"] = round_tenth(start);
-        else
-            set_top(field, start);
+        if (mode == AlignMode::Right || mode == AlignMode::Bottom) start = span.high - length;
+        if (mode == AlignMode::HCenter || mode == AlignMode::VCenter) start = middle - length / 2;
+        const QPointF top_left = across(mode) ? QPointF(start, box.top()) : QPointF(box.left(), start);
+        set_shown_top_left(at(fields, indices[k]), top_left, to_shown);
     }
 }
 
-void nudge_fields(Json& fields, const std::vector<int>& indices, double dx, double dy) {
+void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
+                  const QTransform& to_shown, const std::optional<QSizeF>& page) {
     for (const int i : indices) {
         Json& field = at(fields, i);
-        field["x"] = round_tenth(x_of(field) + dx);
-        field["y"] = round_tenth(y_of(field) + dy);
+        const QRectF moved = shown_box(field, preview(field), to_shown).translated(step);
+        set_shown_top_left(field, page ? kept_on_page(moved, *page) : moved.topLeft(), to_shown);
     }
 }
 

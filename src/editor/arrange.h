@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <optional>
@@ -10,28 +13,43 @@
 
 namespace kakiro {
 
-// The arrange commands on field records, in page points. For alignment an
-// image is its w x h box; any other field is a box one font size high that
-// ends at its baseline and is as wide as its preview's estimated width.
+// The arrange commands on field records. They work on the shown page (the
+// page as displayed, in points), so "up" is up on the screen and aligned
+// edges are the edges the user sees, on turned pages and offset boxes too.
+// An image is its w x h box from its anchor; any other field is a box one
+// font size high that ends at its baseline and is as wide as its
+// preview's estimated width.
 
 // The font sizes the editor offers, in points.
 inline constexpr int MIN_FONT_SIZE = 6;
 inline constexpr int MAX_FONT_SIZE = 48;
 
+enum class AlignMode { Left, HCenter, Right, Top, VCenter, Bottom };
+
 using PreviewOf = std::function<QString(const Json& field)>;
 
-double f_width(const Json& field, const PreviewOf& preview);
-double f_height(const Json& field);
-double f_top(const Json& field);
-void set_top(Json& field, double top);
+// The field's box on the shown page, in points.
+QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown);
+// Moves the field so that its shown box starts at `top_left`; the stored
+// position is rounded to a tenth.
+void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown);
+// Where a box's top-left corner goes so that the box lies on a page of
+// `page` points (its top-left edges win when it is larger than the page).
+QPointF kept_on_page(const QRectF& box, const QSizeF& page);
 
-// Aligns the fields at `indices` among themselves: "left", "hcenter",
-// "right" set x; "top", "vcenter", "bottom" set the visual top. Every
-// measure is taken before the first change.
-void align_fields(Json& fields, const std::vector<int>& indices, const QString& mode, const PreviewOf& preview);
+// Whether a shown box lies on a page of `page` points (a tenth of a point
+// of rounding allowed).
+bool inside_page(const QRectF& box, const QSizeF& page);
 
-// Moves the fields by (dx, dy) points, rounded to a tenth.
-void nudge_fields(Json& fields, const std::vector<int>& indices, double dx, double dy);
+// Aligns the fields at `indices` among themselves. Every measure is taken
+// before the first change.
+void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
+                  const QTransform& to_shown);
+
+// Moves the fields by (dx, dy) shown points, stopping at the page's edges
+// when the page is known.
+void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
+                  const QTransform& to_shown, const std::optional<QSizeF>& page);
 
 // The size a size text gives: its whole part, kept within 6 to 48; absent
 // for a text that is no number.

@@ -1,16 +1,11 @@
-// EditorTab: the template file commands (save, load) and the trial export
-// of the sample filled with the fields being edited.
+#include "editor/editor_files.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 #include <exception>
 
-#include "editor/editor_tab.h"
-#include "editor/editor_toolbar.h"
-#include "editor/field_panel.h"
+#include "editor/editor_session.h"
 #include "engine/detection/signature_builder.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/paths.h"
@@ -42,51 +37,68 @@ QString message_of(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-}  // namespace
-
-void EditorTab::connect_files() {
-    connect(panel->btn_save, &QPushButton::clicked, this, [this] { save_template(); });
-    connect(panel->btn_load, &QPushButton::clicked, this, [this] { load_template(); });
-    connect(panel->btn_export, &QPushButton::clicked, this, [this] { export_now(); });
+// "595×842 pt, 1 ページ"; the parts a template lacks are left out.
+QString form_text(const Json& size, const Json& count) {
+    QStringList parts;
+    if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
+        parts << QStringLiteral("%1×%2 pt").arg(size[0].get<double>()).arg(size[1].get<double>());
+    if (count.is_number_integer()) parts << QStringLiteral("%1 ページ").arg(count.get<long long>());
+    return parts.join(QStringLiteral("、"));
 }
 
-bool EditorTab::confirm_discard() {
-    if (model_.fields == saved_fields_) return true;
-    return dialogs().ask_yes_no(this, QStringLiteral("確認"),
-                                QStringLiteral("保存していない記入欄の変更があります。破棄しますか？"));
+}  // namespace
+
+EditorFiles::EditorFiles(QWidget* owner, EditorSession& session) : owner_(owner), session_(session) {}
+
+void EditorFiles::set_sample(const pdf::Document* doc, const QString& path) {
+    doc_ = doc;
+    pdf_path_ = path;
+}
+
+bool EditorFiles::confirm_discard() {
+    if (session_.model().fields == saved_fields_) return true;
+    switch (dialogs().ask_save_discard(owner_, QStringLiteral("確認"),
+                                       QStringLiteral("保存していない記入欄の変更があります。保存しますか？"))) {
+    case Dialogs::SaveAnswer::Save: return save();
+    case Dialogs::SaveAnswer::Discard: return true;
+    case Dialogs::SaveAnswer::Cancel: return false;
+    }
+    return false;
 }
 
 // Written atomically: a save that fails leaves the earlier file as it was,
 // and says so rather than let the user believe the work is kept.
-void EditorTab::save_template() {
-    if (model_.fields.empty()) {
-        dialogs().show_warning(this, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
-        return;
+bool EditorFiles::save() {
+    const Json fields = session_.model().fields;
+    if (fields.empty()) {
+        dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
+        return false;
     }
-    const QString name = toolbar->name_entry->text();
-    const QString path = dialogs().save_file(this, QStringLiteral("テンプレートを保存"), template_filter(),
+    const QString name = session_.model().template_name;
+    const QString path = dialogs().save_file(owner_, QStringLiteral("テンプレートを保存"), template_filter(),
                                              name + QLatin1String(TEMPLATE_EXT), {}, QString(TEMPLATE_EXT).mid(1));
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     Json signature;
     try {
-        signature = build_signature(doc_ ? &*doc_ : nullptr, model_.fields);
-        write_template(path, build_template(name, model_.fields, signature));
+        signature = build_signature(doc_, fields);
+        write_template(path, build_template(name, fields, signature));
     } catch (const std::exception& e) {
-        dialogs().show_error(this, QStringLiteral("エラー"), QStringLiteral("テンプレートを保存できませんでした。\n") + message_of(e));
-        return;
+        dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを保存できませんでした。\n") + message_of(e));
+        return false;
     }
-    saved_fields_ = model_.fields;
+    saved_fields_ = fields;
     const bool has_words = !signature.at("signature").empty();
-    dialogs().show_info(this, QStringLiteral("Kakiro"),
+    dialogs().show_info(owner_, QStringLiteral("Kakiro"),
                         QStringLiteral("保存しました:\n") + path + (has_words ? QString() : NO_SIGNATURE_NOTE));
+    return true;
 }
 
 // A file that does not read as a template changes nothing in the editor.
-void EditorTab::load_template() {
+void EditorFiles::load() {
     if (!confirm_discard()) return;
     QList<FileFilter> filters = template_filter();
     filters.append({QStringLiteral("JSON"), QStringLiteral("*.json")});
-    const QString path = dialogs().open_file(this, QStringLiteral("テンプレートを読込"), filters, {});
+    const QString path = dialogs().open_file(owner_, QStringLiteral("テンプレートを読込"), filters, {});
     if (path.isEmpty()) return;
     Json tpl;
     Json fields;
@@ -94,60 +106,77 @@ void EditorTab::load_template() {
         tpl = read_template(path);
         fields = readable_fields(tpl);
     } catch (const std::exception& e) {
-        dialogs().show_error(this, QStringLiteral("エラー"), QStringLiteral("テンプレートを読み込めません。\n") + message_of(e));
+        dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを読み込めません。\n") + message_of(e));
         return;
     }
-    clear_pick();  // its waiting record belongs to the fields that go
-    toolbar->name_entry->setText(string_member(tpl, "name", QStringLiteral("テンプレート")));
-    model_.fields = fields;
+    session_.set_name(string_member(tpl, "name", QStringLiteral("テンプレート")));
     saved_fields_ = fields;
-    history_.clear();
-    update_undo_buttons();
-    refresh_list();
+    session_.load(std::move(fields));
+    note_other_form(tpl);
 }
 
-void EditorTab::export_now() {
+// Fields placed on another form would stand in the wrong places here: the
+// user is told, with both forms named.
+void EditorFiles::note_other_form(const Json& tpl) const {
+    if (!doc_) return;
+    const Json size = tpl.value("page_size", Json());
+    const Json count = tpl.value("page_count", Json());
+    Json sample_size;
+    try {
+        sample_size = page_size_of(doc_->page(0));
+    } catch (const std::exception&) {
+        return;  // the sample's page was shown, so this is not expected; nothing to compare
+    }
+    const Json sample_count = doc_->page_count();
+    const bool other_size = size.is_array() && size != sample_size;
+    const bool other_count = count.is_number_integer() && count != sample_count;
+    if (!other_size && !other_count) return;
+    dialogs().show_warning(owner_, QStringLiteral("確認"),
+                           QStringLiteral("このテンプレートは別の様式用に作られています。\n"
+                                          "テンプレート: %1\n見本PDF: %2\n"
+                                          "記入欄が見本の上で正しい位置に来ない場合があります。")
+                               .arg(form_text(size, count), form_text(sample_size, sample_count)));
+}
+
+void EditorFiles::export_now() {
     if (!doc_) {
-        dialogs().show_info(this, QStringLiteral("Kakiro"), QStringLiteral("先にPDFを開いてください。"));
+        dialogs().show_info(owner_, QStringLiteral("Kakiro"), QStringLiteral("先にPDFを開いてください。"));
         return;
     }
-    if (model_.fields.empty()) {
-        dialogs().show_warning(this, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
+    const Json fields = session_.model().fields;
+    if (fields.empty()) {
+        dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
         return;
     }
-    const QFileInfo sample(pdf_path_);
-    const QString path = dialogs().save_file(this, QStringLiteral("書き出し先"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}},
-                                             stem_of(pdf_path_) + QStringLiteral("_記入済.pdf"), sample.absolutePath(),
-                                             QStringLiteral("pdf"));
+    const QString path = dialogs().save_file(owner_, QStringLiteral("書き出し先"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}},
+                                             stem_of(pdf_path_) + QStringLiteral("_記入済.pdf"),
+                                             QFileInfo(pdf_path_).absolutePath(), QStringLiteral("pdf"));
     if (path.isEmpty()) return;
     // By file identity, so a link or another spelling of the sample is refused too.
     if (same_file(path, pdf_path_)) {
-        dialogs().show_warning(this, QStringLiteral("確認"), QStringLiteral("元のPDFと同じパスには書き出せません。"));
+        dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("元のPDFと同じパスには書き出せません。"));
         return;
     }
-    export_to(path);
-}
-
-void EditorTab::export_to(const QString& path) {
-    const Json tpl{{"name", to_utf8(toolbar->name_entry->text())}, {"fields", model_.fields}};
+    const Json tpl{{"name", to_utf8(session_.model().template_name)}, {"fields", fields}};
     PromptCache answers;
     for (const QString& label : gather_prompts(tpl)) {
         const std::optional<QString> answer =
-            dialogs().ask_text(this, QStringLiteral("実行時入力"), QStringLiteral("「%1」を入力:").arg(label), {});
-        answers.insert(label, answer.value_or(QString()));
+            dialogs().ask_text(owner_, QStringLiteral("実行時入力"), QStringLiteral("「%1」を入力:").arg(label), {});
+        if (!answer) return;  // キャンセル cancels the export: nothing is written
+        answers.insert(label, *answer);
     }
     int written = 0;
     try {
         written = fill_pdf(pdf_path_, path, tpl, answers);
     } catch (const std::exception& e) {
-        dialogs().show_error(this, QStringLiteral("エラー"), message_of(e));
+        dialogs().show_error(owner_, QStringLiteral("エラー"), message_of(e));
         return;
     }
     if (written == 0) {
-        dialogs().show_warning(this, QStringLiteral("結果"), QStringLiteral("記入箇所がありませんでした。"));
+        dialogs().show_warning(owner_, QStringLiteral("結果"), QStringLiteral("記入箇所がありませんでした。"));
         return;
     }
-    dialogs().show_info(this, QStringLiteral("結果"), QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(path));
+    dialogs().show_info(owner_, QStringLiteral("結果"), QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(path));
 }
 
 }  // namespace kakiro

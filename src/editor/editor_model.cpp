@@ -12,4 +12,13 @@ std::vector<std::pair<int, const Json*>> EditorModel::page_fields() const {
     return shown;
 }
 
+std::set<int> EditorModel::shown_selection() const {
+    std::set<int> kept;
+    for (const int index : selection) {
+        const bool exists = index >= 0 && static_cast<size_t>(index) < fields.size();
+        if (exists && field_page(fields[static_cast<size_t>(index)]) == page_index) kept.insert(index);
+    }
+    return kept;
+}
+
 }  // namespace kakiro

@@ -10,17 +10,19 @@
 
 namespace kakiro {
 
-// What the editor edits, apart from any widget: the template's fields (a
-// record's index is its identity), the page shown, the selected fields
-// and the template's name.
+// What the editor edits, apart from any widget: the template's fields, the
+// page shown, the selected fields (owned here alone: the list and the
+// overlay follow it) and the template's name.
 struct EditorModel {
     Json fields = Json::array();
     int page_index = 0;
-    std::set<int> selection;  // indices into `fields`
+    std::set<int> selection;  // indices into `fields`, of the shown page
     QString template_name = QStringLiteral("新規テンプレート");
 
     // The records on the shown page, with their indices, in sequence order.
     std::vector<std::pair<int, const Json*>> page_fields() const;
+    // The selection without indices that are gone or on another page.
+    std::set<int> shown_selection() const;
 };
 
 }  // namespace kakiro

@@ -1,8 +1,12 @@
 #include "editor/editor_tab.h"
 
+#include <QAction>
+#include <QGraphicsItemGroup>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,11 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/editor_canvas.h"
+#include "editor/arrange.h"
 #include "editor/editor_toolbar.h"
+#include "editor/field_geometry.h"
 #include "editor/field_panel.h"
+#include "editor/hit_tests.h"
+#include "editor/text_undo_fallback.h"
 #include "engine/paths.h"
+#include "engine/records/field_record.h"
+#include "engine/records/vocabulary.h"
 #include "engine/stores/stamp_library.h"
+#include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
 #include "shell/stamp_registration.h"
@@ -28,7 +38,9 @@ constexpr double MIN_ZOOM_FACTOR = 0.25;
 constexpr double MAX_ZOOM_FACTOR = 5.0;
 constexpr double WHEEL_RATIO = 1.1;
 constexpr int MIN_SEAL_LIMIT = 64;
-
+constexpr int REFIT_DELAY_MS = 80;  // one render once the window stops changing size
+constexpr double RUBBER_BAND_Z = 2;
+const QString OFF_PAGE_MARK = QStringLiteral("  ※ページ外");
 
 // The zoom label: the whole percent, cut; the small allowance keeps a
 // factor such as 0.8 x 1.25 from showing 99%.
@@ -36,16 +48,40 @@ QString percent_text(double factor) {
     return QStringLiteral("%1%").arg(static_cast<int>(std::floor(factor * 100 + 1e-9)));
 }
 
+const struct {
+    const char* key;
+    AlignMode mode;
+} ALIGN_BUTTONS[] = {{"left", AlignMode::Left},   {"hcenter", AlignMode::HCenter}, {"right", AlignMode::Right},
+                     {"top", AlignMode::Top},     {"vcenter", AlignMode::VCenter}, {"bottom", AlignMode::Bottom}};
+
+const struct {
+    const char* key;
+    Qt::Key arrow;
+    double dx;
+    double dy;
+} MOVES[] = {{"mv_up", Qt::Key_Up, 0, -MOVE_STEP},
+             {"mv_left", Qt::Key_Left, -MOVE_STEP, 0},
+             {"mv_right", Qt::Key_Right, MOVE_STEP, 0},
+             {"mv_down", Qt::Key_Down, 0, MOVE_STEP}};
+
 }  // namespace
 
 EditorTab::EditorTab(QWidget* master)
-    : QWidget(master), icons_(load_icons()), scene_(new QGraphicsScene(this)), overlay_(scene_) {
+    : QWidget(master),
+      session_(view_, previews_),
+      commands_(this, session_, view_, previews_),
+      files_(this, session_),
+      icons_(load_icons()),
+      scene_(new QGraphicsScene(this)),
+      overlay_(scene_) {
     // The overlay is rebuilt wholesale after every change; keeping a BSP
     // index of items that live one redraw long costs more than it saves.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     build_layout();
+    build_actions();
     connect_controls();
-    refresh_list();
+    session_.on_change = [this](EditorSession::Change change) { on_session_change(change); };
+    show_model();
 }
 
 void EditorTab::build_layout() {
@@ -58,9 +94,33 @@ void EditorTab::build_layout() {
     body->setSpacing(0);
     canvas = new EditorCanvas(scene_, this);
     panel = new FieldPanel(this, icons_);
+    panel->size_spin->set_external_steps(true);
     body->addWidget(canvas, 1);
     body->addWidget(panel);
     column->addLayout(body, 1);
+    new TextUndoFallback(toolbar->name_entry);
+}
+
+QAction* EditorTab::add_action(const QList<QKeySequence>& keys, const std::function<void()>& run) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+// Keys of the whole tab; a text box keeps the keys it edits with.
+void EditorTab::build_actions() {
+    add_action({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { session_.undo(); });
+    add_action({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+               [this] { session_.redo(); });
+    add_action({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { files_.save(); });
+    add_action({QKeySequence(Qt::Key_Delete)}, [this] { commands_.delete_selected(); });
+    add_action({QKeySequence(Qt::Key_Escape)}, [this] { cancel_interaction(); });
+    for (const auto& m : MOVES) {
+        add_action({QKeySequence(m.arrow)}, [this, step = QPointF(m.dx, m.dy)] { commands_.nudge(step); });
+    }
 }
 
 void EditorTab::connect_controls() {
@@ -71,24 +131,56 @@ void EditorTab::connect_controls() {
     connect(toolbar->btn_zoom_in, &QPushButton::clicked, this, [this] { zoom_by(1.25); });
     connect(toolbar->btn_fit, &QPushButton::clicked, this, [this] { zoom_reset(); });
     connect(toolbar->btn_register, &QPushButton::clicked, this, [this] { register_stamp(); });
-    connect(toolbar->name_entry, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_.template_name = text; });
-    connect(canvas, &EditorCanvas::wheel_zoom, this, [this](bool away) { on_wheel_zoom(away); });
+    connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });
+
+    connect(canvas, &EditorCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
+    connect(canvas, &EditorCanvas::dragged, this,
+            [this](QPointF at) { on_pointer_effect(session_.interaction().move(at)); });
+    connect(canvas, &EditorCanvas::released, this,
+            [this](QPointF at) { on_pointer_effect(session_.interaction().release(at)); });
+    connect(canvas, &EditorCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
+    connect(canvas, &EditorCanvas::hovered, this, [this](QPointF at) { on_hover(at); });
+    connect(canvas, &EditorCanvas::right_clicked, this, [this] { cancel_interaction(); });
+    connect(canvas, &EditorCanvas::wheel_zoom, this,
+            [this](bool away, QPointF pointer) { zoom_by(away ? WHEEL_RATIO : 1 / WHEEL_RATIO, pointer); });
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });
+    refit_timer_.setSingleShot(true);
+    refit_timer_.setInterval(REFIT_DELAY_MS);
+    connect(&refit_timer_, &QTimer::timeout, this, [this] { refit(); });
+    connect(canvas, &EditorCanvas::resized, this, [this] { refit_timer_.start(); });
+
+    connect(panel->btn_undo, &QPushButton::clicked, this, [this] { session_.undo(); });
+    connect(panel->btn_redo, &QPushButton::clicked, this, [this] { session_.redo(); });
+    connect(panel->btn_edit, &QPushButton::clicked, this, [this] {
+        commands_.edit_selected();
+        update_cursor();
+    });
+    connect(panel->flist, &QListWidget::itemDoubleClicked, this, [this] {
+        commands_.edit_selected();
+        update_cursor();
+    });
     connect(panel->flist, &QListWidget::itemSelectionChanged, this, [this] { on_list_selection(); });
-    connect_editing();
-    connect_arranging();
-    connect_files();
+    connect(panel->size_spin, &SizeSpin::stepped, this, [this](int steps) { on_size_step(steps); });
+    connect(panel->size_spin, &SizeSpin::entered, this,
+            [this] { commands_.apply_size(panel->size_spin->edit()->text()); });
+    for (const auto& a : ALIGN_BUTTONS) {
+        connect(panel->align_buttons.value(QString::fromLatin1(a.key)), &QPushButton::clicked, this,
+                [this, mode = a.mode] { commands_.align(mode); });
+    }
+    for (const auto& m : MOVES) {
+        connect(panel->move_buttons.value(QString::fromLatin1(m.key)), &QPushButton::clicked, this,
+                [this, step = QPointF(m.dx, m.dy)] { commands_.nudge(step); });
+    }
+    connect(panel->btn_delete, &QPushButton::clicked, this, [this] { commands_.delete_selected(); });
+    connect(panel->btn_delete_all, &QPushButton::clicked, this, [this] { commands_.clear_all(); });
+    connect(panel->btn_save, &QPushButton::clicked, this, [this] { files_.save(); });
+    connect(panel->btn_load, &QPushButton::clicked, this, [this] { files_.load(); });
+    connect(panel->btn_export, &QPushButton::clicked, this, [this] { files_.export_now(); });
 }
 
 void EditorTab::replace_fields(const Json& fields) {
-    model_.fields = fields.is_array() ? fields : Json::array();
-    refresh_list();
+    session_.load(fields.is_array() ? fields : Json::array());
 }
-
-}  // namespace kakiro
-
-namespace kakiro {
 
 // ---- Page view -------------------------------------------------------
 
@@ -104,8 +196,10 @@ void EditorTab::open_pdf() {
 }
 
 // The new sample is opened and its first page rendered before the old one
-// is closed, so a file that fails leaves the editor as it was.
+// is closed, so a file that fails leaves the editor as it was. It opens at
+// the top of its first page, fitted to the width.
 void EditorTab::load_pdf(const QString& path) {
+    const double factor = std::exchange(zoom_factor_, 1.0);
     try {
         pdf::Document doc = pdf::Document::open(path);
         // Checked before anything of the old sample is let go.
@@ -114,9 +208,13 @@ void EditorTab::load_pdf(const QString& path) {
         doc_ = std::move(doc);
         pdf_path_ = path;
         previews_.set_document(&*doc_);
-        model_.page_index = 0;
+        files_.set_sample(&*doc_, pdf_path_);
+        session_.set_page(0);
         show_page_image(first);
+        canvas->horizontalScrollBar()->setValue(0);
+        canvas->verticalScrollBar()->setValue(0);
     } catch (const pdf::PdfError& e) {
+        zoom_factor_ = factor;
         warn_page_problem(path, QString::fromUtf8(e.what()));
     }
 }
@@ -127,20 +225,26 @@ void EditorTab::warn_page_problem(const QString& path, const QString& reason) {
 
 void EditorTab::change_page(int delta) {
     if (!doc_) return;
-    const int next = model_.page_index + delta;
+    const int next = model().page_index + delta;
     if (next < 0 || next >= doc_->page_count()) return;
     show_page(next);
 }
 
+// The same page again, at the current zoom; the selection stays.
 void EditorTab::render() {
-    if (doc_) show_page(model_.page_index);
+    if (!doc_) return;
+    try {
+        show_page_image(make_page_image(*doc_, model().page_index));
+    } catch (const pdf::PdfError& e) {
+        warn_page_problem(pdf_path_, QString::fromUtf8(e.what()));
+    }
 }
 
 // A page that cannot be rendered leaves the shown page as it was.
 void EditorTab::show_page(int index) {
     try {
         const PageImage page = make_page_image(*doc_, index);
-        model_.page_index = index;
+        session_.set_page(index);
         show_page_image(page);
     } catch (const pdf::PdfError& e) {
         warn_page_problem(pdf_path_, QString::fromUtf8(e.what()));
@@ -161,11 +265,11 @@ EditorTab::PageImage EditorTab::make_page_image(const pdf::Document& doc, int in
     page.render_rgb_to(scale, [&screen](const unsigned char* rows, int width, int height, int stride) {
         screen = QImage(rows, width, height, stride, QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32);
     });
-    return {QPixmap::fromImage(std::move(screen)), zoom, scale, PageView(page, zoom)};
+    return {QPixmap::fromImage(std::move(screen)), zoom, scale, PageView(page, zoom), available};
 }
 
 void EditorTab::show_page_image(const PageImage& page) {
-    clear_pick();  // a waiting record would point elsewhere on the new view
+    session_.interaction().end_gesture();  // a drag's pixels belong to the old view
     delete photo_;
     photo_ = scene_->addPixmap(page.image);
     photo_->setZValue(0);
@@ -173,15 +277,25 @@ void EditorTab::show_page_image(const PageImage& page) {
     photo_->setScale(page.zoom / page.render_scale);
     scene_->setSceneRect(QRectF(QPointF(0, 0), photo_->sceneBoundingRect().size()));
     view_ = page.view;
-    toolbar->page_lbl->setText(QStringLiteral("ページ %1/%2").arg(model_.page_index + 1).arg(doc_->page_count()));
+    fit_width_ = page.fit_width;
+    toolbar->page_lbl->setText(QStringLiteral("ページ %1/%2").arg(model().page_index + 1).arg(doc_->page_count()));
     toolbar->zoom_lbl->setText(percent_text(zoom_factor_));
-    refresh_list();  // which redraws the overlay as its last step
+    show_model();
+    show_band();
+    update_cursor();
 }
 
-void EditorTab::zoom_by(double ratio) {
+// `keep`: a point of the viewport whose spot on the page stays under it.
+void EditorTab::zoom_by(double ratio, std::optional<QPointF> keep) {
     if (!doc_) return;
+    const QPointF pointer = keep.value_or(QPointF(0, 0));
+    const QPointF page_point = view_.to_page(canvas->mapToScene(pointer.toPoint()));
     zoom_factor_ = std::clamp(zoom_factor_ * ratio, MIN_ZOOM_FACTOR, MAX_ZOOM_FACTOR);
     render();
+    if (!keep) return;
+    const QPointF shift = view_.to_canvas(page_point) - canvas->mapToScene(pointer.toPoint());
+    canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->value() + qRound(shift.x()));
+    canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->value() + qRound(shift.y()));
 }
 
 void EditorTab::zoom_reset() {
@@ -189,8 +303,10 @@ void EditorTab::zoom_reset() {
     render();
 }
 
-void EditorTab::on_wheel_zoom(bool away) {
-    zoom_by(away ? WHEEL_RATIO : 1 / WHEEL_RATIO);
+// A page fitted to the width stays fitted when the window changes size.
+void EditorTab::refit() {
+    if (!doc_ || zoom_factor_ != 1.0) return;
+    if (std::max(canvas->viewport()->width(), MIN_FIT_WIDTH) != fit_width_) render();
 }
 
 // One unit is a tenth of the visible height, as the toolkit scrolls by default.
@@ -201,38 +317,84 @@ void EditorTab::on_wheel_scroll(bool away) {
     bar->setValue(bar->value() + (away ? -unit : unit));
 }
 
-// ---- Overlay and list ------------------------------------------------
+// ---- The model shown -------------------------------------------------
 
-void EditorTab::redraw_fields() {
-    const QSize visible = canvas->viewport()->size().expandedTo(QSize(MIN_SEAL_LIMIT, MIN_SEAL_LIMIT));
-    overlay_.redraw(model_, view_, previews_, seals_, visible);
+void EditorTab::on_session_change(EditorSession::Change change) {
+    if (change == EditorSession::Change::Fields) return show_model();
+    select_list_rows();
+    redraw_fields();
+    show_selection_size();
 }
 
-void EditorTab::refresh_list() {
+void EditorTab::show_model() {
     rebuild_list();
     redraw_fields();
+    panel->btn_undo->setEnabled(session_.can_undo());
+    panel->btn_redo->setEnabled(session_.can_redo());
+    show_selection_size();
+    if (toolbar->name_entry->text() != model().template_name) toolbar->name_entry->setText(model().template_name);
 }
 
+// A row per field of the shown page; a field whose anchor lies off the
+// page (where nothing it writes would show) is marked, so the user can
+// find it and bring it back.
 void EditorTab::rebuild_list() {
     const QSignalBlocker quiet(panel->flist);
     panel->flist->clear();
     row_map_.clear();
-    model_.selection.clear();
-    for (const auto& [index, field] : model_.page_fields()) {
-        panel->flist->addItem(list_row(*field, previews_.preview(*field)));
+    const std::optional<QSizeF>& page = view_.shown_size();
+    for (const auto& [index, field] : model().page_fields()) {
+        const QString preview = previews_.preview(*field);
+        auto* row = new QListWidgetItem(list_row(*field, preview), panel->flist);
+        const std::optional<QPointF> anchor = field_position(*field);
+        if (page && !(anchor && QRectF(QPointF(0, 0), *page).contains(view_.to_shown().map(*anchor)))) {
+            row->setText(row->text() + OFF_PAGE_MARK);
+            row->setForeground(colour::RED);
+        }
         row_map_.push_back(index);
+    }
+    select_list_rows();
+}
+
+void EditorTab::select_list_rows() {
+    const QSignalBlocker quiet(panel->flist);
+    for (size_t row = 0; row < row_map_.size(); ++row) {
+        QListWidgetItem* item = panel->flist->item(static_cast<int>(row));
+        const bool chosen = model().selection.count(row_map_[row]) > 0;
+        if (item->isSelected() != chosen) item->setSelected(chosen);
+        if (chosen) panel->flist->scrollToItem(item);
     }
 }
 
-// The user changed the list's selection: the canvas shows it, and the size
-// box the first selected field's size.
+void EditorTab::redraw_fields() {
+    const QSize visible = canvas->viewport()->size().expandedTo(QSize(MIN_SEAL_LIMIT, MIN_SEAL_LIMIT));
+    overlay_.redraw(model(), view_, previews_, seals_, visible);
+}
+
+// The selection's size, or an empty box when the selected sizes differ.
+void EditorTab::show_selection_size() {
+    std::set<double> sizes;
+    for (const int index : model().selection) sizes.insert(field_fontsize(model().fields.at(static_cast<size_t>(index))));
+    if (sizes.empty()) return;
+    const QSignalBlocker quiet(panel->size_spin);
+    panel->size_spin->edit()->setText(sizes.size() == 1 ? QString::number(*sizes.begin()) : QString());
+}
+
+// The user changed the list's selection: the model takes it.
 void EditorTab::on_list_selection() {
-    model_.selection.clear();
+    std::set<int> chosen;
     for (const QModelIndex& row : panel->flist->selectionModel()->selectedRows()) {
-        if (row.row() < static_cast<int>(row_map_.size())) model_.selection.insert(row_map_[static_cast<size_t>(row.row())]);
+        if (row.row() < static_cast<int>(row_map_.size())) chosen.insert(row_map_[static_cast<size_t>(row.row())]);
     }
-    redraw_fields();
-    show_size_of_selection();
+    session_.select(std::move(chosen));
+}
+
+// With fields selected each steps from its own size; without, the box's
+// number steps.
+void EditorTab::on_size_step(int steps) {
+    if (commands_.step_size(steps)) return;
+    const int from = size_from_text(panel->size_spin->edit()->text()).value_or(DEFAULT_FONTSIZE);
+    panel->size_spin->setValue(std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE));
 }
 
 void EditorTab::register_stamp() {
@@ -246,6 +408,100 @@ void EditorTab::register_stamp() {
     }
     dialogs().show_info(this, QStringLiteral("印影の登録"),
                         QStringLiteral("「%1」を登録しました。\n記入欄の追加で種類「画像（押印）」を選ぶと配置できます。").arg(name));
+}
+
+// ---- The pointer -----------------------------------------------------
+
+void EditorTab::on_press(QPointF at, Qt::KeyboardModifiers modifiers) {
+    if (!doc_) {
+        dialogs().show_info(this, QStringLiteral("Kakiro"), QStringLiteral("先にPDFを開いてください。"));
+        return;
+    }
+    const bool toggle = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+    const PointerEffect effect = session_.interaction().press(at, toggle);
+    if (effect == PointerEffect::AddField) commands_.add_field_at(at, on_screen(at));
+    on_pointer_effect(effect);
+}
+
+void EditorTab::on_pointer_effect(PointerEffect effect) {
+    switch (effect) {
+    case PointerEffect::FieldMoved:
+        // The items travel; the list is rebuilt at the release.
+        if (QGraphicsItemGroup* group = overlay_.group_of(*session_.interaction().dragged()))
+            group->setPos(session_.interaction().moved_by());
+        break;
+    case PointerEffect::FieldResized:
+        redraw_fields();
+        show_selection_size();
+        break;
+    case PointerEffect::BandChanged:
+    case PointerEffect::Ended:
+        show_band();
+        break;
+    case PointerEffect::None:
+    case PointerEffect::AddField:
+        break;
+    }
+    update_cursor();
+}
+
+void EditorTab::on_double(QPointF at) {
+    if (!doc_ || picking()) return;
+    const std::optional<int> idx = field_at(model(), view_, previews_, at);
+    if (!idx) return;
+    session_.interaction().end();
+    commands_.edit_field(*idx, on_screen(at));
+    update_cursor();
+}
+
+void EditorTab::on_hover(QPointF at) {
+    if (!doc_ || session_.interaction().state() != InteractionState::Idle) return;
+    Qt::CursorShape shape = Qt::IBeamCursor;
+    if (resize_handle_at(model(), view_, previews_, at))
+        shape = Qt::SizeFDiagCursor;
+    else if (field_at(model(), view_, previews_, at))
+        shape = Qt::PointingHandCursor;
+    canvas->viewport()->setCursor(shape);
+}
+
+// Esc or a right click: a drag goes back to where it started, a waiting
+// pick is dropped.
+void EditorTab::cancel_interaction() {
+    if (!session_.interaction().end()) return;
+    redraw_fields();
+    show_band();
+    update_cursor();
+}
+
+void EditorTab::show_band() {
+    const std::optional<QRectF> band = session_.interaction().band();
+    if (!band) {
+        delete band_item_;
+        band_item_ = nullptr;
+        return;
+    }
+    if (!band_item_) {
+        band_item_ = scene_->addRect(*band);
+        QPen pen(colour::BLUE, 2);
+        pen.setDashPattern({2, 2});
+        band_item_->setPen(pen);
+        band_item_->setZValue(RUBBER_BAND_Z);
+    }
+    band_item_->setRect(*band);
+}
+
+void EditorTab::update_cursor() {
+    switch (session_.interaction().state()) {
+    case InteractionState::Idle: return canvas->viewport()->setCursor(Qt::IBeamCursor);
+    case InteractionState::Moving: return canvas->viewport()->setCursor(Qt::SizeAllCursor);
+    case InteractionState::Resizing: return canvas->viewport()->setCursor(Qt::SizeFDiagCursor);
+    case InteractionState::PickWaiting:
+    case InteractionState::PickDragging: return canvas->viewport()->setCursor(Qt::CrossCursor);
+    }
+}
+
+std::optional<QPoint> EditorTab::on_screen(QPointF canvas_point) const {
+    return canvas->viewport()->mapToGlobal(canvas->mapFromScene(canvas_point));
 }
 
 }  // namespace kakiro

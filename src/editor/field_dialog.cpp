@@ -110,8 +110,9 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
         connect(btn_delete, &QPushButton::clicked, this, [this] { delete_field(); });
     }
     grid_->addLayout(buttons, 4, 0, 1, 2);
-    btn_ok->setAutoDefault(false);
+    btn_ok->setDefault(true);  // Enter anywhere in the dialog
     connect(btn_ok, &QPushButton::clicked, this, [this] { ok(); });
+    connect(size_spin, &SizeSpin::entered, this, [this] { ok(); });
     connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The starting values.
@@ -127,6 +128,18 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     reload_stamp_list(field ? field_stamp_id(*field) : QString());
     sync();
     update_preview();
+    first_input()->setFocus();
+}
+
+// Where typing goes when the dialog opens: the shown panel's first input.
+QWidget* FieldDialog::first_input() const {
+    const QString type = inputs().type;
+    if (type == QLatin1String("fixed")) return value_box;
+    if (type == QLatin1String("today")) return part_boxes[0];
+    if (type == QLatin1String("pickup")) return repick_box;
+    if (type == QLatin1String("prompt")) return label_entry;
+    if (type == QLatin1String("image")) return stamp_box;
+    return size_spin;
 }
 
 QWidget* FieldDialog::build_fixed() {
@@ -294,13 +307,13 @@ void FieldDialog::ok() {
     }
     if (!checked.result) return;  // the size is not a number
     if (in.type == QLatin1String("fixed")) add_history(in.value);
-    outcome_ = {QStringLiteral("ok"), checked.result};
+    outcome_ = {DialogAction::Ok, checked.result, checked.repick};
     accept();
 }
 
 void FieldDialog::delete_field() {
     if (!dialogs().ask_yes_no(this, QStringLiteral("確認"), QStringLiteral("この記入欄を削除しますか？"))) return;
-    outcome_ = {QStringLiteral("delete"), std::nullopt};
+    outcome_ = {DialogAction::Delete, std::nullopt};
     accept();
 }
 

@@ -21,11 +21,15 @@ class QRadioButton;
 
 namespace kakiro {
 
-// What the field dialog ended with: "cancel", "ok" (with the new record,
-// without page or position) or "delete".
+enum class DialogAction { Cancel, Ok, Delete };
+
+// What the field dialog ended with. Ok comes with the new record (without
+// page or position) and, for a pickup field, whether the user asks to drag
+// its source area anew.
 struct FieldDialogOutcome {
-    QString action = QStringLiteral("cancel");
+    DialogAction action = DialogAction::Cancel;
     std::optional<Json> result;
+    bool repick = false;
 };
 
 // The modal dialog that defines one field's content: its type, that
@@ -64,6 +68,7 @@ private:
     QWidget* build_filename();
     QWidget* build_image();
     void sync();
+    QWidget* first_input() const;
     void on_year(size_t ticked, size_t other);
     void update_preview();
     void reload_stamp_list(const QString& select_id);

@@ -1,6 +1,11 @@
 #include "editor/field_dialog_factory.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <utility>
+
+#include "shell/window_placement.h"
 
 namespace kakiro {
 namespace {
@@ -10,17 +15,22 @@ FieldDialogFactory& installed() {
     return factory;
 }
 
-FieldDialogOutcome run_real_dialog(QWidget* master, const Json* field) {
+FieldDialogOutcome run_real_dialog(QWidget* master, const Json* field, std::optional<QPoint> keep_visible) {
     FieldDialog dialog(master, field);
+    if (keep_visible) {
+        dialog.adjustSize();
+        if (const QScreen* screen = QGuiApplication::screenAt(*keep_visible))
+            dialog.move(origin_beside(screen->availableGeometry(), dialog.frameGeometry().size(), *keep_visible));
+    }
     dialog.exec();
     return dialog.outcome();
 }
 
 }  // namespace
 
-FieldDialogOutcome run_field_dialog(QWidget* master, const Json* field) {
+FieldDialogOutcome run_field_dialog(QWidget* master, const Json* field, std::optional<QPoint> keep_visible) {
     const FieldDialogFactory& factory = installed();
-    return factory ? factory(master, field) : run_real_dialog(master, field);
+    return factory ? factory(master, field, keep_visible) : run_real_dialog(master, field, keep_visible);
 }
 
 FieldDialogFactory install_field_dialog_factory(FieldDialogFactory factory) {

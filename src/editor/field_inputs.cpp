@@ -79,6 +79,7 @@ OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& 
     const std::optional<int> size = size_of(inputs.size_text);
     if (!size) return {};
     Json result{{"type", to_utf8(inputs.type)}, {"fontsize", *size}, {"font", FONT_NAME}};
+    bool repick = false;
     if (inputs.type == QLatin1String("fixed")) {
         result["value"] = to_utf8(inputs.value);
     } else if (inputs.type == QLatin1String("today")) {
@@ -87,7 +88,7 @@ OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& 
         for (const char* key : {"parts", "sep", "pad"}) result[key] = date.at(key);
     } else if (inputs.type == QLatin1String("pickup")) {
         if (opened && field_src_rect(*opened)) result["src_rect"] = opened->at("src_rect");
-        if (inputs.repick) result["_repick"] = true;
+        repick = inputs.repick;
     } else if (inputs.type == QLatin1String("prompt")) {
         result["label"] = to_utf8(inputs.label);
     } else if (inputs.type == QLatin1String("image")) {
@@ -95,7 +96,7 @@ OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& 
         if (!chosen) return {std::nullopt, QStringLiteral("印鑑を選択（または登録）してください。")};
         complete_image(result, stamps.at(static_cast<size_t>(*inputs.stamp)), opened);
     }
-    return {result, {}};
+    return {result, {}, repick};
 }
 
 }  // namespace kakiro

@@ -32,10 +32,12 @@ QString today_preview(const FieldInputs& inputs);
 
 // What OK gives: the new record (without page or position), or the
 // warning that keeps the dialog open; neither when the size text is not a
-// number (OK then does nothing).
+// number (OK then does nothing). `repick`: a pickup field asks for a new
+// source area once the dialog has closed.
 struct OkOutcome {
     std::optional<Json> result;
     QString warning;
+    bool repick = false;
 };
 OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& stamps);
 

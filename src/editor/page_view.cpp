@@ -15,8 +15,10 @@ PageView::PageView(const pdf::Page& page, double zoom) : zoom_(zoom) {
     const QPointF origin = page.to_display(QPointF(0, 0));
     const QPointF x_unit = page.to_display(QPointF(1, 0)) - origin;
     const QPointF y_unit = page.to_display(QPointF(0, 1)) - origin;
-    const QTransform shown(x_unit.x(), x_unit.y(), y_unit.x(), y_unit.y(), origin.x(), origin.y());
-    page_to_canvas_ = shown * QTransform::fromScale(zoom, zoom);
+    page_to_shown_ = QTransform(x_unit.x(), x_unit.y(), y_unit.x(), y_unit.y(), origin.x(), origin.y());
+    const pdf::Rect shown = page.rect();
+    shown_size_ = QSizeF(shown.width(), shown.height());
+    page_to_canvas_ = page_to_shown_ * QTransform::fromScale(zoom, zoom);
     canvas_to_page_ = page_to_canvas_.inverted();
 }
 

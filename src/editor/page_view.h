@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <optional>
+
 #include "engine/pdf/geometry.h"
 
 namespace kakiro {
@@ -23,6 +25,11 @@ public:
     PageView(const pdf::Page& page, double zoom);
 
     double zoom() const { return zoom_; }
+    // Template points to shown points (the page as displayed, in points,
+    // without the zoom): what arrange and the page's edges work in.
+    const QTransform& to_shown() const { return page_to_shown_; }
+    // The shown page's size in points; absent without a page.
+    const std::optional<QSizeF>& shown_size() const { return shown_size_; }
 
     QPointF to_canvas(QPointF page_point) const;
     QPointF to_page(QPointF canvas_point) const;
@@ -32,6 +39,8 @@ public:
 
 private:
     double zoom_ = 1.0;
+    QTransform page_to_shown_;
+    std::optional<QSizeF> shown_size_;
     QTransform page_to_canvas_;
     QTransform canvas_to_page_;
 };

@@ -4,6 +4,20 @@
 
 namespace kakiro {
 
+// The box needs Up and Down itself, also where the window binds them.
+bool SizeSpin::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool stepping = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                              key->key() == Qt::Key_PageDown;
+        if (stepping && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QSpinBox::event(event);
+}
+
 // The base class would read the text first and put its own number in its
 // place; the size commands read what the user typed.
 void SizeSpin::keyPressEvent(QKeyEvent* event) {
@@ -16,8 +30,13 @@ void SizeSpin::keyPressEvent(QKeyEvent* event) {
 }
 
 void SizeSpin::stepBy(int steps) {
-    QSpinBox::stepBy(steps);
-    emit stepped();
+    if (!external_steps_) QSpinBox::stepBy(steps);
+    emit stepped(steps);
+}
+
+QAbstractSpinBox::StepEnabled SizeSpin::stepEnabled() const {
+    if (external_steps_) return StepUpEnabled | StepDownEnabled;
+    return QSpinBox::stepEnabled();
 }
 
 }  // namespace kakiro

@@ -1,30 +1,32 @@
 #include "editor/undo_history.h"
 
+#include <utility>
+
 namespace kakiro {
 namespace {
 
-std::optional<Json> step(std::vector<Json>& from, std::vector<Json>& to, const Json& current) {
+std::optional<Snapshot> step(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Snapshot current) {
     if (from.empty()) return std::nullopt;
-    to.push_back(current);
-    Json back = std::move(from.back());
+    to.push_back(std::move(current));
+    Snapshot back = std::move(from.back());
     from.pop_back();
     return back;
 }
 
 }  // namespace
 
-void UndoHistory::commit(const Json& before) {
-    undo_.push_back(before);
+void UndoHistory::commit(Snapshot before) {
+    undo_.push_back(std::move(before));
     if (undo_.size() > LIMIT) undo_.erase(undo_.begin());
     redo_.clear();
 }
 
-std::optional<Json> UndoHistory::undo(const Json& current) {
-    return step(undo_, redo_, current);
+std::optional<Snapshot> UndoHistory::undo(Snapshot current) {
+    return step(undo_, redo_, std::move(current));
 }
 
-std::optional<Json> UndoHistory::redo(const Json& current) {
-    return step(redo_, undo_, current);
+std::optional<Snapshot> UndoHistory::redo(Snapshot current) {
+    return step(redo_, undo_, std::move(current));
 }
 
 void UndoHistory::clear() {

@@ -28,6 +28,10 @@ public:
     virtual void show_warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Work that is not saved: 保存 (the default), 破棄 or キャンセル (also Esc
+    // and the close box).
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer ask_save_discard(QWidget* parent, const QString& title, const QString& text) = 0;
 
     virtual QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                               const QString& start_dir) = 0;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kakiro {
 
@@ -20,6 +21,30 @@ void QtDialogs::show_error(QWidget* parent, const QString& title, const QString&
 
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> save_question_box(QWidget* parent, const QString& title, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box->addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box->setDefaultButton(save);
+    box->setEscapeButton(cancel);
+    return box;
+}
+
+Dialogs::SaveAnswer save_answer_of(const QMessageBox& box) {
+    switch (box.buttonRole(box.clickedButton())) {
+    case QMessageBox::AcceptRole: return Dialogs::SaveAnswer::Save;
+    case QMessageBox::DestructiveRole: return Dialogs::SaveAnswer::Discard;
+    default: return Dialogs::SaveAnswer::Cancel;
+    }
+}
+
+Dialogs::SaveAnswer QtDialogs::ask_save_discard(QWidget* parent, const QString& title, const QString& text) {
+    const std::unique_ptr<QMessageBox> box = save_question_box(parent, title, text);
+    box->exec();
+    return save_answer_of(*box);
 }
 
 QString QtDialogs::open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "shell/dialogs.h"
+
+class QMessageBox;
 
 namespace kakiro {
 
@@ -11,6 +15,7 @@ public:
     void show_warning(QWidget* parent, const QString& title, const QString& text) override;
     void show_error(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    SaveAnswer ask_save_discard(QWidget* parent, const QString& title, const QString& text) override;
 
     QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                       const QString& start_dir) override;
@@ -23,5 +28,10 @@ public:
     std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                     const QString& initial) override;
 };
+
+// The unsaved-work question as ask_save_discard shows it, and what the
+// button the user pressed means.
+std::unique_ptr<QMessageBox> save_question_box(QWidget* parent, const QString& title, const QString& text);
+Dialogs::SaveAnswer save_answer_of(const QMessageBox& box);
 
 }  // namespace kakiro

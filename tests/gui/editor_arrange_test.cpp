@@ -124,12 +124,21 @@ private slots:
         QCOMPARE(number(fields(), 0, "fontsize"), double(size));
     }
 
-    void the_arrows_of_the_size_box_apply_too() {
-        select({0});
+    // The box shows the selection's size, empty when the sizes differ, and
+    // its arrows step each selected field from its own size.
+    void the_arrows_of_the_size_box_step_from_the_selections_size() {
         tab_->panel->size_spin->setValue(20);  // from the program: nothing applied
-        QCOMPARE(number(fields(), 0, "fontsize"), 10.0);
+        select({0});
+        QCOMPARE(tab_->panel->size_spin->edit()->text(), QStringLiteral("10"));
         tab_->panel->size_spin->stepBy(1);
-        QCOMPARE(number(fields(), 0, "fontsize"), 21.0);
+        QCOMPARE(number(fields(), 0, "fontsize"), 11.0);
+        QCOMPARE(tab_->panel->size_spin->edit()->text(), QStringLiteral("11"));
+        select({0, 1});  // 11 and the seal's 9
+        QCOMPARE(tab_->panel->size_spin->edit()->text(), QString());
+        tab_->panel->size_spin->stepBy(-2);
+        QCOMPARE(number(fields(), 0, "fontsize"), 9.0);
+        QCOMPARE(number(fields(), 1, "fontsize"), 7.0);
+        QCOMPARE(undo_steps(), 2);
     }
 
     void moving_down_three_times_is_three_steps() {

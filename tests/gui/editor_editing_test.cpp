@@ -1,4 +1,5 @@
 #include <QGraphicsItemGroup>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,33 +17,14 @@
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"
 #include "scripted_dialogs.h"
+#include "scripted_field_dialogs.h"
 #include "temp_home.h"
 #include "test_registry.h"
 
 namespace kakiro {
 namespace {
 
-// Answers the field dialog from a queue (an empty queue cancels) and keeps
-// the records it was opened with.
-class ScriptedFieldDialogs {
-public:
-    ScriptedFieldDialogs() {
-        previous_ = install_field_dialog_factory([this](QWidget*, const Json* field) {
-            opened.append(field ? *field : Json());
-            return answers.isEmpty() ? FieldDialogOutcome{} : answers.dequeue();
-        });
-    }
-    ~ScriptedFieldDialogs() { install_field_dialog_factory(std::move(previous_)); }
-
-    void ok(const Json& result) { answers.enqueue({QStringLiteral("ok"), result}); }
-    void remove() { answers.enqueue({QStringLiteral("delete"), std::nullopt}); }
-
-    QQueue<FieldDialogOutcome> answers;
-    QList<Json> opened;
-
-private:
-    FieldDialogFactory previous_;
-};
+using testing::ScriptedFieldDialogs;
 
 Json fixed(const char* value, int size = 9) {
     return Json{{"type", "fixed"}, {"fontsize", size}, {"font", "japan"}, {"value", value}};
@@ -134,8 +116,8 @@ private slots:
 
     void a_new_pickup_waits_for_its_source_area() {
         ScriptedFieldDialogs dialogs;
-        const Json pickup{{"type", "pickup"}, {"fontsize", 9}, {"font", "japan"}, {"_repick", true}};
-        dialogs.ok(pickup);
+        const Json pickup{{"type", "pickup"}, {"fontsize", 9}, {"font", "japan"}};
+        dialogs.ok(pickup, true);
         click({150, 300});
         QVERIFY(tab_->picking());
         QCOMPARE((**fake_).calls().back().title, QStringLiteral("転記元の選択"));
@@ -146,36 +128,36 @@ private slots:
                                           R"("y": 200.0, "src_rect": [20.0, 20.0, 42.0, 24.0]})");
 
         for (const char* how : {"click", "right", "small", "escape"}) {
-            dialogs.ok(pickup);
+            dialogs.ok(pickup, true);
             click({150, 400});
             QVERIFY(tab_->picking());
             if (QByteArray(how) == "click") click({200, 200});
             if (QByteArray(how) == "right") send(QEvent::MouseButtonPress, {200, 200}, Qt::RightButton, Qt::RightButton);
             if (QByteArray(how) == "small") drag({200, 200}, {203, 250});
-            if (QByteArray(how) == "escape") QTest::keyClick(tab_->canvas, Qt::Key_Escape);
+            if (QByteArray(how) == "escape") QTest::keyClick(tab_->panel->btn_edit, Qt::Key_Escape);
             QVERIFY2(!tab_->picking(), how);
             QCOMPARE(tab_->model().fields.size(), size_t(1));
         }
         QCOMPARE(undo_steps(), 1);
     }
 
-    // A waiting record would land on another view or another sequence.
-    void a_render_or_an_undo_ends_a_waiting_pick() {
+    // A zoom keeps a waiting pick, whose area is then taken at the new
+    // zoom; an undo ends it, as its record belongs to the fields it was
+    // made for.
+    void a_zoom_keeps_a_waiting_pick_and_an_undo_ends_it() {
         ScriptedFieldDialogs dialogs;
-        const Json pickup{{"type", "pickup"}, {"fontsize", 9}, {"font", "japan"}, {"_repick", true}};
-        dialogs.ok(pickup);
+        const Json pickup{{"type", "pickup"}, {"fontsize", 9}, {"font", "japan"}};
+        dialogs.ok(pickup, true);
         click({150, 300});
         QVERIFY(tab_->picking());
-        QTest::mouseClick(tab_->toolbar->btn_zoom_in, Qt::LeftButton);
+        QTest::mouseClick(tab_->toolbar->btn_zoom_in, Qt::LeftButton);  // 1.5 x 1.25 = 1.875
+        QVERIFY(tab_->picking());
+        drag({30, 30}, {60, 60});
         QVERIFY(!tab_->picking());
-        drag({30, 30}, {90, 90});  // an ordinary press again: the dialog, cancelled
-        QCOMPARE(tab_->model().fields.size(), size_t(0));
+        QVERIFY(field(0).at("src_rect") == Json::array({16.0, 16.0, 32.0, 32.0}));
 
-        QTest::mouseClick(tab_->toolbar->btn_fit, Qt::LeftButton);
-        dialogs.ok(fixed("a"));
+        dialogs.ok(pickup, true);
         click({150, 600});
-        dialogs.ok(pickup);
-        click({150, 300});
         QVERIFY(tab_->picking());
         tab_->panel->btn_undo->click();
         QVERIFY(!tab_->picking());
@@ -210,7 +192,7 @@ private slots:
         for (const auto& s : steps) {
             move({168, s.y});
             QCOMPARE(field(0).at("fontsize").get<int>(), s.size);
-            QCOMPARE(tab_->panel->size_spin->value(), s.size);
+            QCOMPARE(tab_->panel->size_spin->edit()->text(), QString::number(s.size));
         }
         release({168, steps[2].y});
         QCOMPARE(undo_steps(), 1);
@@ -298,7 +280,7 @@ private slots:
         QVERIFY(field(0).at("src_rect") == Json::array({1, 2, 3, 4}));
         QCOMPARE(undo_steps(), 1);
         // A new pick that is cancelled keeps the old record entirely.
-        dialogs.ok(Json{{"type", "pickup"}, {"fontsize", 20}, {"font", "japan"}, {"_repick", true}});
+        dialogs.ok(Json{{"type", "pickup"}, {"fontsize", 20}, {"font", "japan"}}, true);
         double_click({150, 300});
         QVERIFY(tab_->picking());
         send(QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::RightButton);

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "scripted_dialogs.h"
+#include "shell/qt_dialogs.h"
 #include "temp_home.h"
 #include "test_files.h"
 #include "test_registry.h"
@@ -106,7 +108,7 @@ private slots:
         tab->panel->flist->item(0)->setSelected(true);
         tab->panel->move_buttons.value("mv_down")->click();
         QVERIFY(tab->panel->btn_undo->isEnabled());
-        (**fake_).answer(true);  // discard the unsaved move
+        (**fake_).answer(QStringLiteral("discard"));  // the unsaved move
         (**fake_).answer(file("t.kktpl.json", R"({"fields": [{"value": "new", "x": 5, "y": 6}], "zeta": 1})"));
         tab->panel->btn_load->click();
         QCOMPARE(tab->toolbar->name_entry->text(), QStringLiteral("テンプレート"));
@@ -129,7 +131,7 @@ private slots:
         const Json fields = Json::parse(R"([{"value": "keep", "x": 1, "y": 2}])");
         tab.replace_fields(fields);
         tab.toolbar->name_entry->setText(QStringLiteral("名前"));
-        (**fake_).answer(true);
+        (**fake_).answer(QStringLiteral("discard"));
         (**fake_).answer(file("bad.kktpl.json", content));
         tab.panel->btn_load->click();
         QCOMPARE(last().kind, QStringLiteral("error"));
@@ -197,20 +199,72 @@ private slots:
         QCOMPARE(testing::read_bytes(sample), before);
     }
 
+    // 保存 closes only once the template is written; a save that fails or
+    // is cancelled keeps the window and the fields, as キャンセル does.
+    void unsaved_fields_ask_before_close_and_load_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("save_to");  // "" cancels the save dialog
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("保存") << "save" << "t.kktpl.json" << true;
+        QTest::newRow("保存, the save fails") << "save" << "missing/t.kktpl.json" << false;
+        QTest::newRow("保存, its dialog cancelled") << "save" << "" << false;
+        QTest::newRow("破棄") << "discard" << "" << true;
+        QTest::newRow("キャンセル") << "cancel" << "" << false;
+    }
     void unsaved_fields_ask_before_close_and_load() {
+        QFETCH(QString, answer);
+        QFETCH(QString, save_to);
+        QFETCH(bool, closes);
         App window({}, TabFactory::standard());
         window.show();
-        Json fields = Json::parse(R"([{"value": "A", "x": 1, "y": 2}])");
+        const Json fields = Json::parse(R"([{"value": "A", "x": 1, "y": 2}])");
         window.editor->replace_fields(fields);
-        (**fake_).answer(false);
-        QVERIFY(!window.close());
-        QCOMPARE(last().text, QStringLiteral("保存していない記入欄の変更があります。破棄しますか？"));
-        QVERIFY(window.isVisible());
-        window.editor->panel->btn_load->click();  // "いいえ" by default: no file dialog follows
-        QCOMPARE(last().kind, QStringLiteral("yes_no"));
+        const auto answer_question = [&] {
+            (**fake_).answer(answer);
+            if (answer != QLatin1String("save")) return;
+            if (save_to.isEmpty())
+                (**fake_).cancel_next();
+            else
+                (**fake_).answer(home_->file(save_to));
+        };
+        answer_question();
+        QCOMPARE(window.close(), closes);
+        const testing::DialogCall& question = (**fake_).calls().front();
+        QCOMPARE(question.kind, QStringLiteral("save_discard"));
+        QCOMPARE(question.title, QStringLiteral("確認"));
+        QCOMPARE(question.text, QStringLiteral("保存していない記入欄の変更があります。保存しますか？"));
+        QCOMPARE(window.isVisible(), !closes);
         QVERIFY(window.editor->model().fields == fields);
-        (**fake_).answer(true);
+        if (closes) {
+            if (answer == QLatin1String("save")) QVERIFY(QFile::exists(home_->file(save_to)));
+            return;
+        }
+        // Loading another template is refused the same way: no file dialog.
+        answer_question();
+        window.editor->panel->btn_load->click();
+        QVERIFY(last().kind != QStringLiteral("open_file"));
+        QVERIFY(window.editor->model().fields == fields);
+        (**fake_).answer(QStringLiteral("discard"));
         QVERIFY(window.close());
+    }
+
+    // One key never loses the work: Enter saves, Esc keeps the window.
+    void the_real_question_saves_on_enter_and_cancels_on_escape() {
+        const struct {
+            Qt::Key key;
+            Dialogs::SaveAnswer answer;
+        } keys[] = {{Qt::Key_Return, Dialogs::SaveAnswer::Save}, {Qt::Key_Escape, Dialogs::SaveAnswer::Cancel}};
+        for (const auto& k : keys) {
+            const auto box = save_question_box(nullptr, QStringLiteral("確認"), QStringLiteral("保存しますか？"));
+            box->show();
+            QTest::keyClick(box.get(), k.key);
+            QVERIFY(save_answer_of(*box) == k.answer);
+        }
+        const auto box = save_question_box(nullptr, QStringLiteral("確認"), QStringLiteral("保存しますか？"));
+        QStringList labels;
+        for (QAbstractButton* button : box->buttons()) labels << button->text();
+        labels.sort();
+        QCOMPARE(labels, (QStringList{"キャンセル", "保存", "破棄"}));
     }
 
     // The product's loop: fields placed with the mouse, saved with the
@@ -226,8 +280,8 @@ private slots:
         const QString sample = write_form(home_->file("sample.pdf"), rotate);
         const auto tab = testing::shown_editor(900, 700);
         tab->handle_drop({sample});
-        const FieldDialogFactory previous = install_field_dialog_factory([](QWidget*, const Json*) {
-            return FieldDialogOutcome{QStringLiteral("ok"), Json{{"type", "fixed"}, {"fontsize", 20}, {"font", "japan"}, {"value", "WI"}}};
+        const FieldDialogFactory previous = install_field_dialog_factory([](QWidget*, const Json*, std::optional<QPoint>) {
+            return FieldDialogOutcome{DialogAction::Ok, Json{{"type", "fixed"}, {"fontsize", 20}, {"font", "japan"}, {"value", "WI"}}};
         });
         const QPointF clicked(200, 300);
         const QPoint at = tab->canvas->mapFromScene(clicked);

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -27,10 +28,13 @@ inline QString write_a4_sample(const QString& path, int pages) {
     return path;
 }
 
+// Shown and active, so the tab's keys reach its actions.
 inline std::unique_ptr<EditorTab> shown_editor(int width, int height) {
     auto tab = std::make_unique<EditorTab>(nullptr);
     tab->resize(width, height);
     tab->show();
+    tab->activateWindow();
+    if (!QTest::qWaitForWindowActive(tab.get())) qWarning("the editor's window did not become active");
     return tab;
 }
 

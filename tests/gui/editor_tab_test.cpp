@@ -1,5 +1,6 @@
 #include <QGraphicsPixmapItem>
 #include <QLabel>
+#include <QLineF>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -22,8 +23,7 @@
 namespace kakiro {
 namespace {
 
-void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
-    const QPointF at(50, 50);
+void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers, QPointF at = {50, 50}) {
     QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &event);
@@ -82,12 +82,17 @@ private slots:
             click(tab->toolbar->btn_zoom_out);
             QCOMPARE(label->text(), expected);
         }
+        // A Ctrl turn zooms about the pointer: the page point under it stays.
         click(tab->toolbar->btn_fit);
         QWidget* viewport = tab->canvas->viewport();
-        const int scrolled = tab->canvas->verticalScrollBar()->value();
-        wheel(viewport, 120, Qt::ControlModifier);
+        for (const int delta : {120, 120, -120}) {
+            const QPoint pointer(300, 400);
+            const QPointF under = tab->view().to_page(tab->canvas->mapToScene(pointer));
+            wheel(viewport, delta, Qt::ControlModifier, pointer);
+            const QPointF after = tab->view().to_page(tab->canvas->mapToScene(pointer));
+            QVERIFY(QLineF(under, after).length() * tab->zoom() <= 1.0);
+        }
         QCOMPARE(label->text(), QStringLiteral("110%"));
-        QCOMPARE(tab->canvas->verticalScrollBar()->value(), scrolled);  // a Ctrl turn never scrolls
         click(tab->toolbar->btn_fit);
         wheel(viewport, -120, Qt::ControlModifier);
         QCOMPARE(label->text(), QStringLiteral("90%"));
@@ -101,14 +106,27 @@ private slots:
         QVERIFY(fake->calls().isEmpty());
     }
 
-    void fit_width_follows_a_wide_canvas() {
+    // While fitted to the width, a wider or narrower window refits the
+    // page; a zoom of the user's own stays as it is.
+    void fit_width_follows_the_canvas() {
         auto tab = std::make_unique<EditorTab>(nullptr);
         tab->resize(1400, 700);
         tab->show();
         tab->handle_drop({pdf("form.pdf")});
+        const auto page_width = [&tab] { return qRound(tab->photo()->sceneBoundingRect().width()); };
         const int width = tab->canvas->viewport()->width();
         QVERIFY(width > EditorTab::MIN_FIT_WIDTH);
-        QCOMPARE(qRound(tab->photo()->sceneBoundingRect().width()), width);
+        QCOMPARE(page_width(), width);
+        tab->resize(1700, 700);
+        QTRY_COMPARE(page_width(), tab->canvas->viewport()->width());
+        QVERIFY(page_width() > width);
+        tab->resize(900, 700);
+        QTRY_COMPARE(page_width(), EditorTab::MIN_FIT_WIDTH);
+        click(tab->toolbar->btn_zoom_in);
+        const int zoomed = page_width();
+        tab->resize(1400, 700);
+        QTest::qWait(200);
+        QCOMPARE(page_width(), zoomed);
     }
 
     void wheel_scrolls_one_tenth_and_nothing_happens_without_a_sample() {
@@ -167,7 +185,8 @@ private slots:
         QCOMPARE(tab->pdf_path(), other);
     }
 
-    void a_second_sample_keeps_fields_and_zoom_and_shows_page_one() {
+    // The fields stay; the new sample opens at the top of page 1, fitted.
+    void a_second_sample_keeps_the_fields_and_opens_fitted_at_the_top() {
         const auto tab = shown_tab();
         tab->handle_drop({pdf("a.pdf", 3)});
         const Json fields = Json::parse(R"([{"type": "fixed", "value": "A", "page": 0, "x": 10, "y": 20},
@@ -176,10 +195,15 @@ private slots:
         click(tab->toolbar->btn_zoom_in);
         click(tab->toolbar->btn_next);
         QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  B"});
+        tab->canvas->verticalScrollBar()->setValue(400);
+        tab->canvas->horizontalScrollBar()->setValue(100);
+        QVERIFY(tab->canvas->verticalScrollBar()->value() > 0 && tab->canvas->horizontalScrollBar()->value() > 0);
         tab->handle_drop({pdf("b.pdf", 2)});
         QCOMPARE(tab->model().page_index, 0);
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/2"));
-        QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("125%"));
+        QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("100%"));
+        QCOMPARE(tab->canvas->verticalScrollBar()->value(), 0);
+        QCOMPARE(tab->canvas->horizontalScrollBar()->value(), 0);
         QVERIFY(tab->model().fields == fields);
         QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  A"});
     }

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(dialog.preview_lbl->text(), QStringLiteral("（項目を選択）"));
         QVERIFY(!ok(dialog).result);
         QCOMPARE((**fake_).calls().back().text, QStringLiteral("日付の項目を1つ以上選んでください。"));
-        QCOMPARE(dialog.outcome().action, QStringLiteral("cancel"));
+        QVERIFY(dialog.outcome().action == DialogAction::Cancel);
     }
 
     void seal_sizes_follow_the_seal_unless_the_field_has_one_data() {
@@ -188,7 +188,7 @@ private slots:
             QCOMPARE((**fake_).calls().size(), 0);
             return;
         }
-        QCOMPARE(outcome.action, QStringLiteral("ok"));
+        QVERIFY(outcome.action == DialogAction::Ok);
         QCOMPARE(outcome.result->at("fontsize").get<int>(), stored.toInt());
         QVERIFY(outcome.result->at("value") == "  株式会社 ");
         QCOMPARE(load_history(), QStringList{"株式会社"});
@@ -203,7 +203,9 @@ private slots:
                  QStringLiteral(R"({"type":"pickup","fontsize":11,"font":"japan","src_rect":[1,2,3,4]})"));
         FieldDialog again(nullptr, &pickup);
         again.repick_box->click();
-        QVERIFY(ok(again).result->at("_repick") == true);
+        const FieldDialogOutcome repicked = ok(again);
+        QVERIFY(repicked.repick);
+        QVERIFY(!repicked.result->contains("_repick"));  // the request travels beside the record
     }
 
     void switching_types_keeps_each_panels_inputs() {
@@ -223,19 +225,19 @@ private slots:
         (**fake_).answer(false);
         dialog.btn_delete->click();
         QCOMPARE((**fake_).calls().back().text, QStringLiteral("この記入欄を削除しますか？"));
-        QCOMPARE(dialog.outcome().action, QStringLiteral("cancel"));
+        QVERIFY(dialog.outcome().action == DialogAction::Cancel);
         (**fake_).answer(true);
         dialog.btn_delete->click();
-        QCOMPARE(dialog.outcome().action, QStringLiteral("delete"));
+        QVERIFY(dialog.outcome().action == DialogAction::Delete);
         QVERIFY(!dialog.outcome().result);
 
         FieldDialog other(nullptr, &field);
         other.btn_cancel->click();
-        QCOMPARE(other.outcome().action, QStringLiteral("cancel"));
+        QVERIFY(other.outcome().action == DialogAction::Cancel);
         FieldDialog closed(nullptr, &field);
         closed.show();
         closed.close();  // the close box
-        QCOMPARE(closed.outcome().action, QStringLiteral("cancel"));
+        QVERIFY(closed.outcome().action == DialogAction::Cancel);
     }
 };
 

@@ -37,6 +37,14 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& 
     return answer_as<bool>(record(QStringLiteral("yes_no"), title, text), QStringLiteral("yes_no"));
 }
 
+// Answered by "save" or "discard"; anything else cancels.
+Dialogs::SaveAnswer ScriptedDialogs::ask_save_discard(QWidget*, const QString& title, const QString& text) {
+    const QString answer = answer_as<QString>(record(QStringLiteral("save_discard"), title, text), QStringLiteral("save_discard"));
+    if (answer == QLatin1String("save")) return SaveAnswer::Save;
+    if (answer == QLatin1String("discard")) return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
+}
+
 QString ScriptedDialogs::open_file(QWidget*, const QString& title, const QList<FileFilter>& filters,
                                    const QString& start_dir) {
     return answer_as<QString>(record(QStringLiteral("open_file"), title, filter_text(filters), start_dir),

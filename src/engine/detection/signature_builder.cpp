@@ -33,12 +33,12 @@ QStringList neighbouring_words(const pdf::Page& page, const Json& fields) {
     return found;
 }
 
+}  // namespace
+
 Json page_size_of(const pdf::Page& page) {
     const pdf::Rect r = page.rect();
     return Json::array({round_half_even(r.width()), round_half_even(r.height())});
 }
-
-}  // namespace
 
 std::optional<QString> title_word(const pdf::Page& page) {
     try {

@@ -16,6 +16,9 @@ namespace kakiro {
 // std::runtime_error for a field on the first page without a position.
 Json build_signature(const pdf::Document* doc, const Json& fields);
 
+// A page's size as a signature holds it: the shown page, in whole points.
+Json page_size_of(const pdf::Page& page);
+
 // The text of the largest span that is a signature word; absent when none
 // is, or when the structured text cannot be read.
 std::optional<QString> title_word(const pdf::Page& page);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/records/json.h"
+
+class QWidget;
+
+namespace kakiro {
+
+class EditorSession;
+
+namespace pdf {
+class Document;
+}
+
+// The editor's file commands: save and load templates, the trial export
+// of the sample filled with the fields being edited, and the question
+// before unsaved fields would be lost.
+class EditorFiles {
+public:
+    EditorFiles(QWidget* owner, EditorSession& session);
+
+    // The open sample (null: none), for the signature and the export.
+    void set_sample(const pdf::Document* doc, const QString& path);
+
+    // True when the template was written.
+    bool save();
+    void load();
+    void export_now();
+    // True when nothing unsaved would be lost: the fields are as last
+    // saved or loaded, the user saved them now, or chose to discard them.
+    bool confirm_discard();
+
+private:
+    void note_other_form(const Json& tpl) const;
+
+    QWidget* owner_;
+    EditorSession& session_;
+    const pdf::Document* doc_ = nullptr;
+    QString pdf_path_;
+    Json saved_fields_ = Json::array();  // as last saved or loaded
+};
+
+}  // namespace kakiro

@@ -1,0 +1,214 @@
+#include "editor/editor_interaction.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editor/arrange.h"
+#include "editor/editor_session.h"
+#include "editor/field_geometry.h"
+#include "editor/field_preview.h"
+#include "editor/hit_tests.h"
+#include "editor/page_view.h"
+#include "engine/detection/signature_words.h"
+#include "engine/records/field_record.h"
+
+namespace kakiro {
+namespace {
+
+constexpr double MIN_SEAL_WIDTH = 10;
+constexpr double MIN_PICK_PIXELS = 4;
+
+bool is_image(const Json& field) {
+    return field_type(field) == QLatin1String("image");
+}
+
+}  // namespace
+
+EditorInteraction::EditorInteraction(EditorSession& session, const PageView& view, FieldPreviews& previews)
+    : session_(session), view_(view), previews_(previews) {}
+
+void EditorInteraction::set_state(InteractionState next) {
+    state_ = next;
+    if (state_ != InteractionState::Moving && state_ != InteractionState::Resizing) drag_.reset();
+    if (!picking()) pick_.reset();
+}
+
+std::optional<int> EditorInteraction::dragged() const {
+    if (!drag_) return std::nullopt;
+    return drag_->idx;
+}
+
+QPointF EditorInteraction::moved_by() const {
+    if (!drag_) return {};
+    const Json& now = session_.model().fields.at(static_cast<size_t>(drag_->idx));
+    const Json& before = drag_->pre.fields.at(static_cast<size_t>(drag_->idx));
+    return field_anchor(now, view_) - field_anchor(before, view_);
+}
+
+std::optional<QRectF> EditorInteraction::band() const {
+    if (state_ != InteractionState::PickDragging) return std::nullopt;
+    return QRectF(view_.to_canvas(pick_->start), view_.to_canvas(pick_->end)).normalized();
+}
+
+PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
+    if (state_ == InteractionState::PickWaiting) {
+        pick_->start = pick_->end = view_.to_page(at);
+        set_state(InteractionState::PickDragging);
+        return PointerEffect::BandChanged;
+    }
+    if (state_ != InteractionState::Idle) return PointerEffect::None;
+    const EditorModel& model = session_.model();
+    const std::optional<int> handle = resize_handle_at(model, view_, previews_, at);
+    const std::optional<int> field = field_at(model, view_, previews_, at);
+    if (toggle) {
+        if (const std::optional<int> hit = field ? field : handle) session_.toggle(*hit);
+        return PointerEffect::None;
+    }
+    if (handle) {
+        start_drag(*handle, at, InteractionState::Resizing);
+        return PointerEffect::None;
+    }
+    if (field) {
+        start_drag(*field, at, InteractionState::Moving);
+        return PointerEffect::None;
+    }
+    return PointerEffect::AddField;
+}
+
+void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
+    session_.select({idx});
+    const Json& field = session_.model().fields.at(static_cast<size_t>(idx));
+    const QPointF anchor = field_position(field).value_or(QPointF(0, 0));
+    set_state(mode);
+    drag_ = Drag{idx, session_.snapshot(), anchor - view_.to_page(at)};
+}
+
+Json& EditorInteraction::dragged_field() {
+    return session_.live_model().fields.at(static_cast<size_t>(drag_->idx));
+}
+
+PointerEffect EditorInteraction::move(QPointF at) {
+    switch (state_) {
+    case InteractionState::PickDragging:
+        pick_->end = view_.to_page(at);
+        return PointerEffect::BandChanged;
+    case InteractionState::Moving:
+    case InteractionState::Resizing:
+        return follow(at);
+    default:
+        return PointerEffect::None;
+    }
+}
+
+// The field goes where the pointer says, as far as the page allows.
+PointerEffect EditorInteraction::follow(QPointF at) {
+    Json& field = dragged_field();
+    if (state_ == InteractionState::Resizing) {
+        const bool changed = is_image(field) ? resize_image(field, at) : resize_text(field, at);
+        return changed ? PointerEffect::FieldResized : PointerEffect::None;
+    }
+    const Json before = field;
+    const QTransform& to_shown = view_.to_shown();
+    set_field_position(field, view_.to_page(at) + drag_->offset);
+    if (const std::optional<QSizeF>& page = view_.shown_size()) {
+        const QRectF box = shown_box(field, previews_.preview(field), to_shown);
+        set_shown_top_left(field, kept_on_page(box, *page), to_shown);
+    }
+    return field == before ? PointerEffect::None : PointerEffect::FieldMoved;
+}
+
+// Along the shown page's x axis from the seal's top-left corner, keeping
+// its proportions and the page's edges.
+bool EditorInteraction::resize_image(Json& field, QPointF at) {
+    const double w = number_member(field, "w", 0);
+    const double ratio = w != 0 ? field_h(field) / w : 1.0;
+    double width = (at.x() - field_anchor(field, view_).x()) / view_.zoom();
+    if (const std::optional<QSizeF>& page = view_.shown_size()) {
+        const QRectF box = shown_box(field, {}, view_.to_shown());
+        width = std::min({width, page->width() - box.left(), (page->height() - box.top()) / ratio});
+    }
+    width = std::max(MIN_SEAL_WIDTH, width);
+    const Json before = field;
+    set_field_size(field, width, width * ratio);
+    return field != before;
+}
+
+// The size whose box top (1.05 em above the baseline, 3 pixels spare)
+// lies under the pointer, as large as the page's edges allow.
+bool EditorInteraction::resize_text(Json& field, QPointF at) {
+    const double pixels = (field_anchor(field, view_).y() - at.y() - 3) / 1.05;
+    int size = std::clamp(round_half_even(pixels / view_.zoom()), MIN_FONT_SIZE, MAX_FONT_SIZE);
+    Json trial = field;
+    for (; size > MIN_FONT_SIZE; --size) {
+        trial["fontsize"] = size;
+        if (on_page(trial)) break;
+    }
+    if (size == field_fontsize(field)) return false;
+    field["fontsize"] = size;
+    return true;
+}
+
+bool EditorInteraction::on_page(const Json& field) {
+    const std::optional<QSizeF>& page = view_.shown_size();
+    if (!page) return true;
+    return inside_page(shown_box(field, previews_.preview(field), view_.to_shown()), *page);
+}
+
+PointerEffect EditorInteraction::release(QPointF at) {
+    switch (state_) {
+    case InteractionState::PickDragging:
+        pick_->end = view_.to_page(at);
+        return finish_pick();
+    case InteractionState::Moving:
+    case InteractionState::Resizing: {
+        if (state_ == InteractionState::Moving) follow(at);  // the release point decides
+        Snapshot before = std::move(drag_->pre);
+        set_state(InteractionState::Idle);
+        session_.commit(std::move(before));
+        return PointerEffect::Ended;
+    }
+    default:
+        return PointerEffect::None;
+    }
+}
+
+// A band under 4 pixels either way drops the waiting record; any other
+// becomes its source area, in page points.
+PointerEffect EditorInteraction::finish_pick() {
+    const QRectF area = *band();
+    Pick pick = std::move(*pick_);
+    set_state(InteractionState::Idle);
+    if (area.width() < MIN_PICK_PIXELS || area.height() < MIN_PICK_PIXELS) return PointerEffect::Ended;
+    set_field_src_rect(pick.field, pick.start, pick.end);
+    session_.edit([&pick](EditorModel& model) {
+        if (pick.replace)
+            model.fields.at(static_cast<size_t>(*pick.replace)) = pick.field;
+        else
+            model.fields.push_back(pick.field);
+    });
+    return PointerEffect::Ended;
+}
+
+void EditorInteraction::begin_pick(Json field, std::optional<int> replace) {
+    end();
+    set_state(InteractionState::PickWaiting);
+    pick_ = Pick{std::move(field), replace, {}, {}};
+}
+
+bool EditorInteraction::end() {
+    if (state_ == InteractionState::Idle) return false;
+    if (drag_) session_.live_model().fields = drag_->pre.fields;
+    set_state(InteractionState::Idle);
+    return true;
+}
+
+bool EditorInteraction::end_gesture() {
+    if (state_ == InteractionState::PickDragging) {
+        state_ = InteractionState::PickWaiting;  // the record keeps waiting
+        return true;
+    }
+    if (state_ == InteractionState::PickWaiting) return false;
+    return end();
+}
+
+}  // namespace kakiro

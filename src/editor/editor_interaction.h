@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+
+#include "editor/undo_history.h"
+#include "engine/records/json.h"
+
+namespace kakiro {
+
+class EditorSession;
+class FieldPreviews;
+class PageView;
+
+// What the pointer is doing on the page; exactly one at a time.
+enum class InteractionState {
+    Idle,
+    Moving,        // a field follows the pointer
+    Resizing,      // a field's handle follows the pointer
+    PickWaiting,   // a pickup record waits for its source area
+    PickDragging,  // the source area's rubber band follows the pointer
+};
+
+// What a pointer event asks of the view.
+enum class PointerEffect {
+    None,
+    AddField,      // a click on empty paper: add a field there
+    FieldMoved,    // the dragged field's items follow it (moved_by())
+    FieldResized,  // the dragged field changed its size
+    BandChanged,   // the rubber band changed
+    Ended,         // a gesture ended without a change of the fields
+};
+
+// The pointer interaction of the editor, without widgets: press, move and
+// release in canvas pixels, turned into page points by the page view. The
+// state changes in set_state() alone. A drag keeps its offset in page
+// points and changes its field live; end() takes that change back, so the
+// session ends every interaction before it changes the fields. Moves and
+// resizes stop at the edges of the shown page.
+class EditorInteraction {
+public:
+    EditorInteraction(EditorSession& session, const PageView& view, FieldPreviews& previews);
+
+    InteractionState state() const { return state_; }
+    bool picking() const { return state_ == InteractionState::PickWaiting || state_ == InteractionState::PickDragging; }
+    // The field being moved or resized.
+    std::optional<int> dragged() const;
+    // How far the moved field's anchor is from where it was at the press,
+    // in canvas pixels.
+    QPointF moved_by() const;
+    // The rubber band of a pick, in canvas pixels.
+    std::optional<QRectF> band() const;
+
+    // `toggle`: Shift or Ctrl held.
+    PointerEffect press(QPointF at, bool toggle);
+    PointerEffect move(QPointF at);
+    PointerEffect release(QPointF at);
+
+    // A pickup record waits for its source area; once dragged, it is
+    // appended, or put in place of the record at `replace`.
+    void begin_pick(Json field, std::optional<int> replace);
+    // Ends whatever is in progress: a drag's live change is taken back, a
+    // waiting record dropped. Returns whether anything was in progress.
+    bool end();
+    // The view changed under the pointer (a zoom): a drag ends as end()
+    // does, a rubber band is dropped but the record keeps waiting.
+    bool end_gesture();
+
+private:
+    struct Drag {
+        int idx = 0;
+        Snapshot pre;    // the session at the press
+        QPointF offset;  // the anchor minus the pressed point, in page points
+    };
+    struct Pick {
+        Json field;
+        std::optional<int> replace;
+        QPointF start;  // page points
+        QPointF end;
+    };
+
+    void set_state(InteractionState next);
+    void start_drag(int idx, QPointF at, InteractionState mode);
+    Json& dragged_field();
+    PointerEffect follow(QPointF at);
+    bool resize_image(Json& field, QPointF at);
+    bool resize_text(Json& field, QPointF at);
+    bool on_page(const Json& field);
+    PointerEffect finish_pick();
+
+    EditorSession& session_;
+    const PageView& view_;
+    FieldPreviews& previews_;
+    InteractionState state_ = InteractionState::Idle;
+    std::optional<Drag> drag_;
+    std::optional<Pick> pick_;
+};
+
+}  // namespace kakiro

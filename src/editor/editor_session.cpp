@@ -1,0 +1,74 @@
+#include "editor/editor_session.h"
+
+#include <utility>
+
+namespace kakiro {
+
+EditorSession::EditorSession(const PageView& view, FieldPreviews& previews) : interaction_(*this, view, previews) {}
+
+bool EditorSession::edit(const std::function<void(EditorModel&)>& change) {
+    interaction_.end();
+    Snapshot before = snapshot();
+    change(model_);
+    model_.selection = model_.shown_selection();
+    const bool differs = model_.fields != before.fields;
+    if (differs) history_.commit(std::move(before));
+    changed();
+    return differs;
+}
+
+void EditorSession::commit(Snapshot before) {
+    if (model_.fields != before.fields) history_.commit(std::move(before));
+    changed();
+}
+
+void EditorSession::undo() {
+    interaction_.end();
+    restore(history_.undo(snapshot()));
+}
+
+void EditorSession::redo() {
+    interaction_.end();
+    restore(history_.redo(snapshot()));
+}
+
+void EditorSession::restore(std::optional<Snapshot> state) {
+    if (!state) return changed();  // an ended drag may need redrawing
+    model_.fields = std::move(state->fields);
+    model_.selection = std::move(state->selection);
+    model_.selection = model_.shown_selection();
+    changed();
+}
+
+void EditorSession::load(Json fields) {
+    interaction_.end();
+    model_.fields = std::move(fields);
+    model_.selection.clear();
+    history_.clear();
+    changed();
+}
+
+void EditorSession::select(std::set<int> indices) {
+    model_.selection = std::move(indices);
+    model_.selection = model_.shown_selection();
+    changed(Change::Selection);
+}
+
+void EditorSession::toggle(int index) {
+    std::set<int> next = model_.selection;
+    if (!next.erase(index)) next.insert(index);
+    select(std::move(next));
+}
+
+void EditorSession::set_page(int index) {
+    interaction_.end();
+    model_.page_index = index;
+    model_.selection.clear();
+    changed();
+}
+
+void EditorSession::changed(Change change) {
+    if (on_change) on_change(change);
+}
+
+}  // namespace kakiro

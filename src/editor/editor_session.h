@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include "editor/editor_interaction.h"
+#include "editor/editor_model.h"
+#include "editor/undo_history.h"
+
+namespace kakiro {
+
+class FieldPreviews;
+class PageView;
+
+// The template being edited, without widgets: the model, its undo history
+// and the pointer interaction on it. Every change of the fields goes
+// through edit(), undo(), redo() or load(), which first end the interaction
+// in progress, so a drag or a pick never outlives the fields it was
+// started on, and a change that changes nothing records nothing.
+class EditorSession {
+public:
+    EditorSession(const PageView& view, FieldPreviews& previews);
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    const EditorModel& model() const { return model_; }
+    EditorInteraction& interaction() { return interaction_; }
+    const EditorInteraction& interaction() const { return interaction_; }
+    bool can_undo() const { return history_.can_undo(); }
+    bool can_redo() const { return history_.can_redo(); }
+
+    // What a change touched: the selection alone, or more (the fields,
+    // the page or the history).
+    enum class Change { Selection, Fields };
+    // Told after every change; not of a field's live position during a drag.
+    std::function<void(Change)> on_change;
+
+    // Applies `change` to the model; one undo step (fields and selection
+    // as they were) when the fields differ afterwards. Returns whether
+    // they do.
+    bool edit(const std::function<void(EditorModel&)>& change);
+    void undo();
+    void redo();
+    // A template read from a file: its fields replace ours, and the
+    // history starts afresh.
+    void load(Json fields);
+
+    void select(std::set<int> indices);
+    void toggle(int index);
+    // Shows another page: ends the interaction, empties the selection.
+    void set_page(int index);
+    void set_name(const QString& name) { model_.template_name = name; }
+
+    // For the interaction's own gestures, which then commit or end
+    // through this session.
+    EditorModel& live_model() { return model_; }
+    Snapshot snapshot() const { return {model_.fields, model_.selection}; }
+    // A gesture made its change step by step from `before`: one undo step
+    // when the fields now differ.
+    void commit(Snapshot before);
+
+private:
+    void restore(std::optional<Snapshot> state);
+    void changed(Change change = Change::Fields);
+
+    EditorModel model_;
+    UndoHistory history_;
+    EditorInteraction interaction_;
+};
+
+}  // namespace kakiro

@@ -1,0 +1,138 @@
+#include "editor/field_commands.h"
+
+#include <algorithm>
+
+#include "editor/editor_session.h"
+#include "editor/field_dialog_factory.h"
+#include "editor/field_preview.h"
+#include "editor/page_view.h"
+#include "engine/records/field_record.h"
+#include "shell/dialogs.h"
+
+namespace kakiro {
+namespace {
+
+bool is_pickup(const Json& field) {
+    return field_type(field) == QLatin1String("pickup");
+}
+
+}  // namespace
+
+FieldCommands::FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews)
+    : owner_(owner), session_(session), view_(view), previews_(previews) {}
+
+std::vector<int> FieldCommands::selected() const {
+    const std::set<int>& chosen = session_.model().selection;
+    return {chosen.begin(), chosen.end()};
+}
+
+PreviewOf FieldCommands::preview_of() const {
+    return [this](const Json& field) { return previews_.preview(field); };
+}
+
+void FieldCommands::add_field_at(QPointF at, std::optional<QPoint> on_screen) {
+    const FieldDialogOutcome outcome = run_field_dialog(owner_, nullptr, on_screen);
+    if (outcome.action != DialogAction::Ok || !outcome.result) return;
+    Json field = *outcome.result;
+    field["page"] = session_.model().page_index;
+    set_field_position(field, view_.to_page(at));
+    if (is_pickup(field)) return begin_pick(field, std::nullopt);
+    session_.edit([&field](EditorModel& model) { model.fields.push_back(field); });
+}
+
+void FieldCommands::edit_field(int idx, std::optional<QPoint> on_screen) {
+    const Json old = session_.model().fields.at(static_cast<size_t>(idx));
+    const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen);
+    if (outcome.action == DialogAction::Delete) {
+        session_.edit([idx](EditorModel& model) {
+            model.fields.erase(model.fields.begin() + idx);
+            model.selection.clear();  // its indices moved
+        });
+        return;
+    }
+    if (outcome.action != DialogAction::Ok || !outcome.result) return;
+    // The new record takes only its place from the old one.
+    Json field = *outcome.result;
+    if (is_pickup(field) && !field.contains("src_rect") && old.contains("src_rect")) field["src_rect"] = old.at("src_rect");
+    field["page"] = old.contains("page") ? old.at("page") : Json(session_.model().page_index);
+    for (const char* key : {"x", "y"}) {
+        if (old.contains(key)) field[key] = old.at(key);
+    }
+    if (is_pickup(field) && (outcome.repick || !field_src_rect(field))) {
+        field.erase("src_rect");
+        return begin_pick(field, idx);
+    }
+    session_.edit([idx, &field](EditorModel& model) { model.fields.at(static_cast<size_t>(idx)) = field; });
+}
+
+void FieldCommands::edit_selected() {
+    const std::vector<int> chosen = selected();
+    if (!chosen.empty()) edit_field(chosen.front());
+}
+
+void FieldCommands::begin_pick(Json field, std::optional<int> replace) {
+    session_.interaction().begin_pick(std::move(field), replace);
+    dialogs().show_info(owner_, QStringLiteral("転記元の選択"),
+                        QStringLiteral("転記元の範囲をドラッグで囲んでください。\n（やり直したいときは右クリックでキャンセル）"));
+}
+
+void FieldCommands::apply_size(const QString& text) {
+    const std::vector<int> chosen = selected();
+    const std::optional<int> size = size_from_text(text);
+    if (chosen.empty() || !size) return;
+    session_.edit([&](EditorModel& model) {
+        for (const int i : chosen) model.fields.at(static_cast<size_t>(i))["fontsize"] = *size;
+    });
+}
+
+bool FieldCommands::step_size(int steps) {
+    const std::vector<int> chosen = selected();
+    if (chosen.empty()) return false;
+    session_.edit([&](EditorModel& model) {
+        for (const int i : chosen) {
+            Json& field = model.fields.at(static_cast<size_t>(i));
+            const int from = static_cast<int>(field_fontsize(field));
+            field["fontsize"] = std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE);
+        }
+    });
+    return true;
+}
+
+void FieldCommands::nudge(QPointF step) {
+    const std::vector<int> chosen = selected();
+    if (chosen.empty()) {
+        dialogs().show_info(owner_, QStringLiteral("移動"), QStringLiteral("移動する欄を選択してください。"));
+        return;
+    }
+    session_.edit([&](EditorModel& model) {
+        nudge_fields(model.fields, chosen, step, preview_of(), view_.to_shown(), view_.shown_size());
+    });
+}
+
+void FieldCommands::align(AlignMode mode) {
+    const std::vector<int> chosen = selected();
+    if (chosen.size() < 2) {
+        dialogs().show_info(owner_, QStringLiteral("揃え"), QStringLiteral("2つ以上の欄を選択してください。"));
+        return;
+    }
+    session_.edit([&](EditorModel& model) { align_fields(model.fields, chosen, mode, preview_of(), view_.to_shown()); });
+}
+
+void FieldCommands::delete_selected() {
+    std::vector<int> doomed = selected();
+    if (doomed.empty()) return;
+    std::sort(doomed.rbegin(), doomed.rend());  // the highest index first keeps the others valid
+    session_.edit([&doomed](EditorModel& model) {
+        for (const int i : doomed) model.fields.erase(model.fields.begin() + i);
+        model.selection.clear();
+    });
+}
+
+void FieldCommands::clear_all() {
+    if (session_.model().fields.empty()) return;
+    if (!dialogs().ask_yes_no(owner_, QStringLiteral("確認"), QStringLiteral("全ページの記入欄をすべて削除しますか？")))
+        return;
+    session_.edit([](EditorModel& model) { model.fields = Json::array(); });
+}
+
+}  // namespace kakiro

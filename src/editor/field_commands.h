@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "editor/arrange.h"
+
+class QWidget;
+
+namespace kakiro {
+
+class EditorSession;
+class FieldPreviews;
+class PageView;
+
+// The commands on the fields that the tab's buttons, keys and the canvas
+// call: add and edit through the field dialog, size, move, align and
+// delete. Each changes the fields through the session, so it ends any
+// interaction first and records one undo step only when it changes
+// something.
+class FieldCommands {
+public:
+    FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews);
+
+    // `at` in canvas pixels; `on_screen`: the same point on the screen,
+    // which the dialog leaves in view.
+    void add_field_at(QPointF at, std::optional<QPoint> on_screen);
+    void edit_field(int idx, std::optional<QPoint> on_screen = {});
+    void edit_selected();
+
+    // The size text typed in the size box (Return).
+    void apply_size(const QString& text);
+    // The size box's arrows: each selected field from its own size.
+    // Returns false with nothing selected.
+    bool step_size(int steps);
+    // A step in shown points: up is up on the screen.
+    void nudge(QPointF step);
+    void align(AlignMode mode);
+    void delete_selected();
+    void clear_all();
+
+private:
+    std::vector<int> selected() const;
+    void begin_pick(Json field, std::optional<int> replace);
+    PreviewOf preview_of() const;
+
+    QWidget* owner_;
+    EditorSession& session_;
+    const PageView& view_;
+    FieldPreviews& previews_;
+};
+
+}  // namespace kakiro
