@@ -1,0 +1,257 @@
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "editor/editor_session.h"
+#include "editor/field_commands.h"
+#include "editor/field_preview.h"
+#include "editor/page_view.h"
+#include "engine/pdf/document.h"
+#include "engine/records/field_record.h"
+#include "pdf_fixture.h"
+#include "scripted_dialogs.h"
+#include "scripted_field_dialogs.h"
+#include "temp_home.h"
+#include "test_registry.h"
+
+namespace kakiro {
+namespace {
+
+// A at (100, 100) and B at (100, 300), fixed texts of 10 points, and a seal
+// C of 80 x 40 at (300, 300); a second page's field D.
+const char* FIELDS = R"([
+    {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100},
+    {"type": "fixed", "value": "B", "fontsize": 10, "page": 0, "x": 100, "y": 300},
+    {"type": "image", "page": 0, "x": 300, "y": 300, "w": 80, "h": 40},
+    {"type": "fixed", "value": "D", "fontsize": 10, "page": 1, "x": 50, "y": 50}])";
+
+const QPointF ON_A(105, 95);
+const QPointF A_HANDLE(113, 86.5);  // the top-right corner of A's box
+
+// The editor without widgets: a session on a view of zoom 1, where canvas
+// pixels are page points, and the commands the tab's keys run.
+struct Editor {
+    PageView view{1.0};
+    FieldPreviews previews;
+    EditorSession session{view, previews};
+    FieldCommands commands{nullptr, session, view, previews};
+
+    Editor() { session.load(Json::parse(FIELDS)); }
+    EditorInteraction& pointer() { return session.interaction(); }
+    const Json& fields() const { return session.model().fields; }
+};
+
+using Step = std::function<void(Editor&)>;
+
+}  // namespace
+
+// The pointer interaction as one explicit state, driven without a mouse.
+class EditorInteractionTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home_;
+    std::unique_ptr<testing::ScopedDialogs> fake_;
+
+private slots:
+    void init() {
+        home_ = std::make_unique<testing::TempHome>();
+        fake_ = std::make_unique<testing::ScopedDialogs>();
+    }
+    void cleanup() {
+        fake_.reset();
+        home_.reset();
+    }
+
+    // Whatever interrupts a move, a resize or a pick, the outcome is the
+    // interruption's alone: the gesture is taken back, its later motion and
+    // release change nothing, and no other field moves.
+    void an_interruption_ends_the_gesture_in_progress() {
+        testing::ScriptedFieldDialogs field_dialogs;
+        const Json pickup{{"type", "pickup"}, {"fontsize", 10}, {"font", "japan"}, {"page", 0}, {"x", 100}, {"y", 100}};
+        const struct {
+            const char* name;
+            Step start;
+            Step rest;
+        } gestures[] = {
+            {"move", [](Editor& e) { e.pointer().press(ON_A, false); e.pointer().move({140, 160}); },
+             [](Editor& e) { e.pointer().move({20, 20}); e.pointer().release({20, 20}); }},
+            {"resize", [](Editor& e) { e.pointer().press(A_HANDLE, false); e.pointer().move({113, 40}); },
+             [](Editor& e) { e.pointer().move({113, 20}); e.pointer().release({113, 20}); }},
+            {"pick", [&pickup](Editor& e) {
+                 e.pointer().begin_pick(pickup, 0);
+                 e.pointer().press({10, 10}, false);
+                 e.pointer().move({50, 50});
+             },
+             [](Editor& e) { e.pointer().move({60, 60}); e.pointer().release({60, 60}); }},
+        };
+        const struct {
+            const char* name;
+            Step run;
+        } interruptions[] = {
+            {"Delete", [](Editor& e) { e.commands.delete_selected(); }},
+            {"Ctrl+Z", [](Editor& e) { e.session.undo(); }},
+            {"page change", [](Editor& e) { e.session.set_page(1); }},
+            {"zoom", [](Editor& e) { e.pointer().end_gesture(); e.view = PageView(2.0); }},
+            {"the dialog deletes B", [&field_dialogs](Editor& e) {
+                 field_dialogs.remove();
+                 e.commands.edit_field(1);
+             }},
+        };
+        for (const auto& gesture : gestures) {
+            for (const auto& interruption : interruptions) {
+                const QByteArray row = QByteArray(gesture.name) + " / " + interruption.name;
+                // A first change, for Ctrl+Z to take back, and A selected.
+                const Step prepare = [](Editor& e) {
+                    e.commands.nudge({10, 0});  // nothing selected: only a message
+                    e.session.select({2});
+                    e.commands.nudge({10, 0});
+                    e.session.select({0});
+                };
+                Editor expected;
+                prepare(expected);
+                interruption.run(expected);
+
+                Editor editor;
+                prepare(editor);
+                gesture.start(editor);
+                QVERIFY2(editor.pointer().state() != InteractionState::Idle, row);
+                interruption.run(editor);
+                gesture.rest(editor);
+                QVERIFY2(editor.fields() == expected.fields(), row + " " + QByteArray::fromStdString(editor.fields().dump()));
+                const bool still_waits = QByteArray(gesture.name) == "pick" && QByteArray(interruption.name) == "zoom";
+                QVERIFY2(editor.pointer().state() == (still_waits ? InteractionState::PickWaiting : InteractionState::Idle), row);
+            }
+        }
+    }
+
+    // Deleting the field being dragged, even the last one, leaves nothing
+    // for the drag to reach.
+    void deleting_the_dragged_field_ends_its_drag() {
+        Editor editor;
+        editor.session.load(Json::parse(R"([{"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100}])"));
+        editor.pointer().press(ON_A, false);
+        editor.pointer().move({150, 150});
+        editor.commands.delete_selected();
+        QVERIFY(editor.fields().empty());
+        QVERIFY(editor.pointer().move({200, 200}) == PointerEffect::None);
+        QVERIFY(editor.pointer().release({200, 200}) == PointerEffect::None);
+        editor.session.undo();
+        QCOMPARE(editor.fields().at(0).at("x").get<double>(), 100.0);  // from before the drag
+        QCOMPARE(editor.session.model().selection, std::set<int>{0});
+    }
+
+    // A drag is one step, and its offset is kept in page points, so the
+    // field keeps its place under the pointer whatever the zoom.
+    void a_drag_is_one_step_and_keeps_the_grip() {
+        Editor editor;
+        editor.view = PageView(2.0);
+        editor.pointer().press(ON_A * 2, false);
+        editor.pointer().move({240, 200});
+        QCOMPARE(editor.pointer().state(), InteractionState::Moving);
+        QCOMPARE(editor.pointer().release({250, 210}), PointerEffect::Ended);
+        QCOMPARE(editor.fields().at(0).at("x").get<double>(), 120.0);
+        QCOMPARE(editor.fields().at(0).at("y").get<double>(), 110.0);
+        QVERIFY(editor.session.can_undo());
+        editor.session.undo();
+        QVERIFY(!editor.session.can_undo());
+        QVERIFY(editor.fields() == Json::parse(FIELDS));
+    }
+
+    // Commands that change nothing record nothing; undo and redo bring the
+    // selection back with the fields.
+    void commands_that_change_nothing_add_no_step() {
+        Editor editor;
+        editor.session.select({0, 1});
+        editor.commands.align(AlignMode::Left);  // both at x 100 already
+        editor.commands.apply_size(QStringLiteral("10"));
+        editor.commands.step_size(0);
+        QVERIFY(!editor.session.can_undo());
+        editor.commands.align(AlignMode::Top);
+        QVERIFY(editor.session.can_undo());
+        editor.commands.align(AlignMode::Top);  // aligned now
+        editor.session.select({2});
+        editor.commands.delete_selected();
+        QCOMPARE(editor.session.model().selection, std::set<int>{});
+        editor.session.undo();
+        QCOMPARE(editor.session.model().selection, std::set<int>{2});
+        editor.session.undo();
+        QCOMPARE(editor.session.model().selection, (std::set<int>{0, 1}));
+        QVERIFY(editor.fields() == Json::parse(FIELDS));
+        QVERIFY(!editor.session.can_undo());
+        editor.session.redo();  // the state the first undo left: aligned, C selected
+        QCOMPARE(editor.session.model().selection, std::set<int>{2});
+        QCOMPARE(editor.fields().at(1).at("y").get<double>(), 100.0);
+    }
+
+    // Moves and resizes stop at the edges of the shown page, on an upright
+    // page, a turned one and one whose visible box is offset.
+    void drags_stop_at_the_page_edges_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<bool>("offset_box");
+        QTest::newRow("upright") << 0 << false;
+        QTest::newRow("/Rotate 90") << 90 << false;
+        QTest::newRow("/Rotate 270") << 270 << false;
+        QTest::newRow("offset CropBox") << 0 << true;
+    }
+    void drags_stop_at_the_page_edges() {
+        QFETCH(int, rotate);
+        QFETCH(bool, offset_box);
+        testing::FixturePage page;
+        page.media_box = {0, 0, 400, 600};
+        page.rotate = rotate;
+        if (offset_box) page.crop_box = std::array<double, 4>{50, 60, 350, 560};
+        const QString path = home_->file("form.pdf");
+        testing::write_pdf(path, {page});
+        const pdf::Document doc = pdf::Document::open(path);
+        Editor editor;
+        editor.view = PageView(doc.page(0), 1.0);
+        const QSizeF shown = *editor.view.shown_size();
+        const struct {
+            const char* edge;
+            QPointF towards;
+        } pulls[] = {{"left", {-5000, 0}}, {"right", {5000, 0}}, {"top", {0, -5000}}, {"bottom", {0, 5000}}};
+        for (const auto& pull : pulls) {
+            for (const char* field : {R"({"type": "fixed", "value": "AB", "fontsize": 10, "page": 0})",
+                                      R"({"type": "image", "w": 80, "h": 40, "page": 0})"}) {
+                Json record = Json::parse(field);
+                // Placed in the middle of the shown page.
+                const QPointF middle = editor.view.to_page(QPointF(shown.width() / 2, shown.height() / 2));
+                record["x"] = round_tenth(middle.x());
+                record["y"] = round_tenth(middle.y());
+                editor.session.load(Json::array({record}));
+                const QPointF grip = editor.view.to_canvas(middle) + QPointF(2, -2);
+                editor.pointer().press(grip, false);
+                editor.pointer().release(grip + pull.towards);
+                const QRectF box = shown_box(editor.fields().at(0), editor.previews.preview(editor.fields().at(0)),
+                                             editor.view.to_shown());
+                const QByteArray row = QByteArray(pull.edge) + " " + field;
+                QVERIFY2(inside_page(box, shown), row);
+                const double gap = QByteArray(pull.edge) == "left"    ? box.left()
+                                   : QByteArray(pull.edge) == "right" ? shown.width() - box.right()
+                                   : QByteArray(pull.edge) == "top"   ? box.top()
+                                                                      : shown.height() - box.bottom();
+                QVERIFY2(std::abs(gap) < 0.2, row + " gap " + QByteArray::number(gap));
+            }
+        }
+        // A seal's handle pulled past the corner stops there too.
+        editor.session.load(Json::parse(R"([{"type": "image", "w": 80, "h": 40, "page": 0, "x": 0, "y": 0}])"));
+        const Json& seal = editor.fields().at(0);
+        editor.session.edit([&](EditorModel& model) {
+            set_shown_top_left(model.fields.at(0), QPointF(shown.width() - 100, 10), editor.view.to_shown());
+        });
+        const QRectF before = shown_box(seal, {}, editor.view.to_shown());
+        editor.pointer().press(editor.view.to_canvas(editor.view.to_page(before.bottomRight())), false);
+        editor.pointer().move({5000, 5000});
+        editor.pointer().release({5000, 5000});
+        const QRectF after = shown_box(seal, {}, editor.view.to_shown());
+        QVERIFY(inside_page(after, shown));
+        QVERIFY(after.width() > before.width());
+    }
+};
+
+KAKIRO_GUI_TEST(EditorInteractionTest);
+
+}  // namespace kakiro
+
+#include "editor_interaction_test.moc"
