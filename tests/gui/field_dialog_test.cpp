@@ -194,6 +194,35 @@ private slots:
         QCOMPARE(load_history(), QStringList{"株式会社"});
     }
 
+    // What the user types goes to the first input of the shown panel, and
+    // Enter there presses OK.
+    void typing_goes_to_the_first_input_and_enter_presses_ok_data() {
+        QTest::addColumn<QString>("record");  // "" for a new field
+        QTest::addColumn<QString>("key");
+        QTest::newRow("new: the fixed text") << "" << "value";
+        QTest::newRow("a prompt: its label") << R"({"type": "prompt", "label": ""})" << "label";
+    }
+    void typing_goes_to_the_first_input_and_enter_presses_ok() {
+        QFETCH(QString, record);
+        QFETCH(QString, key);
+        const Json field = record.isEmpty() ? Json() : Json::parse(record.toStdString());
+        FieldDialog dialog(nullptr, record.isEmpty() ? nullptr : &field);
+        dialog.show();
+        QWidget* typed_into = dialog.focusWidget();
+        QVERIFY(typed_into);
+        QTest::keyClicks(typed_into, "ABC");
+        QTest::keyClick(typed_into, Qt::Key_Return);
+        QVERIFY(dialog.outcome().action == DialogAction::Ok);
+        QVERIFY(dialog.outcome().result->at(key.toStdString()) == "ABC");
+        // Return in the size box presses OK too.
+        FieldDialog sized(nullptr, nullptr);
+        sized.show();
+        sized.size_spin->edit()->setText(QStringLiteral("14"));
+        QTest::keyClick(sized.size_spin, Qt::Key_Return);
+        QVERIFY(sized.outcome().action == DialogAction::Ok);
+        QCOMPARE(sized.outcome().result->at("fontsize").get<int>(), 14);
+    }
+
     void pickups_keep_their_area_and_ask_for_a_new_one_on_request() {
         const Json pickup = Json::parse(R"({"type": "pickup", "src_rect": [1, 2, 3, 4], "fontsize": 11})");
         FieldDialog dialog(nullptr, &pickup);

@@ -112,6 +112,28 @@ private slots:
         QCOMPARE(centered_origin(screen, QSize(980, 680)), origin);
     }
 
+    // A dialog of 400 x 300 beside a clicked point of a 1920 x 1080 screen:
+    // never over the point, always on the screen.
+    void placing_beside_a_point_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QPoint>("origin");
+        const QRect full(0, 0, 1920, 1080);
+        QTest::newRow("room on the right") << full << QPoint(500, 500) << QPoint(516, 350);
+        QTest::newRow("near the right edge: left") << full << QPoint(1800, 500) << QPoint(1384, 350);
+        QTest::newRow("near the top: kept on screen") << full << QPoint(500, 20) << QPoint(516, 0);
+        QTest::newRow("a narrow screen: below") << QRect(0, 0, 600, 1080) << QPoint(300, 100) << QPoint(100, 116);
+    }
+    void placing_beside_a_point() {
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, point);
+        QFETCH(QPoint, origin);
+        const QPoint placed = origin_beside(screen, QSize(400, 300), point);
+        QCOMPARE(placed, origin);
+        QVERIFY(!QRect(placed, QSize(400, 300)).contains(point));
+        QVERIFY(screen.contains(QRect(placed, QSize(400, 300))));
+    }
+
     void drop_reaches_the_shown_tab_whichever_widget_received_it() {
         App window({}, recording_tabs());
         auto* editor = static_cast<RecordingEditorTab*>(window.editor);
