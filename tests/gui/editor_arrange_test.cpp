@@ -183,6 +183,33 @@ private slots:
         QCOMPARE(fields().size(), size_t(1));
     }
 
+    // The keys belong to the tab: after a click on an align button Ctrl+Z
+    // undoes the alignment and Ctrl+Y redoes it; in the name box Ctrl+S
+    // saves, and Ctrl+Z undoes the typing first, then the fields.
+    void keys_work_wherever_the_focus_is() {
+        select({0, 1});
+        QPushButton* left = tab_->panel->align_buttons.value("left");
+        left->setFocus();
+        left->click();
+        QCOMPARE(number(fields(), 1, "x"), 100.0);
+        QTest::keyClick(left, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(number(fields(), 1, "x"), 200.0);
+        QTest::keyClick(left, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(number(fields(), 1, "x"), 100.0);
+
+        QLineEdit* name = tab_->toolbar->name_entry;
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_X);
+        QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE((**fake_).calls().back().kind, QStringLiteral("save_file"));
+        QCOMPARE((**fake_).calls().back().extra, QStringLiteral("新規テンプレートx.kktpl.json"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(name->text(), QStringLiteral("新規テンプレート"));
+        QCOMPARE(number(fields(), 1, "x"), 100.0);
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(number(fields(), 1, "x"), 200.0);
+    }
+
     void delete_all_takes_every_page_and_asks_first() {
         Json fields_of_two_pages = Json::parse(EXAMPLE);
         fields_of_two_pages.push_back(Json{{"value", "p2"}, {"page", 1}, {"x", 5}, {"y", 5}});

@@ -109,10 +109,12 @@ private slots:
         tab->panel->move_buttons.value("mv_down")->click();
         QVERIFY(tab->panel->btn_undo->isEnabled());
         (**fake_).answer(QStringLiteral("discard"));  // the unsaved move
-        (**fake_).answer(file("t.kktpl.json", R"({"fields": [{"value": "new", "x": 5, "y": 6}], "zeta": 1})"));
+        (**fake_).answer(file("t.kktpl.json", R"({"fields": [{"value": "new", "x": 5, "y": 6},
+            {"value": "gone", "x": -72.7, "y": 6}], "zeta": 1})"));
         tab->panel->btn_load->click();
         QCOMPARE(tab->toolbar->name_entry->text(), QStringLiteral("テンプレート"));
-        QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  new"});
+        // A field off the page is listed, marked, so it can be found.
+        QCOMPARE(testing::list_rows(*tab), (QStringList{"[固定文字] 9pt  new", "[固定文字] 9pt  gone  ※ページ外"}));
         QVERIFY(!tab->panel->btn_undo->isEnabled());
         QVERIFY(!tab->panel->btn_redo->isEnabled());
         QVERIFY(tab->confirm_discard());  // as loaded: nothing to lose, nothing asked
@@ -178,6 +180,51 @@ private slots:
         const bool filled = answers.join(QString()).isEmpty() == false;
         QCOMPARE(last().text, filled ? QStringLiteral("3 箇所を記入して書き出しました:\n") + out
                                      : QStringLiteral("記入箇所がありませんでした。"));
+    }
+
+    // キャンセル at any prompt cancels the export: nothing is written and
+    // nothing reported.
+    void cancel_at_a_prompt_of_the_export_writes_nothing() {
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({write_form(home_->file("form.pdf"), 0)});
+        tab->replace_fields(Json::parse(R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100},
+                                            {"type": "prompt", "label": "件名", "x": 72, "y": 120}])"));
+        const QString out = home_->file("out.pdf");
+        (**fake_).answer(out);
+        (**fake_).answer(QStringLiteral("山田"));
+        (**fake_).cancel_next();
+        tab->panel->btn_export->click();
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(last().kind, QStringLiteral("ask_text"));
+        QCOMPARE(last().text, QStringLiteral("「件名」を入力:"));
+    }
+
+    // A template saved on an upright A4 form, loaded over a turned one:
+    // the fields come, with a note that names both forms.
+    void a_template_of_another_form_loads_with_a_note_data() {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<QString>("note");  // "" for none
+        QTest::newRow("the same form") << 0 << "";
+        QTest::newRow("turned") << 90
+                                << "このテンプレートは別の様式用に作られています。\nテンプレート: 595×842 pt、1 ページ\n"
+                                   "見本PDF: 842×595 pt、1 ページ\n記入欄が見本の上で正しい位置に来ない場合があります。";
+    }
+    void a_template_of_another_form_loads_with_a_note() {
+        QFETCH(int, rotate);
+        QFETCH(QString, note);
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({write_form(home_->file("form.pdf"), rotate)});
+        (**fake_).answer(file("a4.kktpl.json", R"({"name": "A4", "version": 1, "signature": ["Estimate"],
+            "page_size": [595, 842], "page_count": 1, "fields": [{"value": "A", "x": 100, "y": 100}]})"));
+        tab->panel->btn_load->click();
+        QCOMPARE(tab->model().fields.size(), size_t(1));
+        if (note.isEmpty()) {
+            QCOMPARE(last().kind, QStringLiteral("open_file"));
+            return;
+        }
+        QCOMPARE(last().kind, QStringLiteral("warning"));
+        QCOMPARE(last().title, QStringLiteral("確認"));
+        QCOMPARE(last().text, note);
     }
 
     void export_refuses_the_sample_itself_before_asking() {
