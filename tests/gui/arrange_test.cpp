@@ -4,6 +4,7 @@
 
 #include "editor/arrange.h"
 #include "editor/page_view.h"
+#include "editor_fixtures.h"
 #include "engine/pdf/document.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
@@ -20,12 +21,7 @@ class ArrangeTest : public QObject {
 
     // The mapping of a 400 x 600 page, turned and boxed as asked.
     QTransform to_shown(int rotate, bool offset_box) {
-        testing::FixturePage page;
-        page.media_box = {0, 0, 400, 600};
-        page.rotate = rotate;
-        if (offset_box) page.crop_box = std::array<double, 4>{50, 60, 350, 560};
-        const QString path = home_->file("form.pdf");
-        testing::write_pdf(path, {page});
+        const QString path = testing::write_boxed_page(home_->file("form.pdf"), rotate, offset_box);
         return PageView(pdf::Document::open(path).page(0), 1.0).to_shown();
     }
 
@@ -35,15 +31,7 @@ private slots:
     void init() { home_ = std::make_unique<testing::TempHome>(); }
     void cleanup() { home_.reset(); }
 
-    void moves_and_aligns_on_the_shown_page_data() {
-        QTest::addColumn<int>("rotate");
-        QTest::addColumn<bool>("offset_box");
-        QTest::newRow("upright") << 0 << false;
-        QTest::newRow("/Rotate 90") << 90 << false;
-        QTest::newRow("/Rotate 270") << 270 << false;
-        QTest::newRow("offset CropBox") << 0 << true;
-        QTest::newRow("/Rotate 90, offset CropBox") << 90 << true;
-    }
+    void moves_and_aligns_on_the_shown_page_data() { testing::add_boxed_page_rows(); }
     void moves_and_aligns_on_the_shown_page() {
         QFETCH(int, rotate);
         QFETCH(bool, offset_box);

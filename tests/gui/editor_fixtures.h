@@ -29,6 +29,29 @@ inline QString write_a4_sample(const QString& path, int pages) {
 }
 
 // Shown and active, so the tab's keys reach its actions.
+// A 400 x 600 point page, turned by `rotate` and, with `offset_box`, shown
+// through a CropBox that does not start at the origin: the pages on which
+// the shown axes differ from the stored ones.
+inline QString write_boxed_page(const QString& path, int rotate, bool offset_box) {
+    FixturePage page;
+    page.media_box = {0, 0, 400, 600};
+    page.rotate = rotate;
+    if (offset_box) page.crop_box = std::array<double, 4>{50, 60, 350, 560};
+    write_pdf(path, {page});
+    return path;
+}
+
+// The data columns "rotate" and "offset_box" with a row per kind of page.
+inline void add_boxed_page_rows() {
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<bool>("offset_box");
+    QTest::newRow("upright") << 0 << false;
+    QTest::newRow("/Rotate 90") << 90 << false;
+    QTest::newRow("/Rotate 270") << 270 << false;
+    QTest::newRow("offset CropBox") << 0 << true;
+    QTest::newRow("/Rotate 90, offset CropBox") << 90 << true;
+}
+
 inline std::unique_ptr<EditorTab> shown_editor(int width, int height) {
     auto tab = std::make_unique<EditorTab>(nullptr);
     tab->resize(width, height);

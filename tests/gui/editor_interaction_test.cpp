@@ -7,6 +7,7 @@
 #include "editor/field_commands.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
+#include "editor_fixtures.h"
 #include "engine/pdf/document.h"
 #include "engine/records/field_record.h"
 #include "pdf_fixture.h"
@@ -186,23 +187,11 @@ private slots:
 
     // Moves and resizes stop at the edges of the shown page, on an upright
     // page, a turned one and one whose visible box is offset.
-    void drags_stop_at_the_page_edges_data() {
-        QTest::addColumn<int>("rotate");
-        QTest::addColumn<bool>("offset_box");
-        QTest::newRow("upright") << 0 << false;
-        QTest::newRow("/Rotate 90") << 90 << false;
-        QTest::newRow("/Rotate 270") << 270 << false;
-        QTest::newRow("offset CropBox") << 0 << true;
-    }
+    void drags_stop_at_the_page_edges_data() { testing::add_boxed_page_rows(); }
     void drags_stop_at_the_page_edges() {
         QFETCH(int, rotate);
         QFETCH(bool, offset_box);
-        testing::FixturePage page;
-        page.media_box = {0, 0, 400, 600};
-        page.rotate = rotate;
-        if (offset_box) page.crop_box = std::array<double, 4>{50, 60, 350, 560};
-        const QString path = home_->file("form.pdf");
-        testing::write_pdf(path, {page});
+        const QString path = testing::write_boxed_page(home_->file("form.pdf"), rotate, offset_box);
         const pdf::Document doc = pdf::Document::open(path);
         Editor editor;
         editor.view = PageView(doc.page(0), 1.0);
