@@ -204,7 +204,7 @@ bool EditorInteraction::end() {
 
 bool EditorInteraction::end_gesture() {
     if (state_ == InteractionState::PickDragging) {
-        state_ = InteractionState::PickWaiting;  // the record keeps waiting
+        set_state(InteractionState::PickWaiting);  // the record keeps waiting
         return true;
     }
     if (state_ == InteractionState::PickWaiting) return false;
