@@ -356,14 +356,19 @@ void EditorTab::rebuild_list() {
     select_list_rows();
 }
 
+// The list follows the model; the first row it newly selects is scrolled
+// into view (a change the user made in the list changes nothing here).
 void EditorTab::select_list_rows() {
     const QSignalBlocker quiet(panel->flist);
+    QListWidgetItem* first_new = nullptr;
     for (size_t row = 0; row < row_map_.size(); ++row) {
         QListWidgetItem* item = panel->flist->item(static_cast<int>(row));
         const bool chosen = model().selection.count(row_map_[row]) > 0;
-        if (item->isSelected() != chosen) item->setSelected(chosen);
-        if (chosen) panel->flist->scrollToItem(item);
+        if (item->isSelected() == chosen) continue;
+        item->setSelected(chosen);
+        if (chosen && !first_new) first_new = item;
     }
+    if (first_new) panel->flist->scrollToItem(first_new);
 }
 
 void EditorTab::redraw_fields() {
