@@ -7,10 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/pdf/deflate.h"
+#include "engine/pdf/content_stream.h"
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
 #include "engine/pdf/image_objects.h"
+#include "engine/pdf/own_content.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -85,19 +86,6 @@ ObjHandle own_copy(const DocumentData& document, pdf_obj* dict) {
     fz_context* ctx = document.ctx();
     if (call(ctx, pdf_is_dict, dict)) return ObjHandle(document.doc.context(), call(ctx, pdf_copy_dict, dict));
     return ObjHandle(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 4));
-}
-
-// A content stream, deflated here: the save then leaves it as it is.
-ObjHandle add_stream(const DocumentData& document, const QByteArray& bytes) {
-    fz_context* ctx = document.ctx();
-    const QByteArray packed = deflate_bytes(bytes);
-    const auto* data = reinterpret_cast<const unsigned char*>(packed.constData());
-    BufferHandle buffer(document.doc.context(),
-                        call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(packed.size())));
-    ObjHandle dict(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 1));
-    call(ctx, pdf_dict_put, dict.get(), PDF_NAME(Filter), PDF_NAME(FlateDecode));
-    return ObjHandle(document.doc.context(),
-                     call(ctx, pdf_add_stream, document.doc.get(), buffer.get(), dict.get(), 1));
 }
 
 struct NamedObject {
@@ -176,21 +164,20 @@ struct PageWriter::State {
         call(c, pdf_dict_put, page_obj, PDF_NAME(Resources), resources.get());
     }
 
-    // /Contents becomes [q, the page's own content..., Q + ours].
+    // /Contents becomes [q's, the page's own content..., Q's + ours]: as
+    // many q's and Q's as the page's content needs to leave nothing open.
     void write_contents() {
         fz_context* c = ctx();
         pdf_obj* page_obj = page->pdf()->obj;
-        const ObjHandle open = add_stream(document(), "q\n");
-        const ObjHandle ours = add_stream(document(), "\nQ\n" + content);
-        ObjHandle contents(page->page.context(), call(c, pdf_new_array, document().doc.get(), 4));
+        pdf_obj* resources = call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources));
+        const OwnContent own = own_content(document(), page_obj, resources);
+        const ObjHandle open = add_content_stream(document(), QByteArray("q\n").repeated(own.saves_before));
+        const ObjHandle ours =
+            add_content_stream(document(), '\n' + QByteArray("Q\n").repeated(own.restores_after) + content);
+        ObjHandle contents(page->page.context(),
+                           call(c, pdf_new_array, document().doc.get(), int(own.streams.size()) + 2));
         call(c, pdf_array_push, contents.get(), open.get());
-        pdf_obj* old = call(c, pdf_dict_get, page_obj, PDF_NAME(Contents));
-        if (call(c, pdf_is_array, old)) {
-            const int count = call(c, pdf_array_len, old);
-            for (int i = 0; i < count; ++i) call(c, pdf_array_push, contents.get(), call(c, pdf_array_get, old, i));
-        } else if (old) {
-            call(c, pdf_array_push, contents.get(), old);
-        }
+        for (const ObjHandle& stream : own.streams) call(c, pdf_array_push, contents.get(), stream.get());
         call(c, pdf_array_push, contents.get(), ours.get());
         call(c, pdf_dict_put, page_obj, PDF_NAME(Contents), contents.get());
     }

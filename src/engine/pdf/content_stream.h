@@ -1,0 +1,15 @@
+#pragma once
+
+// Internal to src/engine/pdf: content streams we add to a document.
+
+#include <QByteArray>
+
+#include "engine/pdf/handles.h"
+
+namespace kakiro::pdf {
+
+// A new content stream object holding `bytes`, deflated here: the save then
+// leaves it as it is.
+ObjHandle add_content_stream(const DocumentData& document, const QByteArray& bytes);
+
+}  // namespace kakiro::pdf

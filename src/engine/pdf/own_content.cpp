@@ -1,0 +1,196 @@
+#include "engine/pdf/own_content.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "engine/pdf/content_stream.h"
+
+namespace kakiro::pdf {
+namespace {
+
+using ProcessorHandle = Handle<pdf_processor, pdf_drop_processor>;
+using StreamHandle = Handle<fz_stream, fz_drop_stream>;
+
+// Marks around the page's content in the probe; MuPDF's interpreter drops
+// a Q it cannot match and closes what is open at the end without saying
+// so, hence q's of our own before the content and a mark after it.
+constexpr char START_MARK[] = "KkProbeStart";
+constexpr char END_MARK[] = "KkProbeEnd";
+
+struct DepthProbe {
+    pdf_processor super;
+    int depth;
+    int lowest;
+    int at_end;
+    bool started;
+    bool ended;
+};
+
+DepthProbe* probe_of(pdf_processor* processor) {
+    return reinterpret_cast<DepthProbe*>(processor);
+}
+
+void probe_save(fz_context*, pdf_processor* processor) {
+    ++probe_of(processor)->depth;
+}
+
+void probe_restore(fz_context*, pdf_processor* processor) {
+    DepthProbe* probe = probe_of(processor);
+    --probe->depth;
+    if (probe->started && !probe->ended) probe->lowest = std::min(probe->lowest, probe->depth);
+}
+
+void probe_mark(fz_context*, pdf_processor* processor, const char* tag) {
+    DepthProbe* probe = probe_of(processor);
+    if (std::strcmp(tag, START_MARK) == 0 && !probe->started) {
+        probe->started = true;
+        probe->lowest = probe->depth;
+    } else if (std::strcmp(tag, END_MARK) == 0 && probe->started && !probe->ended) {
+        probe->ended = true;
+        probe->at_end = probe->depth;
+    }
+}
+
+struct Depth {
+    int unmatched_restores = 0;  // Q's the content has beyond its q's
+    int open_saves = 0;          // q's it leaves open at its end
+};
+
+// The depth of `content` run after `lent` q's of ours; absent when the
+// content swallows the mark after it. `saturated` tells that the content
+// used all the q's lent, so it may have more unmatched Q's than found.
+std::optional<Depth> probe_depth(const DocumentData& document, pdf_obj* resources, const QByteArray& content,
+                                 int lent, bool& saturated) {
+    fz_context* ctx = document.ctx();
+    QByteArray probe = QByteArray("q ").repeated(lent) + '/' + START_MARK + " MP\n";
+    probe += content;
+    probe += QByteArray("\n/") + END_MARK + " MP\n";
+    const auto* data = reinterpret_cast<const unsigned char*>(probe.constData());
+    BufferHandle buffer(document.doc.context(),
+                        call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(probe.size())));
+    ProcessorHandle processor(document.doc.context(),
+                              static_cast<pdf_processor*>(call(ctx, pdf_new_processor, int(sizeof(DepthProbe)))));
+    DepthProbe* counter = probe_of(processor.get());
+    counter->super.op_q = probe_save;
+    counter->super.op_Q = probe_restore;
+    counter->super.op_MP = probe_mark;
+    call(ctx, pdf_process_glyph, processor.get(), document.doc.get(), resources, buffer.get());
+    call(ctx, pdf_close_processor, processor.get());
+    if (!counter->ended) return std::nullopt;
+    saturated = counter->lowest == 0;
+    return Depth{lent - counter->lowest, counter->at_end - counter->lowest};
+}
+
+// Lends q's enough for every Q the content may hold: a few first, and as
+// many as it has Q bytes when those were not enough.
+std::optional<Depth> depth_of(const DocumentData& document, pdf_obj* resources, const QByteArray& content) {
+    constexpr int FEW = 64;
+    bool saturated = false;
+    std::optional<Depth> depth = probe_depth(document, resources, content, FEW, saturated);
+    if (!depth || !saturated) return depth;
+    const int most = static_cast<int>(std::min<qsizetype>(content.count('Q') + 1, 1 << 24));
+    return most > FEW ? probe_depth(document, resources, content, most, saturated) : depth;
+}
+
+QByteArray bytes_of(const BufferHandle& buffer) {
+    unsigned char* data = nullptr;
+    const size_t size = fz_buffer_storage(buffer.ctx(), buffer.get(), &data);
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// The complete operators MuPDF reads from `contents` (a stream or an array
+// of them), written anew; what follows a decoding error is lost, as it is
+// when MuPDF shows the page.
+QByteArray rewritten(const DocumentData& document, pdf_obj* resources, pdf_obj* contents) {
+    fz_context* ctx = document.ctx();
+    BufferHandle out(document.doc.context(), call(ctx, fz_new_buffer, size_t(1024)));
+    ProcessorHandle writer(document.doc.context(), call(ctx, pdf_new_buffer_processor, out.get(), 0));
+    try {
+        call(ctx, pdf_process_contents, writer.get(), document.doc.get(), resources, contents,
+             static_cast<fz_cookie*>(nullptr));
+    } catch (const PdfError&) {
+        // What was read before the error stays.
+    }
+    call(ctx, pdf_close_processor, writer.get());
+    return bytes_of(out);
+}
+
+struct Piece {
+    ObjHandle stream;
+    QByteArray bytes;
+};
+
+// The stream's bytes as they decode; absent when decoding fails part way.
+std::optional<QByteArray> decoded(const DocumentData& document, pdf_obj* stream) {
+    fz_context* ctx = document.ctx();
+    try {
+        const StreamHandle in(document.doc.context(), call(ctx, pdf_open_stream, stream));
+        const BufferHandle bytes(document.doc.context(), call(ctx, fz_read_all, in.get(), size_t(0)));
+        // MuPDF reports a read error as the stream's end and marks the stream.
+        if (!in.get()->error) return bytes_of(bytes);
+    } catch (const PdfError&) {
+        // A filter that cannot even start: nothing of it decodes.
+    }
+    return std::nullopt;
+}
+
+Piece piece_of(const DocumentData& document, pdf_obj* resources, pdf_obj* stream) {
+    if (std::optional<QByteArray> bytes = decoded(document, stream))
+        return {ObjHandle(document.doc.context(), pdf_keep_obj(document.ctx(), stream)), std::move(*bytes)};
+    // MuPDF stops reading the page's content at the error, so ours after it
+    // would never show.
+    QByteArray bytes = rewritten(document, resources, stream);
+    return {add_content_stream(document, bytes), bytes};
+}
+
+std::vector<Piece> pieces_of(const DocumentData& document, pdf_obj* resources, pdf_obj* contents) {
+    fz_context* ctx = document.ctx();
+    std::vector<Piece> pieces;
+    const bool array = call(ctx, pdf_is_array, contents);
+    const int count = array ? call(ctx, pdf_array_len, contents) : 1;
+    for (int i = 0; i < count; ++i) {
+        pdf_obj* entry = array ? call(ctx, pdf_array_get, contents, i) : contents;
+        // A null or a reference to nothing draws nothing and is not valid here.
+        if (call(ctx, pdf_is_stream, entry)) pieces.push_back(piece_of(document, resources, entry));
+    }
+    return pieces;
+}
+
+// The pieces as one content, written anew: it ends where its last complete
+// operator does, and MuPDF's interpreter balances its q/Q.
+Piece rewritten_whole(const DocumentData& document, pdf_obj* resources, const std::vector<Piece>& pieces) {
+    fz_context* ctx = document.ctx();
+    ObjHandle array(document.doc.context(), call(ctx, pdf_new_array, document.doc.get(), int(pieces.size())));
+    for (const Piece& piece : pieces) call(ctx, pdf_array_push, array.get(), piece.stream.get());
+    QByteArray bytes = rewritten(document, resources, array.get());
+    return {add_content_stream(document, bytes), bytes};
+}
+
+}  // namespace
+
+OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources) {
+    fz_context* ctx = document.ctx();
+    std::vector<Piece> pieces = pieces_of(document, resources, call(ctx, pdf_dict_get, page_obj, PDF_NAME(Contents)));
+    QByteArray whole;
+    for (const Piece& piece : pieces) whole += piece.bytes + '\n';
+    std::optional<Depth> depth;
+    try {
+        depth = depth_of(document, resources, whole);
+    } catch (const PdfError&) {
+        // Content the interpreter gives up on is written anew below.
+    }
+    if (!depth) {
+        Piece whole_piece = rewritten_whole(document, resources, pieces);
+        pieces.clear();
+        pieces.push_back(std::move(whole_piece));
+        depth = Depth{};
+    }
+    OwnContent own;
+    for (Piece& piece : pieces) own.streams.push_back(std::move(piece.stream));
+    own.saves_before = 1 + depth->unmatched_restores;
+    own.restores_after = 1 + depth->open_saves;
+    return own;
+}
+
+}  // namespace kakiro::pdf

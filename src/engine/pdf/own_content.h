@@ -1,0 +1,27 @@
+#pragma once
+
+// Internal to src/engine/pdf: a page's own content, made safe to follow.
+
+#include <vector>
+
+#include "engine/pdf/handles.h"
+
+namespace kakiro::pdf {
+
+// The page's content streams as they are to stand before ours, and how
+// many q's must open them and Q's close them so that nothing they leave
+// behind (an unmatched Q, a clip, a matrix) reaches what follows.
+struct OwnContent {
+    std::vector<ObjHandle> streams;
+    int saves_before = 1;
+    int restores_after = 1;
+};
+
+// Entries of /Contents that are not streams are dropped. A stream that does
+// not decode is replaced by the complete operators that do, as is the whole
+// content when it ends inside an operand (an open string or array) that
+// would swallow ours. How deep the content's q/Q goes is found by MuPDF's
+// own content interpreter.
+OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources);
+
+}  // namespace kakiro::pdf
