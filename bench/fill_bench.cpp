@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         [&] { pdf::Document::open(in).save(home.file("copy.pdf")); });
     // What the check after writing costs: reopening the output and loading
     // its pages (the fill does this on the bytes before they are written).
-    const double check = bench::median_ms(RUNS, [&] { pdf::Document::open(home.file("filled.pdf")).readable_page_count(); });
+    const double check = bench::median_ms(RUNS, [&] { pdf::Document::open(home.file("filled.pdf")).unreadable_pages(); });
 
     const QString large = home.file("large.pdf");
     bench::write_large_file(large);

@@ -164,6 +164,10 @@ void RunTab::run() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("PDFがありません。"));
         return;
     }
+    if (const std::optional<QString> problem = suffix_problem(suffix())) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), *problem);
+        return;
+    }
     const auto ask = [this](const QString& base, const QString& label) {
         const std::optional<QString> answer = dialogs().ask_text(
             this, QStringLiteral("実行時入力"), QStringLiteral("%1\n「%2」を入力:").arg(base, label), {});

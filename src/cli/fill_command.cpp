@@ -58,7 +58,8 @@ int fill(const FillOptions& options, const std::vector<Json>& templates, QTextSt
     const auto answer = [&](const QString&, const QString& label) { return options.answers.value(label); };
     const batch::BatchResult result = batch::run_batch(options.pdfs, templates, options.suffix, answer, report);
     out << result.summary() << '\n';
-    return result.problems.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
+    // An unattended run must notice a form that went out without a field.
+    return result.problems.isEmpty() && result.warnings.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cli/fill_options.h"
 
+#include "engine/paths.h"
+
 namespace kakiro::cli {
 namespace {
 
@@ -19,6 +21,7 @@ void check(const FillOptions& options) {
     if (options.template_file.isEmpty() == options.folder.isEmpty())
         throw UsageError("--template と --folder のどちらか一方を指定してください");
     if (options.pdfs.isEmpty()) throw UsageError("PDFを指定してください");
+    if (const std::optional<QString> problem = suffix_problem(options.suffix)) throw UsageError(problem->toStdString());
 }
 
 }  // namespace
@@ -65,7 +68,8 @@ QString usage_text() {
         "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
         "\n"
         "進み具合は標準エラーに、最後の集計は標準出力に出します。\n"
-        "終了コード: 0 すべて記入済み / 1 問題のあったPDFがある / 2 使い方やテンプレートの誤り\n");
+        "終了コード: 0 すべてのPDFのすべての記入欄を書き込んだ / 1 問題か警告のあったPDFがある（記入できない、\n"
+        "  印鑑がない・読めない、ページがない、ページの外にある記入欄など）/ 2 使い方やテンプレートの誤り\n");
 }
 
 }  // namespace kakiro::cli

@@ -45,6 +45,12 @@ QString stem_of(const QString& path) {
     return split_extension(QFileInfo(path).fileName()).stem;
 }
 
+std::optional<QString> suffix_problem(const QString& suffix) {
+    if (suffix.contains(QLatin1Char('/')) || suffix.contains(QLatin1Char('\\')))
+        return QStringLiteral("出力ファイル名の末尾にフォルダの区切り（/ や \\）は使えません: %1").arg(suffix);
+    return std::nullopt;
+}
+
 QString out_path(const QString& in_path, const QString& suffix) {
     const QFileInfo input(in_path);
     const NameParts name = split_extension(input.fileName());

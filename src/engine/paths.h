@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kakiro {
 
 // True when the lower-case form of the path ends in ".pdf"; nothing else is
@@ -29,6 +31,11 @@ NameParts split_extension(const QString& file_name);
 
 // The file name of `path` without folder and extension.
 QString stem_of(const QString& path);
+
+// Why a suffix cannot make an output name beside its input (it holds a
+// folder separator, so the output would land in another folder); absent
+// for a suffix that can.
+std::optional<QString> suffix_problem(const QString& suffix);
 
 // The output beside the input: stem + suffix (as typed) + extension.
 QString out_path(const QString& in_path, const QString& suffix);

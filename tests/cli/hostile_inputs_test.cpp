@@ -108,13 +108,15 @@ TEST_F(HostileInputsTest, DamagedFilesNeverSucceedWithFewerReadablePages) {
         const char* name;
         QByteArray bytes;
         QStringList readable;  // the page texts of the input that a reader shows
+        const char* dropped;   // the warning for a page left out, if any
     } cases[] = {
         {"wrong-length", three_pages({}, "<< /Length 5 >>\nstream\nBT /F1 12 Tf 72 700 Td (Page 2) Tj ET\nendstream"),
-         {"Page 1", "Page 2", "Page 3"}},
-        {"duplicated-resources", three_pages("/Resources << /Font << /F1 3 0 R >> >>"), {"Page 1", "Page 2", "Page 3"}},
-        {"broken-object-header", broken_header, {"Page 1", "Page 3"}},
+         {"Page 1", "Page 2", "Page 3"}, nullptr},
+        {"duplicated-resources", three_pages("/Resources << /Font << /F1 3 0 R >> >>"), {"Page 1", "Page 2", "Page 3"},
+         nullptr},
+        {"broken-object-header", broken_header, {"Page 1", "Page 3"}, "broken-object-header.pdf: 2 ページ目を読めないため除きました"},
         {"page-less", testing::pdf_from_objects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
-         {}},
+         {}, nullptr},
     };
     for (const auto& c : cases) {
         const QString in = put(QString::fromUtf8(c.name) + ".pdf", c.bytes);
@@ -126,7 +128,11 @@ TEST_F(HostileInputsTest, DamagedFilesNeverSucceedWithFewerReadablePages) {
             EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
             continue;
         }
-        ASSERT_EQ(run.status, 0) << c.name << run.out.toStdString();
+        // A page left out is said, and an unattended run notices it.
+        ASSERT_EQ(run.status, c.dropped ? 1 : 0) << c.name << run.out.toStdString();
+        if (c.dropped) {
+            EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.dropped))) << c.name << run.out.toStdString();
+        }
         // Both MuPDF and poppler read every page the input showed.
         const QString scratch = home.file("scratch.txt");
         EXPECT_EQ(run_program("mutool", {"draw", "-q", "-F", "txt", "-o", scratch, out}).status, 0) << c.name;
@@ -144,7 +150,6 @@ TEST_F(HostileInputsTest, AnOutputThatReachesAnInputIsRefused) {
     const QString a = put("a.pdf", three_pages());
     const QString b = put("b.pdf", three_pages());
     const QByteArray original = testing::read_bytes(a);
-    QDir().mkpath(home.file("a_x"));
     const auto unchanged = [&] { return testing::read_bytes(a) == original && testing::read_bytes(b) == original; };
 
     // The output name is a link to the input itself.
@@ -155,9 +160,11 @@ TEST_F(HostileInputsTest, AnOutputThatReachesAnInputIsRefused) {
     EXPECT_TRUE(QFileInfo(home.file("a_記入済.pdf")).isSymLink());
     QFile::remove(home.file("a_記入済.pdf"));
 
-    // "a" + "_x/../b" + ".pdf" spells the other input.
+    // "a" + "_x/../b" + ".pdf" would spell the other input: a suffix never
+    // holds a folder separator.
     run = kakiro_fill({"--template", tpl, "--suffix", "_x/../b", a, b});
-    EXPECT_TRUE(run.out.contains("a.pdf: 出力先が別の入力ファイルと同じです（b.pdf）")) << run.out.toStdString();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains("フォルダの区切り")) << run.err.toStdString();
 
     // The output name is a hard link to the other input, or is the other input.
     ASSERT_EQ(::link(QFile::encodeName(b).constData(), QFile::encodeName(home.file("a_記入済.pdf")).constData()), 0);

@@ -7,6 +7,7 @@
 #include "engine/pdf/document.h"
 #include "cli_process.h"
 #include "engine/records/template_file.h"
+#include "engine/stores/stamp_library.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
 #include "test_files.h"
@@ -94,6 +95,45 @@ TEST_F(KakiroFillTest, ProblemLinesGiveStatusOne) {
     EXPECT_EQ(testing::read_bytes(good), before);
 }
 
+// 0 only when every field of every file shows on its page: an unattended
+// run must notice a form that went out without its seal or a field.
+TEST_F(KakiroFillTest, ExitStatusSaysWhetherEveryFieldShows) {
+    save_stamps(Json::array({Json{{"id", "0badf00d"}, {"name", "壊れ印"}, {"data", QByteArray("no image").toBase64().toStdString()},
+                                  {"w", 10}, {"h", 10}}}));
+    const QString one_page = form("form.pdf");
+    const QString dropped = home.file("dropped.pdf");
+    testing::write_bytes(dropped, testing::pdf_from_objects(
+                                      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 42] /Count 2 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+                                       testing::stream_object("0 0 1 rg 10 10 50 50 re f")}));
+    const struct {
+        const char* what;
+        QString pdf;
+        const char* field;
+        int status;
+        const char* line;  // in the summary
+    } cases[] = {
+        {"clean", one_page, R"({"value": "X", "x": 72, "y": 72})", 0, "完了: 1 件"},
+        {"missing seal", one_page, R"({"type": "image", "stamp_id": "gone", "name": "社印", "x": 72, "y": 72})", 1,
+         "form.pdf: 印鑑が見つかりません: 社印"},
+        {"undecodable seal", one_page, R"({"type": "image", "stamp_id": "0badf00d", "name": "壊れ印", "x": 72, "y": 72})", 1,
+         "form.pdf: 印鑑の画像を読めません: 壊れ印"},
+        {"missing page", one_page, R"({"value": "X", "page": 1, "x": 72, "y": 72})", 1,
+         "form.pdf: 2 ページ目がありません（固定文字「X」）"},
+        {"outside the page", one_page, R"({"value": "X", "x": -72.7, "y": 72})", 1,
+         "form.pdf: 記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「X」）"},
+        {"dropped page", dropped, R"({"value": "X", "x": 72, "y": 72})", 1, "dropped.pdf: 2 ページ目を読めないため除きました"},
+    };
+    for (const auto& c : cases) {
+        const Json fields = Json::array({Json::parse(c.field), Json::parse(R"({"value": "KEPT", "x": 72, "y": 300})")});
+        const QString tpl = template_file("t.kktpl.json", Json{{"name", "t"}, {"signature", Json::array()}, {"fields", fields}});
+        const ProcessResult run = kakiro_fill({"--template", tpl, c.pdf});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.line))) << c.what << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith("完了: 1 件")) << c.what;  // the rest of the file is written
+    }
+}
+
 TEST_F(KakiroFillTest, UsageErrorsGiveStatusTwo) {
     const QString pdf = form("a.pdf");
     const QString tpl = template_file("t.kktpl.json", filling_template());
@@ -111,6 +151,8 @@ TEST_F(KakiroFillTest, UsageErrorsGiveStatusTwo) {
         {"--template", tpl, "--bogus", pdf},
         {"--template", tpl, "--answer", "no equals sign", pdf},
         {"--template"},
+        {"--template", tpl, "--suffix", "/../../escaped", pdf},
+        {"--template", tpl, "--suffix", "_x\\..\\y", pdf},
     };
     for (const QStringList& args : cases) {
         const ProcessResult run = kakiro_fill(args);

@@ -146,12 +146,21 @@ TEST_F(BatchRunTest, PromptsAskedOncePerLabelAndFileNeverCarried) {
     EXPECT_FALSE(b.contains("a.pdf"));
 }
 
-TEST_F(BatchRunTest, FileWithNothingWrittenGetsItsLineAndItsOutput) {
+// A second run that writes nothing must not take the first run's good
+// output with it.
+TEST_F(BatchRunTest, FileWithNothingWrittenGetsItsLineAndKeepsTheEarlierOutput) {
+    const QStringList files{form("a.pdf")};
+    const std::vector<Json> templates{tpl("t", Json::array({prompt("氏名", 100)}))};
+    ASSERT_EQ(run_batch(files, templates, "_out", Asker().fn()).done, 1);
+    const QByteArray first = testing::read_bytes(home.file("a_out.pdf"));
+    ASSERT_TRUE(text_of(home.file("a_out.pdf")).contains("氏名@a.pdf"));
+
     const AskAnswer cancel = [](const QString&, const QString&) { return QString(); };
-    const BatchResult result = run_batch({form("a.pdf")}, {tpl("t", Json::array({prompt("宛名", 100)}))}, "_out", cancel);
+    const BatchResult result = run_batch(files, templates, "_out", cancel);
     EXPECT_EQ(result.done, 0);
     EXPECT_EQ(result.problems, QStringList{"a.pdf: 記入箇所がありません"});
-    EXPECT_TRUE(QFileInfo::exists(home.file("a_out.pdf")));
+    EXPECT_EQ(testing::read_bytes(home.file("a_out.pdf")), first);
+    EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});  // no temporary left either
 }
 
 TEST_F(BatchRunTest, FolderLoadingSkipsWhatDoesNotRead) {

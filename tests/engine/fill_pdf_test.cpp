@@ -415,8 +415,54 @@ TEST_F(FillPdfTest, HostileValuesNeverCrash) {
         {"type": "image", "stamp_id": "x", "w": 1e300, "h": 0, "x": 1, "y": 1}])");
     Json all = fields;
     all.push_back(text_field(0, 10, 10, std::string(1 << 20, 'x').c_str()));
-    EXPECT_EQ(fill_pdf(in, out("out.pdf"), template_of(all), answers), 4);
+    QStringList warnings;
+    EXPECT_EQ(fill_pdf(in, out("out.pdf"), template_of(all), answers, &warnings), 1);
+    EXPECT_EQ(warnings.size(), 5) << warnings.join('\n').toStdString();
     EXPECT_EQ(pdf::Document::open(out("out.pdf")).page_count(), 1);
+}
+
+// A field is counted only where the page shows it; every other one is named
+// in a warning, and the rest of the file is written.
+TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
+    save_stamps(Json::array({Json{{"id", "0badf00d"}, {"name", "壊れ印"}, {"data", QByteArray("not an image").toBase64().toStdString()},
+                                  {"w", 10}, {"h", 10}}}));
+    const QString in = fixture("in.pdf", {FixturePage{}});
+    const struct {
+        const char* what;
+        const char* field;
+        const char* warning;  // empty: written
+    } cases[] = {
+        {"upright, inside", R"({"value": "見本", "x": 100, "y": 100})", ""},
+        {"partly off the left edge", R"({"value": "見本", "x": -5, "y": 100})", ""},
+        {"on a page the PDF lacks", R"({"value": "見本", "page": 2, "x": 100, "y": 100})",
+         "3 ページ目がありません（固定文字「見本」）"},
+        {"far right", R"({"value": "見本", "x": 5000, "y": 100})", "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「見本」）"},
+        {"dragged off the left", R"({"value": "見本", "x": -72.7, "y": 100})",
+         "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「見本」）"},
+        {"beyond any page", R"({"value": "見本", "x": 1e308, "y": 1e308})",
+         "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「見本」）"},
+        {"size 0", R"({"value": "見本", "fontsize": 0, "x": 100, "y": 100})",
+         "記入欄の大きさがページに合わないため書き込めません（固定文字「見本」）"},
+        {"size 1e9", R"({"value": "見本", "fontsize": 1e9, "x": 100, "y": 100})",
+         "記入欄の大きさがページに合わないため書き込めません（固定文字「見本」）"},
+        {"seal box without height", R"({"type": "image", "stamp_id": "0badf00d", "name": "壊れ印", "w": 40, "h": 0, "x": 100, "y": 100})",
+         "記入欄の大きさがページに合わないため書き込めません（画像（押印）「壊れ印」）"},
+        {"seal missing", R"({"type": "image", "stamp_id": "nope", "name": "社印", "x": 100, "y": 100})",
+         "印鑑が見つかりません: 社印"},
+        {"seal that does not decode", R"({"type": "image", "stamp_id": "0badf00d", "name": "壊れ印", "x": 100, "y": 100})",
+         "印鑑の画像を読めません: 壊れ印"},
+    };
+    for (const auto& c : cases) {
+        const Json field = Json::parse(c.field);
+        QStringList warnings;
+        const QString output = out(QStringLiteral("out %1.pdf").arg(c.what));
+        const Json fields = Json::array({field, text_field(0, 300, 300, "kept")});
+        const int expected = std::string(c.warning).empty() ? 2 : 1;
+        EXPECT_EQ(fill_pdf(in, output, template_of(fields), answers, &warnings), expected) << c.what;
+        EXPECT_EQ(warnings, std::string(c.warning).empty() ? QStringList() : QStringList{QString::fromUtf8(c.warning)})
+            << c.what << ": " << warnings.join('\n').toStdString();
+        EXPECT_TRUE(pdf::Document::open(output).page(0).text().contains("kept")) << c.what;
+    }
 }
 
 TEST_F(FillPdfTest, OutputPassesIndependentChecks) {
@@ -447,6 +493,63 @@ TEST_F(FillPdfTest, OutputPassesIndependentChecks) {
 // The Japanese font names the Gothic face MuPDF draws it with, carries every
 // key PDF 32000-1 asks of its descriptor, and maps its codes back to the
 // text written, as independent tools read them.
+// A one-page PDF whose /Contents is `contents`, with `streams` as objects
+// 4, 5...; the page's font is Helvetica as /F1.
+QByteArray page_with_contents(const QByteArray& contents, const QList<QByteArray>& streams) {
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
+        "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents " + contents + " >>",
+    };
+    objects << streams;
+    return testing::pdf_from_objects(objects);
+}
+
+// Whatever the form's own content leaves behind, the seal shows in its box
+// at full size, the form's content still shows, and the output is valid.
+TEST_F(FillPdfTest, FormContentCannotHideOurFields) {
+    testing::write_bytes(home.file("seal.png"), testing::png_bytes(40, 20));
+    const std::optional<QString> id = add_stamp(QStringLiteral("印"), home.file("seal.png"));
+    ASSERT_TRUE(id);
+    const Json seal = Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"x", 100}, {"y", 100}, {"w", 80}, {"h", 40}};
+    // The form draws a blue square whose shown top-left is (300, 492).
+    const QByteArray square = "0 0 1 rg 300 300 50 50 re f";
+    const QByteArray undecodable = "<< /Length 20 /Filter /FlateDecode >>\nstream\nthis is not zlib....\nendstream";
+    const struct {
+        const char* what;
+        QByteArray contents;
+        QList<QByteArray> streams;
+    } cases[] = {
+        {"an unmatched Q, then a clip", "4 0 R", {testing::stream_object(square + " Q 0 0 1 1 re W n")}},
+        {"unmatched Q's, then a scale", "4 0 R", {testing::stream_object(square + " Q Q Q 0.2 0 0 0.2 0 0 cm")}},
+        {"q's left open with a clip", "4 0 R", {testing::stream_object(square + " q q 0 0 1 1 re W n")}},
+        {"an undecodable first stream", "[4 0 R 5 0 R]", {undecodable, testing::stream_object(square)}},
+        {"a missing object in the array", "[4 0 R 7 0 R]", {testing::stream_object(square)}},
+        {"an open string at the end", "4 0 R", {testing::stream_object(square + " BT /F1 12 Tf (never closed")}},
+    };
+    for (const auto& c : cases) {
+        const QString in = home.file(QStringLiteral("in %1.pdf").arg(c.what));
+        const QString output = home.file(QStringLiteral("out %1.pdf").arg(c.what));
+        testing::write_bytes(in, page_with_contents(c.contents, c.streams));
+        ASSERT_EQ(fill_pdf(in, output, template_of(Json::array({seal})), answers), 1) << c.what;
+
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(pdf::Document::open(output).page(0).render_png(1, false), "PNG")) << c.what;
+        EXPECT_GT(image.pixelColor(110, 120).red(), 150) << c.what;  // the seal's opaque half, where placed
+        EXPECT_LT(image.pixelColor(110, 120).green(), 100) << c.what;
+        EXPECT_GT(image.pixelColor(135, 135).red(), 150) << c.what;  // at full size, not shrunk to a corner
+        EXPECT_EQ(image.pixelColor(97, 120), QColor(Qt::white)) << c.what;
+        EXPECT_GT(image.pixelColor(325, 517).blue(), 150) << c.what;  // the form's own square
+        EXPECT_LT(image.pixelColor(325, 517).red(), 100) << c.what;
+
+        int code = 0;
+        const QString check = run_tool("qpdf", {"--check", output}, &code);
+        EXPECT_EQ(code, 0) << c.what << ": " << check.toStdString();
+        EXPECT_FALSE(check.contains("WARNING")) << c.what << ": " << check.toStdString();
+    }
+}
+
 TEST_F(FillPdfTest, JapaneseFontIsNamedGothicAndExtractsExactly) {
     const QString in = fixture("in.pdf", {FixturePage{}});
     fill_pdf(in, out("out.pdf"),

@@ -9,6 +9,7 @@
 #include "engine/filling/fill_pdf.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
+#include "engine/stores/stamp_library.h"
 
 namespace kakiro::batch {
 namespace {
@@ -23,29 +24,31 @@ void check_output(const QString& file, const QString& output, const QStringList&
     }
 }
 
-// Fills one file; throws with the message of its problem line.
+// Fills one file; throws with the message of its problem line. A file
+// that gets no field writes nothing, so an earlier output stays.
 FileOutcome fill_one(const QString& file, const Choice& choice, const QString& suffix, const AskAnswer& ask,
-                     const QStringList& run_files) {
+                     const QStringList& run_files, const SealImages& seals) {
     const QString base = QFileInfo(file).fileName();
     const QString output = out_path(file, suffix);
     check_output(file, output, run_files);
     PromptCache answers;
     for (const QString& label : gather_prompts(*choice.tpl)) answers.insert(label, ask(base, label));
-    QStringList missing_seals;
-    FileOutcome outcome{file, output, fill_pdf(file, output, *choice.tpl, answers, &missing_seals), std::nullopt, {}};
-    if (outcome.written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
-    // An official form sent without its seal must not pass unnoticed.
-    for (const QString& name : missing_seals)
-        outcome.warnings << file_line(file, QStringLiteral("印鑑が見つかりません: %1").arg(name));
+    QStringList notes;
+    const int written = fill_pdf(file, output, *choice.tpl, answers, &notes, FillOptions{&seals, false});
+    FileOutcome outcome{file, written > 0 ? output : QString(), written, std::nullopt, {}};
+    if (written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
+    // A form sent without its seal, or with a field that does not show,
+    // must not pass unnoticed.
+    for (const QString& note : notes) outcome.warnings << file_line(file, note);
     return outcome;
 }
 
 FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
-                    const AskAnswer& ask, const QStringList& run_files) {
+                    const AskAnswer& ask, const QStringList& run_files, const SealImages& seals) {
     const Assignment assigned = assign_template(file, templates);
     if (!assigned.choice) return {file, {}, 0, assigned.problem, {}};
     try {
-        return fill_one(file, *assigned.choice, suffix, ask, run_files);
+        return fill_one(file, *assigned.choice, suffix, ask, run_files, seals);
     } catch (const std::exception& e) {
         return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}};
     }
@@ -89,8 +92,9 @@ QString BatchResult::summary() const {
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report) {
     BatchResult result;
+    const SealImages seals = stamps_map();  // read and decoded once per run
     for (const QString& file : files) {
-        const FileOutcome outcome = run_one(file, templates, suffix, ask, files);
+        const FileOutcome outcome = run_one(file, templates, suffix, ask, files, seals);
         if (outcome.problem)
             result.problems << *outcome.problem;
         else

@@ -45,7 +45,7 @@ struct FileOutcome {
     QString output;           // empty when nothing was written
     int written = 0;          // fields written
     std::optional<QString> problem;  // the problem line, if any
-    QStringList warnings;            // lines that do not fail the file (a seal missing)
+    QStringList warnings;            // lines that do not fail the file (a seal missing, a field that does not show)
 };
 
 struct BatchResult {

@@ -1,5 +1,8 @@
 #include "engine/filling/fill_pdf.h"
 
+#include <QRectF>
+
+#include <cmath>
 #include <map>
 
 #include "engine/filling/text_runs.h"
@@ -18,14 +21,20 @@ QPointF required_position(const Json& field) {
     return *position;
 }
 
-// One writer per page, made when the page gets its first field.
+// The pages that get fields, each loaded once, with its writer made when
+// the page gets its first field.
 class PageWriters {
 public:
     explicit PageWriters(const pdf::Document& doc) : doc_(doc) {}
 
+    const pdf::Page& page(int index) {
+        auto it = pages_.find(index);
+        if (it == pages_.end()) it = pages_.emplace(index, doc_.page(index)).first;
+        return it->second;
+    }
     pdf::PageWriter& at(int index) {
         auto it = writers_.find(index);
-        if (it == writers_.end()) it = writers_.emplace(index, pdf::PageWriter(doc_.page(index))).first;
+        if (it == writers_.end()) it = writers_.emplace(index, pdf::PageWriter(page(index))).first;
         return it->second;
     }
     void finish() {
@@ -34,47 +43,147 @@ public:
 
 private:
     const pdf::Document& doc_;
+    std::map<int, pdf::Page> pages_;
     std::map<int, pdf::PageWriter> writers_;
+};
+
+// Where a field covers the shown page: a seal its w x h box from its
+// anchor; a text from its baseline up one size, as wide as one size per
+// character at most, so that only a field that surely shows nothing is
+// found off the page.
+QRectF seal_box(const pdf::Page& page, QPointF anchor, QSizeF size) {
+    return QRectF(page.to_display(anchor), size);
+}
+
+QRectF text_box(const pdf::Page& page, QPointF anchor, QSizeF size) {
+    const QPointF baseline = page.to_display(anchor);
+    return QRectF(QPointF(baseline.x(), baseline.y() - size.height()), size);
+}
+
+bool finite(const QRectF& box) {
+    return std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
+           std::isfinite(box.bottom());
+}
+
+// A size that can show on a page whose longer side is `longest`: a text
+// taller than the page, or a seal box larger than it, shows no readable
+// part of itself.
+bool fits(double length, double longest) {
+    return std::isfinite(length) && length > 0 && length <= longest;
+}
+
+class Filling {
+public:
+    Filling(const pdf::Document& doc, const QList<int>& unreadable, const QString& in_path, PromptCache& answers,
+            const SealImages& seals)
+        : doc_(doc), unreadable_(unreadable), in_path_(in_path), answers_(answers), seals_(seals), pages_(doc) {}
+
+    // Writes the field; false, with the reason in `warnings`, when it would
+    // not show.
+    bool write(const Json& field, QStringList& warnings) {
+        const int index = field_page(field);
+        if (index < 0 || index >= doc_.page_count()) {
+            warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(index + 1).arg(field_title(field)));
+            return false;
+        }
+        if (unreadable_.contains(index)) {
+            warn(warnings, QStringLiteral("%1 ページ目を読めないため書き込めません（%2）").arg(index + 1).arg(field_title(field)));
+            return false;
+        }
+        const QPointF anchor = required_position(field);
+        return field_type(field) == QLatin1String("image") ? write_seal(field, index, anchor, warnings)
+                                                             : write_text(field, index, anchor, warnings);
+    }
+
+    void finish() { pages_.finish(); }
+
+private:
+    static void warn(QStringList& warnings, const QString& line) {
+        if (!warnings.contains(line)) warnings << line;
+    }
+
+    // False, with its warning, for a box whose size cannot show (`sized`
+    // tells which of its sides count) or that lies wholly off the visible
+    // page.
+    using BoxOf = QRectF (*)(const pdf::Page&, QPointF, QSizeF);
+    struct Box {
+        QSizeF size;
+        BoxOf place;
+        bool width_counts;
+    };
+    bool shows(const Json& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
+        const pdf::Page& page = pages_.page(index);
+        const pdf::Rect visible = page.rect();
+        const double longest = std::max(visible.width(), visible.height());
+        if (!fits(box.size.height(), longest) || (box.width_counts && !fits(box.size.width(), longest))) {
+            warn(warnings, QStringLiteral("記入欄の大きさがページに合わないため書き込めません（%1）").arg(field_title(field)));
+            return false;
+        }
+        const QRectF placed = box.place(page, anchor, box.size);
+        if (finite(placed) && placed.intersects(QRectF(0, 0, visible.width(), visible.height()))) return true;
+        warn(warnings, QStringLiteral("記入欄がページの外にあるため書き込めません（%1 ページ目、%2）")
+                           .arg(index + 1)
+                           .arg(field_title(field)));
+        return false;
+    }
+
+    bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const QByteArray seal = seals_.value(field_stamp_id(field));
+        if (seal.isEmpty()) {
+            warn(warnings, QStringLiteral("印鑑が見つかりません: %1").arg(field_seal_name(field)));
+            return false;
+        }
+        const QSizeF size(field_w(field), field_h(field));
+        if (!shows(field, index, anchor, Box{size, seal_box, true}, warnings)) return false;
+        try {
+            pages_.at(index).add_image(anchor, size, seal);
+        } catch (const pdf::PdfError&) {
+            // Too large to register, or not an image MuPDF decodes: the seal
+            // is named and the rest of the file is written.
+            warn(warnings, QStringLiteral("印鑑の画像を読めません: %1").arg(field_seal_name(field)));
+            return false;
+        }
+        return true;
+    }
+
+    bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const QString text = resolve_value(field, in_path_, answers_, &doc_);
+        if (text.isEmpty()) return false;
+        const double size = field_fontsize(field);
+        const QSizeF box(size * std::max<qsizetype>(1, text.size()), size);
+        if (!shows(field, index, anchor, Box{box, text_box, false}, warnings)) return false;
+        insert_text_autofont(pages_.at(index), anchor, text, size);
+        return true;
+    }
+
+    const pdf::Document& doc_;
+    const QList<int>& unreadable_;
+    const QString& in_path_;
+    PromptCache& answers_;
+    const SealImages& seals_;
+    PageWriters pages_;
 };
 
 }  // namespace
 
 int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache,
-             QStringList* missing_seals) {
-    const auto seal_missing = [&](const Json& field) {
-        if (missing_seals && !missing_seals->contains(field_seal_name(field))) *missing_seals << field_seal_name(field);
-    };
+             QStringList* warnings, const FillOptions& options) {
     if (same_file(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
     const pdf::Document doc = pdf::Document::open(in_path);
     // A file without a page to write on is broken, whatever the template.
-    if (doc.readable_page_count() == 0) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
-    const QMap<QString, QByteArray> seals = stamps_map();
-    const int page_count = doc.page_count();
-    PageWriters pages(doc);
+    const QList<int> unreadable = doc.unreadable_pages();
+    if (unreadable.size() == doc.page_count()) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
+    const SealImages seals = options.seals ? *options.seals : stamps_map();
+    QStringList notes;
+    Filling filling(doc, unreadable, in_path, prompt_cache, seals);
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
-        const int page = field_page(field);
-        if (page < 0 || page >= page_count) continue;
-        if (field_type(field) == QLatin1String("image")) {
-            const QByteArray seal = seals.value(field_stamp_id(field));
-            if (seal.isEmpty()) {
-                seal_missing(field);
-                continue;
-            }
-            try {
-                pages.at(page).add_image(required_position(field), QSizeF(field_w(field), field_h(field)), seal);
-            } catch (const pdf::ImageTooLarge&) {
-                seal_missing(field);  // a seal no registration accepts counts as not registered
-                continue;
-            }
-        } else {
-            const QString text = resolve_value(field, in_path, prompt_cache, &doc);
-            if (text.isEmpty()) continue;
-            insert_text_autofont(pages.at(page), required_position(field), text, field_fontsize(field));
-        }
-        ++written;
+        if (filling.write(field, notes)) ++written;
     }
-    pages.finish();
+    for (const int index : unreadable) notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(index + 1);
+    if (warnings) *warnings << notes;
+    if (written == 0 && !options.write_when_empty) return 0;
+    filling.finish();
     doc.save(out_path);
     return written;
 }

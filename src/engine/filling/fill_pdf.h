@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +16,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Seal id to the image file's bytes, as the stamp library holds them.
+using SealImages = QMap<QString, QByteArray>;
+
+struct FillOptions {
+    // The seals to use; null: read the stamp library now. A batch reads it
+    // once and hands it to every fill.
+    const SealImages* seals = nullptr;
+    // False: a fill that writes no field leaves no output, so an earlier
+    // output of the same name stays as it was.
+    bool write_when_empty = true;
+};
+
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the
-// number of fields written. The input is never changed, and `out_path` is
-// replaced only by a complete output. Throws pdf::PdfError or FillError
-// with the reason; no output is left then. The names of seals that fields
-// ask for but the library lacks (or cannot use) go to `missing_seals`,
-// each once.
+// number of fields written, counting only fields that stand on the visible
+// page. The input is never changed, and `out_path` is replaced only by a
+// complete output. Throws pdf::PdfError or FillError with the reason; no
+// output is left then. A field that cannot be written where the page shows
+// it (its page missing, its box off the visible page or without a size,
+// its seal missing or unreadable) is not written and adds a line, in
+// Japanese and naming the field, to `warnings`, each line once.
 int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache,
-             QStringList* missing_seals = nullptr);
+             QStringList* warnings = nullptr, const FillOptions& options = {});
 
 }  // namespace kakiro

@@ -17,19 +17,23 @@ constexpr int MAX_OBJECTS_TO_MERGE = 2000;
 
 using StreamHandle = Handle<fz_stream, fz_drop_stream>;
 
-int readable_pages(const PdfDocumentHandle& doc) {
+QList<int> unreadable_pages(const PdfDocumentHandle& doc) {
     const int count = call(doc.ctx(), pdf_count_pages, doc.get());
-    int readable = 0;
+    QList<int> unreadable;
     for (int i = 0; i < count; ++i) {
         try {
             pdf_page* page = call(doc.ctx(), pdf_load_page, doc.get(), i);
             const PageHandle owned(doc.context(), reinterpret_cast<fz_page*>(page));
-            readable += pdf_is_dict(doc.ctx(), page->obj) ? 1 : 0;
+            if (!pdf_is_dict(doc.ctx(), page->obj)) unreadable << i;
         } catch (const PdfError&) {
-            // a page MuPDF cannot load is not counted
+            unreadable << i;
         }
     }
-    return readable;
+    return unreadable;
+}
+
+int readable_pages(const PdfDocumentHandle& doc) {
+    return call(doc.ctx(), pdf_count_pages, doc.get()) - static_cast<int>(unreadable_pages(doc).size());
 }
 
 // How many pages of written bytes MuPDF reads back.
@@ -92,8 +96,8 @@ const DocumentData& Document::data() const {
     return *shared_data();
 }
 
-int Document::readable_page_count() const {
-    return readable_pages(data().doc);
+QList<int> Document::unreadable_pages() const {
+    return pdf::unreadable_pages(data().doc);
 }
 
 int Document::page_count() const {

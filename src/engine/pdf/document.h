@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -22,8 +23,9 @@ public:
     static Document blank(double width, double height);
 
     int page_count() const;
-    // The pages MuPDF can load; fewer than page_count() in a damaged file.
-    int readable_page_count() const;
+    // The pages (numbered from 0) MuPDF cannot load, in a damaged file; a
+    // saved copy leaves them out.
+    QList<int> unreadable_pages() const;
     Page page(int index) const;
     // Writes the document, as changed in memory, compactly (unused objects
     // removed, duplicates merged up to two thousand objects, streams

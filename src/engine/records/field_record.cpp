@@ -137,4 +137,14 @@ double field_h(const Json& field) {
     return number_member(field, "h", DEFAULT_STAMP_W);
 }
 
+QString field_title(const Json& field) {
+    const QString type = field_type(field);
+    QString detail;
+    if (type == QLatin1String("fixed")) detail = field_value(field);
+    if (type == QLatin1String("prompt")) detail = field_label(field);
+    if (type == QLatin1String("image")) detail = field_seal_name(field);
+    const QString label = TYPE_LABEL(type);
+    return detail.isEmpty() ? label : label + QStringLiteral("「") + detail + QStringLiteral("」");
+}
+
 }  // namespace kakiro

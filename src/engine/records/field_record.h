@@ -35,6 +35,10 @@ QString field_seal_name(const Json& field);   // the seal's name as stored, else
 double field_w(const Json& field);            // DEFAULT_STAMP_W
 double field_h(const Json& field);            // DEFAULT_STAMP_W
 
+// How a message names a field: its type's label and, where it has one,
+// what tells it apart: 固定文字「株式会社」.
+QString field_title(const Json& field);
+
 // Writers, as the editor stores what the user placed: positions and sizes
 // rounded to one decimal of a point. A member already present keeps its
 // place in the record; a new one is appended.
