@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
+#include "engine/stores/stamp_library.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
 #include "test_files.h"
@@ -73,6 +74,33 @@ TEST_F(BatchRunTest, MissingSealsAreNamedPerFileWithoutFailingIt) {
                                             "b.pdf: 印鑑が見つかりません: 社印", "b.pdf: 印鑑が見つかりません: 0badf00d"}));
     EXPECT_EQ(result.summary(), "完了: 2 件\n\n【エラー / 警告】\n" + result.warnings.join('\n'));
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
+}
+
+// The store is read when the first seal is needed and kept for the run: a
+// store that goes away after the first file still seals the second, and a
+// store that does not read is said once, with its reason.
+TEST_F(BatchRunTest, TheSealStoreIsReadOncePerRun) {
+    testing::write_bytes(home.file("seal.png"), testing::png_bytes(20, 20));
+    const std::optional<QString> id = add_stamp(QStringLiteral("社印"), home.file("seal.png"));
+    ASSERT_TRUE(id);
+    const Json seal = Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"name", "社印"}, {"x", 300}, {"y", 300}};
+    const Json fields = Json::array({seal, prompt("宛名", 100)});
+    const AskAnswer spoil_store_after_first = [&](const QString& base, const QString&) {
+        if (base == "b.pdf") testing::write_bytes(stamps_path(), "{");
+        return QStringLiteral("様");
+    };
+    const BatchResult kept = run_batch({form("a.pdf"), form("b.pdf")}, {tpl("t", fields)}, "_out", spoil_store_after_first);
+    EXPECT_EQ(kept.done, 2);
+    EXPECT_TRUE(kept.warnings.isEmpty()) << kept.warnings.join('\n').toStdString();
+
+    const BatchResult unread = run_batch({form("a.pdf"), form("b.pdf")}, {tpl("t", fields)}, "_again", Asker().fn());
+    EXPECT_EQ(unread.warnings.size(), 3) << unread.warnings.join('\n').toStdString();
+    EXPECT_TRUE(unread.warnings[0].startsWith("a.pdf: 印鑑の登録ファイルを読めません（JSON の書式が正しくありません"))
+        << unread.warnings[0].toStdString();
+    EXPECT_EQ(unread.warnings.mid(1), (QStringList{"a.pdf: 印鑑が見つかりません: 社印", "b.pdf: 印鑑が見つかりません: 社印"}));
+
+    // A run without seals does not read the store, so it has nothing to say about it.
+    EXPECT_TRUE(run_batch({form("c.pdf")}, {tpl("t", Json::array({fixed("X")}))}, "_out", Asker().fn()).warnings.isEmpty());
 }
 
 TEST_F(BatchRunTest, EmptySuffixRefusesEveryFile) {

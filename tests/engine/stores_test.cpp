@@ -5,10 +5,13 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include "engine/base64.h"
 #include "engine/clock.h"
+#include "engine/home_folder.h"
 #include "engine/stores/fixed_text_history.h"
 #include "engine/stores/stamp_library.h"
 #include "temp_home.h"
@@ -247,6 +250,23 @@ TEST_F(StoreTest, HomeThatCannotBeWrittenFailsNothing) {
     EXPECT_TRUE(load_history().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home.file("no such folder")));
     qputenv("HOME", home_path);
+}
+
+// Without HOME the stores live in the home folder of the user database,
+// never in the root folder. Only the path is asked for: no file is touched.
+TEST(HomeFolder, WithoutHomeComesFromTheUserDatabase) {
+    const testing::TempHome home;
+    const QByteArray saved_home = qgetenv("HOME");
+    const QByteArray saved_profile = qgetenv("USERPROFILE");
+    qunsetenv("HOME");
+    qunsetenv("USERPROFILE");
+    const QString found = home_folder();
+    qputenv("HOME", saved_home);
+    qputenv("USERPROFILE", saved_profile);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user && user->pw_dir);
+    EXPECT_EQ(found, QString::fromLocal8Bit(user->pw_dir));
+    EXPECT_EQ(stamps_path(), home.file(".kakiro_stamps.json"));  // HOME, where set, still decides
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/filling/fill_pdf.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
-#include "engine/stores/stamp_library.h"
 
 namespace kakiro::batch {
 namespace {
@@ -27,7 +26,7 @@ void check_output(const QString& file, const QString& output, const QStringList&
 // Fills one file; throws with the message of its problem line. A file
 // that gets no field writes nothing, so an earlier output stays.
 FileOutcome fill_one(const QString& file, const Choice& choice, const QString& suffix, const AskAnswer& ask,
-                     const QStringList& run_files, const SealImages& seals) {
+                     const QStringList& run_files, SealImages& seals) {
     const QString base = QFileInfo(file).fileName();
     const QString output = out_path(file, suffix);
     check_output(file, output, run_files);
@@ -44,7 +43,7 @@ FileOutcome fill_one(const QString& file, const Choice& choice, const QString& s
 }
 
 FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
-                    const AskAnswer& ask, const QStringList& run_files, const SealImages& seals) {
+                    const AskAnswer& ask, const QStringList& run_files, SealImages& seals) {
     const Assignment assigned = assign_template(file, templates);
     if (!assigned.choice) return {file, {}, 0, assigned.problem, {}};
     try {
@@ -92,7 +91,7 @@ QString BatchResult::summary() const {
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report) {
     BatchResult result;
-    const SealImages seals = stamps_map();  // read and decoded once per run
+    SealImages seals;  // read and decoded once per run
     for (const QString& file : files) {
         const FileOutcome outcome = run_one(file, templates, suffix, ask, files, seals);
         if (outcome.problem)

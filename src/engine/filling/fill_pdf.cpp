@@ -75,7 +75,7 @@ bool fits(double length, double longest) {
 class Filling {
 public:
     Filling(const pdf::Document& doc, const QList<int>& unreadable, const QString& in_path, PromptCache& answers,
-            const SealImages& seals)
+            SealImages& seals)
         : doc_(doc), unreadable_(unreadable), in_path_(in_path), answers_(answers), seals_(seals), pages_(doc) {}
 
     // Writes the field; false, with the reason in `warnings`, when it would
@@ -128,8 +128,9 @@ private:
     }
 
     bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const QByteArray seal = seals_.value(field_stamp_id(field));
+        const QByteArray seal = seals_.image(field_stamp_id(field));
         if (seal.isEmpty()) {
+            if (const std::optional<QString> unread = seals_.unread_store()) warn(warnings, *unread);
             warn(warnings, QStringLiteral("印鑑が見つかりません: %1").arg(field_seal_name(field)));
             return false;
         }
@@ -160,7 +161,7 @@ private:
     const QList<int>& unreadable_;
     const QString& in_path_;
     PromptCache& answers_;
-    const SealImages& seals_;
+    SealImages& seals_;
     PageWriters pages_;
 };
 
@@ -173,9 +174,9 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     // A file without a page to write on is broken, whatever the template.
     const QList<int> unreadable = doc.unreadable_pages();
     if (unreadable.size() == doc.page_count()) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
-    const SealImages seals = options.seals ? *options.seals : stamps_map();
+    SealImages library_now;
     QStringList notes;
-    Filling filling(doc, unreadable, in_path, prompt_cache, seals);
+    Filling filling(doc, unreadable, in_path, prompt_cache, options.seals ? *options.seals : library_now);
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
         if (filling.write(field, notes)) ++written;

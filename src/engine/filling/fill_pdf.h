@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include "engine/filling/field_value.h"
 #include "engine/records/json.h"
+#include "engine/stores/stamp_library.h"
 
 namespace kakiro {
 
@@ -16,13 +15,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Seal id to the image file's bytes, as the stamp library holds them.
-using SealImages = QMap<QString, QByteArray>;
-
 struct FillOptions {
-    // The seals to use; null: read the stamp library now. A batch reads it
-    // once and hands it to every fill.
-    const SealImages* seals = nullptr;
+    // The seals to use; null: the stamp library as it is now. A batch
+    // hands the same one to every fill, so the store is read once.
+    SealImages* seals = nullptr;
     // False: a fill that writes no field leaves no output, so an earlier
     // output of the same name stays as it was.
     bool write_when_empty = true;

@@ -52,9 +52,9 @@ void save_stamps(const Json& stamps) {
     write_store(stamps_path(), stamps);
 }
 
-QMap<QString, QByteArray> stamps_map() {
+QMap<QString, QByteArray> stamps_map(QString* problem) {
     QMap<QString, QByteArray> seals;
-    for (const Json& entry : load_stamps()) {
+    for (const Json& entry : read_store(stamps_path(), problem).value_or(Json::array())) {
         if (!entry.is_object()) continue;
         const auto id = entry.find("id");
         const auto data = entry.find("data");
@@ -64,6 +64,18 @@ QMap<QString, QByteArray> stamps_map() {
         if (bytes) seals.insert(to_qstring(id->get<std::string>()), *bytes);
     }
     return seals;
+}
+
+QByteArray SealImages::image(const QString& id) {
+    if (!loaded_) images_ = stamps_map(&problem_);
+    loaded_ = true;
+    return images_.value(id);
+}
+
+std::optional<QString> SealImages::unread_store() {
+    if (problem_.isEmpty() || told_) return std::nullopt;
+    told_ = true;
+    return QStringLiteral("印鑑の登録ファイルを読めません（%1）").arg(problem_);
 }
 
 std::optional<QString> add_stamp(const std::optional<QString>& name, const QString& path) {

@@ -20,7 +20,26 @@ Json load_stamps();
 void save_stamps(const Json& stamps);
 
 // Seal id to the image file's bytes, for the entries whose data decodes.
-QMap<QString, QByteArray> stamps_map();
+// Where the store exists but does not read, `problem` receives why.
+QMap<QString, QByteArray> stamps_map(QString* problem = nullptr);
+
+// The library's images, read when a seal is first asked for and then kept:
+// a batch reads and decodes the store once, and a fill without seals not
+// at all.
+class SealImages {
+public:
+    // The image of the seal with that id; empty when the library lacks it.
+    QByteArray image(const QString& id);
+    // Why the store could not be read, given once: later calls return
+    // nothing, so a run says it once.
+    std::optional<QString> unread_store();
+
+private:
+    bool loaded_ = false;
+    bool told_ = false;
+    QMap<QString, QByteArray> images_;
+    QString problem_;
+};
 
 // Registers an image file; its new id, or absent when the file cannot be
 // read or decoded as an image (the library is then untouched). An empty or

@@ -26,13 +26,17 @@ bool keep_unreadable_aside(const QString& path) {
 
 }  // namespace
 
-std::optional<Json> read_store(const QString& path) {
+std::optional<Json> read_store(const QString& path, QString* problem) {
+    const auto fail = [&](const QString& why) -> std::optional<Json> {
+        if (problem && QFileInfo::exists(path)) *problem = why;
+        return std::nullopt;
+    };
     try {
         Json value = read_json_file(path);
-        if (!value.is_array()) return std::nullopt;
+        if (!value.is_array()) return fail(QStringLiteral("一覧（JSON の配列）ではありません"));
         return value;
-    } catch (const JsonFileError&) {
-        return std::nullopt;
+    } catch (const JsonFileError& e) {
+        return fail(QString::fromUtf8(e.what()));
     }
 }
 

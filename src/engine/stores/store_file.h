@@ -12,8 +12,9 @@ namespace kakiro {
 // fails toward its caller.
 
 // The stored array; absent when the file is missing, unreadable, not
-// JSON, prefixed by a byte-order mark or not an array.
-std::optional<Json> read_store(const QString& path);
+// JSON, prefixed by a byte-order mark or not an array. Where a file that
+// exists does not read, `problem` receives why.
+std::optional<Json> read_store(const QString& path, QString* problem = nullptr);
 
 // Replaces the store with `array` on one line. A file that exists but does
 // not read as a store is first renamed aside (name.unreadable-YYYYMMDD-hhmmss)
