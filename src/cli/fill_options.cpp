@@ -1,5 +1,7 @@
 #include "cli/fill_options.h"
 
+#include <QStringDecoder>
+
 #include "engine/paths.h"
 
 namespace kakiro::cli {
@@ -25,6 +27,26 @@ void check(const FillOptions& options) {
 }
 
 }  // namespace
+
+QStringList decode_arguments(int argc, const char* const* argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(raw);
+        if (utf8.hasError()) {
+            // Shown with its undecodable bytes as \xNN, so the user can find it.
+            QString shown;
+            for (const char byte : raw) {
+                const auto value = static_cast<unsigned char>(byte);
+                shown += value < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+            }
+            throw UsageError(QStringLiteral("UTF-8 ではない名前は扱えません（%1）。ファイル名を UTF-8 に直してください").arg(shown).toStdString());
+        }
+        args << text;
+    }
+    return args;
+}
 
 FillOptions parse_fill_options(const QStringList& args) {
     FillOptions options;

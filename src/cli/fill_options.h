@@ -24,6 +24,10 @@ struct FillOptions {
     QStringList pdfs;
 };
 
+// The arguments after the program's name, as given. Throws UsageError for
+// one that is not UTF-8: decoded, it would name another file.
+QStringList decode_arguments(int argc, const char* const* argv);
+
 // The arguments after the program's name. Throws UsageError.
 FillOptions parse_fill_options(const QStringList& args);
 

@@ -3,17 +3,21 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 #include "cli/fill_command.h"
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with EFBIG, and that file gets
+    // its reason while the batch goes on, instead of the process dying.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     kakiro::cli::FillOptions options;
     try {
-        options = kakiro::cli::parse_fill_options(QCoreApplication::arguments().mid(1));
+        options = kakiro::cli::parse_fill_options(kakiro::cli::decode_arguments(argc, argv));
     } catch (const kakiro::cli::UsageError& e) {
         err << "kakiro-fill: " << QString::fromUtf8(e.what()) << "\n\n" << kakiro::cli::usage_text();
         return kakiro::cli::EXIT_USAGE;

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/atomic_file.h"
 #include "test_files.h"
@@ -53,7 +56,52 @@ TEST_F(AtomicFileTest, ALinkIsWrittenThroughOrReplacedAsAsked) {
 TEST_F(AtomicFileTest, AFailureSaysWhyInJapanese) {
     EXPECT_EQ(write_file_atomically(file("no folder/x"), "x"),
               QStringLiteral("ファイルまたはフォルダが見つかりません（No such file or directory）"));
-    EXPECT_TRUE(write_file_atomically(file(QString(250, u't')), "x").startsWith(QStringLiteral("ファイル名が長すぎます（")));
+    EXPECT_TRUE(write_file_atomically(file(QString(256, u't')), "x").startsWith(QStringLiteral("ファイル名が長すぎます（")));
+}
+
+// The temporary never lengthens the name: every name the file system
+// takes can be written.
+TEST_F(AtomicFileTest, NamesUpToTheLimitAreWritten) {
+    for (const int length : {249, 255}) {
+        const QString name(length, u'n');
+        EXPECT_EQ(write_file_atomically(file(name), "new"), "") << length;
+        EXPECT_EQ(write_file_atomically(file(name), "again"), "") << length;
+        EXPECT_EQ(testing::read_bytes(file(name)), "again") << length;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(AtomicFileTest, AFileSizeLimitEndsTheWriteWithItsReasonAndNoTemporary) {
+    testing::write_bytes(file("out"), "earlier");
+    QString failure;
+    {
+        const testing::FileSizeLimit limit(1024);
+        failure = write_file_atomically(file("out"), QByteArray(4096, 'x'));
+    }
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("ファイルが大きすぎます（"))) << failure.toStdString();
+    EXPECT_EQ(testing::read_bytes(file("out")), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out"});
+}
+
+// A process killed at any moment of a write leaves the earlier file or the
+// new one whole, and nothing else.
+TEST_F(AtomicFileTest, AProcessKilledWhileWritingLeavesNoTemporary) {
+    const QByteArray earlier(1 << 20, 'e');
+    const QByteArray large(32 << 20, 'n');
+    testing::write_bytes(file("out"), earlier);
+    for (const int delay_ms : {0, 1, 3, 7, 12, 20, 35, 60}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) write_file_atomically(file("out"), large);
+        }
+        ::usleep(static_cast<useconds_t>(delay_ms) * 1000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out"}) << delay_ms;
+        const QByteArray now = testing::read_bytes(file("out"));
+        EXPECT_TRUE(now == earlier || now == large) << delay_ms << " ms: " << now.size() << " bytes";
+    }
 }
 
 }  // namespace

@@ -104,14 +104,16 @@ TEST_F(TemplateFileTest, WriteIntoAMissingFolderThrows) {
     EXPECT_THROW(write_template(dir.filePath("no such folder/t.kktpl.json"), sample_template()), JsonFileError);
 }
 
-// A name just under the file system's limit: the file itself can exist,
-// but the temporary file beside it cannot be made, so the write fails
-// after the earlier content is there (even for root, whom modes don't stop).
+// A file-size limit stops the write part way (even for root, whom modes
+// don't stop); the earlier content stays.
 TEST_F(TemplateFileTest, FailedWriteKeepsTheEarlierTemplate) {
-    const QString path = dir.filePath(QString(250, QLatin1Char('t')));
+    const QString path = dir.filePath(QStringLiteral("t.kktpl.json"));
     const QByteArray earlier = R"({"name": "earlier"})";
     testing::write_bytes(path, earlier);
-    EXPECT_THROW(write_template(path, sample_template()), JsonFileError);
+    {
+        const testing::FileSizeLimit limit(16);
+        EXPECT_THROW(write_template(path, sample_template()), JsonFileError);
+    }
     EXPECT_EQ(testing::read_bytes(path), earlier);
 }
 

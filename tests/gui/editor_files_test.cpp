@@ -92,9 +92,12 @@ private slots:
         EditorTab tab(nullptr);
         tab.replace_fields(Json::parse(R"([{"value": "A", "x": 1, "y": 2}])"));
         const QByteArray earlier = R"({"name": "earlier"})";
-        const QString path = file(QString(250, QLatin1Char('t')), earlier);
+        const QString path = file(QStringLiteral("t.kktpl.json"), earlier);
         (**fake_).answer(path);
-        tab.panel->btn_save->click();
+        {
+            const testing::FileSizeLimit limit(16);  // below the template's size
+            tab.panel->btn_save->click();
+        }
         QCOMPARE(last().kind, QStringLiteral("error"));
         QCOMPARE(last().title, QStringLiteral("エラー"));
         QVERIFY(last().text.startsWith(QStringLiteral("テンプレートを保存できませんでした。\n")));

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QImage>
 
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace kakiro::testing {
 
@@ -61,6 +63,22 @@ QByteArray declared_png_bytes(quint32 width, quint32 height) {
     const QByteArray empty_stream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", empty_stream) +
            chunk("IEND", {});
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes) : saved_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    saved_current_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = saved_current_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, saved_handler_);
 }
 
 }  // namespace kakiro::testing
