@@ -235,5 +235,41 @@ TEST_F(HostileInputsTest, FailedWritesKeepTheirReason) {
     EXPECT_FALSE(QFileInfo::exists(home.file("place/in_記入済.pdf")));
 }
 
+// A name that is not UTF-8 is refused, never taken for the file whose name
+// it decodes to.
+TEST_F(HostileInputsTest, ANameThatIsNotUtf8IsRefusedNotMappedToALookAlike) {
+    const QString look_alike = put(QStringLiteral("bad\uFFFD.pdf"), three_pages());
+    const ProcessResult run = run_program(
+        "sh", {"-c", R"sh(cd "$1" && exec "$0" --template "$2" "$(printf 'bad\377.pdf')")sh", KAKIRO_FILL, home.path(), tpl});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("UTF-8 ではない名前は扱えません（bad\\xff.pdf）"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("bad\uFFFD_記入済.pdf"))));
+}
+
+// Past a file-size limit the file that grows too large gets its reason,
+// leaves nothing behind, and the batch goes on with the next.
+TEST_F(HostileInputsTest, AFileSizeLimitEndsOneFileAndTheBatchGoesOn) {
+    QByteArray noise(200 * 1024, '\0');
+    quint32 state = 12345;
+    for (char& byte : noise) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    const QString large = put("large.pdf", testing::pdf_from_objects({
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im 5 0 R >> >> /Contents 4 0 R >>",
+        testing::stream_object("q 500 0 0 500 50 50 cm /Im Do Q"),
+        "<< /Type /XObject /Subtype /Image /Width 256 /Height 800 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+            QByteArray::number(noise.size()) + " >>\nstream\n" + noise + "\nendstream"}));
+    const QString small = put("small.pdf", three_pages());
+    // ulimit -f counts blocks of 512 bytes: 100 KB.
+    const ProcessResult run = run_program(
+        "sh", {"-c", R"(ulimit -f 200 && exec "$0" --template "$1" "$2" "$3")", KAKIRO_FILL, tpl, large, small});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("完了: 1 件")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("large.pdf: "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ファイルが大きすぎます"))) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.file("small_記入済.pdf")));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"large.pdf", "small.pdf", "small_記入済.pdf", "t.kktpl.json"}));
+}
+
 }  // namespace
 }  // namespace kakiro

@@ -96,18 +96,29 @@ private slots:
         QCOMPARE(tab.templates().size(), size_t(1));
     }
 
-    void run_warns_without_template_or_files() {
+    void run_warns_without_template_or_files_or_with_a_folder_in_the_suffix() {
         testing::ScopedDialogs fake;
         RunTab empty(nullptr, {});
         click(empty.btn_run);
         fake->answer(write_template_file("t.kktpl.json", Json{{"name", "t"}}));
         click(empty.btn_pick_template);
         click(empty.btn_run);
+
+        const QString pdf = home_->file("a.pdf");
+        testing::write_pdf(pdf, {testing::FixturePage{}});
+        RunTab escaping(nullptr, {pdf});
+        fake->answer(home_->file("t.kktpl.json"));
+        click(escaping.btn_pick_template);
+        escaping.suffix_entry->setText(QStringLiteral("/../../escaped"));
+        click(escaping.btn_run);
         QStringList texts;
         for (const testing::DialogCall& call : fake->calls()) {
             if (call.kind == QLatin1String("warning")) texts << call.title + "/" + call.text;
         }
-        QCOMPARE(texts, (QStringList{"確認/テンプレートを選択してください。", "確認/PDFがありません。"}));
+        QCOMPARE(texts, (QStringList{"確認/テンプレートを選択してください。", "確認/PDFがありません。",
+                                     "確認/出力ファイル名の末尾にフォルダの区切り（/ や \\）は使えません: /../../escaped"}));
+        QVERIFY(!QFileInfo::exists(home_->file("escaped.pdf")));
+        QVERIFY(!QFileInfo::exists(QFileInfo(home_->path() + "/../../escaped.pdf").absoluteFilePath()));
     }
 
     void run_asks_per_file_and_sums_up() {
