@@ -166,17 +166,23 @@ void EditorFiles::export_now() {
         answers.insert(label, *answer);
     }
     int written = 0;
+    QStringList warnings;
     try {
-        written = fill_pdf(pdf_path_, path, tpl, answers);
+        // A trial that writes no field leaves no file, as a batch does.
+        written = fill_pdf(pdf_path_, path, tpl, answers, &warnings, FillOptions{nullptr, false});
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), message_of(e));
         return;
     }
-    if (written == 0) {
-        dialogs().show_warning(owner_, QStringLiteral("結果"), QStringLiteral("記入箇所がありませんでした。"));
+    const QString said = written > 0 ? QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(path)
+                                     : QStringLiteral("記入箇所がありませんでした。");
+    if (written > 0 && warnings.isEmpty()) {
+        dialogs().show_info(owner_, QStringLiteral("結果"), said);
         return;
     }
-    dialogs().show_info(owner_, QStringLiteral("結果"), QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(path));
+    const QString unwritten =
+        warnings.isEmpty() ? QString() : QStringLiteral("\n\n書き込めなかった記入欄:\n") + warnings.join(QLatin1Char('\n'));
+    dialogs().show_warning(owner_, QStringLiteral("結果"), said + unwritten);
 }
 
 }  // namespace kakiro

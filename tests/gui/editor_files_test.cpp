@@ -150,12 +150,18 @@ private slots:
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<QString>("outcome");  // the last box's title
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("warning");
         QTest::newRow("two labels")
             << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}, {"type": "prompt", "x": 72, "y": 120},
                    {"type": "prompt", "label": "担当者", "x": 72, "y": 140}])"
-            << QStringList{"山田", "件名"} << QStringList{"「担当者」を入力:", "「入力」を入力:"} << "結果";
+            << QStringList{"山田", "件名"} << QStringList{"「担当者」を入力:", "「入力」を入力:"} << "結果" << 3 << "";
+        QTest::newRow("a field off the page")
+            << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}, {"value": "外", "x": -72.7, "y": 100}])"
+            << QStringList{"山田"} << QStringList{"「担当者」を入力:"} << "結果" << 1
+            << "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「外」）";
         QTest::newRow("all empty") << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}])" << QStringList{""}
-                                   << QStringList{"「担当者」を入力:"} << "結果";
+                                   << QStringList{"「担当者」を入力:"} << "結果" << 0 << "";
     }
     void export_asks_each_label_once_and_reports() {
         QFETCH(QString, fields);
@@ -178,11 +184,14 @@ private slots:
             if (call.kind == QLatin1String("ask_text")) labels << call.text;
         }
         QCOMPARE(labels, asked);
+        QFETCH(int, written);
+        QFETCH(QString, warning);
         QCOMPARE(last().title, outcome);
-        QVERIFY(QFile::exists(out));
-        const bool filled = answers.join(QString()).isEmpty() == false;
-        QCOMPARE(last().text, filled ? QStringLiteral("3 箇所を記入して書き出しました:\n") + out
-                                     : QStringLiteral("記入箇所がありませんでした。"));
+        QCOMPARE(last().kind, warning.isEmpty() && written > 0 ? QStringLiteral("info") : QStringLiteral("warning"));
+        QCOMPARE(QFile::exists(out), written > 0);  // an export that writes nothing leaves no file
+        const QString said = written > 0 ? QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(out)
+                                         : QStringLiteral("記入箇所がありませんでした。");
+        QCOMPARE(last().text, warning.isEmpty() ? said : said + QStringLiteral("\n\n書き込めなかった記入欄:\n") + warning);
     }
 
     // キャンセル at any prompt cancels the export: nothing is written and
