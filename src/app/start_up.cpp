@@ -10,11 +10,23 @@
 namespace kakiro {
 namespace {
 
+struct StartArguments {
+    QStringList files;
+    QStringList refused;  // why each name that is not UTF-8 was left out
+};
+
 // Taken before Qt removes its own options from argv.
-QStringList arguments_after_program(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
-    return args;
+StartArguments arguments_after_program(int argc, char** argv) {
+    StartArguments start;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (const std::optional<QString> name = command_line_name(raw))
+            start.files << *name;
+        else
+            start.refused << not_utf8_message(raw);
+    }
+    start.files = pdf_paths(start.files);
+    return start;
 }
 
 }  // namespace
@@ -24,12 +36,13 @@ int run_app(int argc, char** argv, const TabFactory& tabs) {
     // Past a file-size limit a save fails with its reason instead of ending
     // the program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
-    const QStringList files = pdf_paths(arguments_after_program(argc, argv));
+    const StartArguments start = arguments_after_program(argc, argv);
     Application app(argc, argv);
     install_japanese_translations(app);
     install_dialogs(std::make_unique<QtDialogs>());
-    App window(files, tabs);
+    App window(start.files, tabs);
     window.show();
+    if (!start.refused.isEmpty()) dialogs().show_warning(&window, QStringLiteral("確認"), start.refused.join(QLatin1Char('\n')));
     return app.exec();
 }
 

@@ -1,7 +1,5 @@
 #include "cli/fill_options.h"
 
-#include <QStringDecoder>
-
 #include "engine/paths.h"
 
 namespace kakiro::cli {
@@ -32,18 +30,9 @@ QStringList decode_arguments(int argc, const char* const* argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(raw);
-        if (utf8.hasError()) {
-            // Shown with its undecodable bytes as \xNN, so the user can find it.
-            QString shown;
-            for (const char byte : raw) {
-                const auto value = static_cast<unsigned char>(byte);
-                shown += value < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
-            }
-            throw UsageError(QStringLiteral("UTF-8 ではない名前は扱えません（%1）。ファイル名を UTF-8 に直してください").arg(shown).toStdString());
-        }
-        args << text;
+        const std::optional<QString> text = command_line_name(raw);
+        if (!text) throw UsageError(not_utf8_message(raw).toStdString());
+        args << *text;
     }
     return args;
 }

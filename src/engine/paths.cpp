@@ -1,5 +1,7 @@
 #include "engine/paths.h"
 
+#include <QStringDecoder>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,22 @@ std::optional<QString> suffix_problem(const QString& suffix) {
     if (suffix.contains(QLatin1Char('/')) || suffix.contains(QLatin1Char('\\')))
         return QStringLiteral("出力ファイル名の末尾にフォルダの区切り（/ や \\）は使えません: %1").arg(suffix);
     return std::nullopt;
+}
+
+std::optional<QString> command_line_name(const QByteArray& raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
+
+QString not_utf8_message(const QByteArray& raw) {
+    QString shown;
+    for (const char byte : raw) {
+        const auto value = static_cast<unsigned char>(byte);
+        shown += value < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("UTF-8 ではない名前は扱えません（%1）。ファイル名を UTF-8 に直してください").arg(shown);
 }
 
 QString out_path(const QString& in_path, const QString& suffix) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,15 @@ QString stem_of(const QString& path);
 // folder separator, so the output would land in another folder); absent
 // for a suffix that can.
 std::optional<QString> suffix_problem(const QString& suffix);
+
+// A name as a command line gives it: its text, or absent when it is not
+// UTF-8, since decoded it would name another file (a look-alike with
+// U+FFFD in place of the bytes).
+std::optional<QString> command_line_name(const QByteArray& raw);
+
+// Why such a name is refused, showing its undecodable bytes as \xNN so the
+// user can find the file.
+QString not_utf8_message(const QByteArray& raw);
 
 // The output beside the input: stem + suffix (as typed) + extension.
 QString out_path(const QString& in_path, const QString& suffix);

@@ -46,5 +46,26 @@ TEST(PdfPaths, StemAndExtensionTable) {
     }
 }
 
+TEST(PdfPaths, CommandLineNamesMustBeUtf8) {
+    const struct {
+        QByteArray raw;
+        std::optional<QString> text;
+    } cases[] = {
+        {"plain.pdf", QStringLiteral("plain.pdf")},
+        {"見積書.pdf", QStringLiteral("見積書.pdf")},
+        {"bad\xff.pdf", std::nullopt},
+        {"\x8c\xa9\x90\xcf.pdf", std::nullopt},  // 見積 in Shift_JIS
+        {"cut\xe8\xa6.pdf", std::nullopt},       // a UTF-8 sequence cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(command_line_name(c.raw), c.text) << c.raw.toStdString();
+    EXPECT_EQ(not_utf8_message("bad\xff.pdf"),
+              QStringLiteral("UTF-8 ではない名前は扱えません（bad\\xff.pdf）。ファイル名を UTF-8 に直してください"));
+}
+
+TEST(PdfPaths, SuffixesWithAFolderSeparatorAreRefused) {
+    for (const char* suffix : {"_記入済", "", " (2)", "_x..y"}) EXPECT_FALSE(suffix_problem(QString::fromUtf8(suffix))) << suffix;
+    for (const char* suffix : {"/../../escaped", "_x/../b", "a\\b"}) EXPECT_TRUE(suffix_problem(QString::fromUtf8(suffix))) << suffix;
+}
+
 }  // namespace
 }  // namespace kakiro
