@@ -1,5 +1,6 @@
 #include "batch/run_tab.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
@@ -48,16 +52,26 @@ void RunTab::build_layout() {
 
     QHBoxLayout* header_row = padded_row(column, 8, 4);
     btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
+    btn_remove = new QPushButton(QStringLiteral("選択を削除"), this);
     btn_clear = new QPushButton(QStringLiteral("クリア"), this);
     header_row->addWidget(new QLabel(QStringLiteral("対象PDF（EXEへドロップ / 追加ボタン）"), this));
     header_row->addStretch(1);
     header_row->addWidget(btn_add_files);
+    header_row->addSpacing(4);
+    header_row->addWidget(btn_remove);
     header_row->addSpacing(4);
     header_row->addWidget(btn_clear);
 
     QHBoxLayout* list_row = padded_row(column, 8, 0);
     listbox = new QListWidget(this);
     listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Delete takes the selected files off the list, as the button does.
+    auto* remove_key = new QAction(listbox);
+    remove_key->setShortcut(QKeySequence::Delete);
+    remove_key->setShortcutContext(Qt::WidgetShortcut);
+    listbox->addAction(remove_key);
+    connect(remove_key, &QAction::triggered, this, [this] { remove_selected(); });
     list_row->addWidget(listbox);
     column->setStretch(column->count() - 1, 1);
 
@@ -81,6 +95,7 @@ void RunTab::build_layout() {
     connect(btn_pick_template, &QPushButton::clicked, this, [this] { pick_template(); });
     connect(btn_pick_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
     connect(btn_add_files, &QPushButton::clicked, this, [this] { add_files(); });
+    connect(btn_remove, &QPushButton::clicked, this, [this] { remove_selected(); });
     connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
     connect(btn_run, &QPushButton::clicked, this, [this] { run(); });
 }
@@ -144,6 +159,14 @@ void RunTab::handle_drop(const QStringList& paths) {
     refresh_list();
 }
 
+void RunTab::remove_selected() {
+    QList<int> rows;
+    for (const QListWidgetItem* item : listbox->selectedItems()) rows << listbox->row(item);
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int row : rows) files_.removeAt(row);
+    refresh_list();
+}
+
 void RunTab::clear() {
     files_.clear();
     refresh_list();
@@ -168,13 +191,20 @@ void RunTab::run() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), *problem);
         return;
     }
-    const auto ask = [this](const QString& base, const QString& label) {
-        const std::optional<QString> answer = dialogs().ask_text(
-            this, QStringLiteral("実行時入力"), QStringLiteral("%1\n「%2」を入力:").arg(base, label), {});
-        return answer.value_or(QString());
+    batch::RunOptions options;
+    const QStringList existing = batch::existing_outputs(files_, suffix());
+    if (!existing.isEmpty()) {
+        const std::optional<bool> replace = dialogs().ask_yes_no_cancel(
+            this, QStringLiteral("確認"), QStringLiteral("%1 件の出力ファイルが既にあります。置き換えますか?").arg(existing.size()));
+        if (!replace) return;
+        options.replace_existing = *replace;
+    }
+    const auto ask = [this](const batch::PromptQuestion& question) {
+        return dialogs().ask_text(this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
+                                  QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label), {});
     };
-    const batch::BatchResult result = batch::run_batch(files_, templates_, suffix(), ask);
-    if (result.problems.isEmpty() && result.warnings.isEmpty())
+    const batch::BatchResult result = batch::run_batch(files_, templates_, suffix(), ask, {}, options);
+    if (result.problems.isEmpty() && result.warnings.isEmpty() && !result.stopped())
         dialogs().show_info(nullptr, QStringLiteral("結果"), result.summary());
     else
         dialogs().show_warning(nullptr, QStringLiteral("結果"), result.summary());

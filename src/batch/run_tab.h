@@ -36,6 +36,7 @@ public:
     QPushButton* btn_pick_template;
     QPushButton* btn_pick_folder;
     QPushButton* btn_add_files;
+    QPushButton* btn_remove;
     QPushButton* btn_clear;
     QPushButton* btn_run;
 
@@ -44,6 +45,7 @@ private:
     void pick_template();
     void pick_folder();
     void add_files();
+    void remove_selected();
     void clear();
     void run();
     void refresh_list();

@@ -55,7 +55,9 @@ int fill(const FillOptions& options, const std::vector<Json>& templates, QTextSt
                 << QStringLiteral("（%1 箇所）").arg(outcome.written) << '\n';
         err.flush();
     };
-    const auto answer = [&](const QString&, const QString& label) { return options.answers.value(label); };
+    const auto answer = [&](const batch::PromptQuestion& question) -> std::optional<QString> {
+        return options.answers.value(question.label);
+    };
     const batch::BatchResult result = batch::run_batch(options.pdfs, templates, options.suffix, answer, report);
     out << result.summary() << '\n';
     // An unattended run must notice a form that went out without a field.

@@ -169,7 +169,9 @@ void EditorFiles::export_now() {
     QStringList warnings;
     try {
         // A trial that writes no field leaves no file, as a batch does.
-        written = fill_pdf(pdf_path_, path, tpl, answers, &warnings, FillOptions{nullptr, false});
+        FillOptions options;
+        options.write_when_empty = false;
+        written = fill_pdf(pdf_path_, path, tpl, answers, &warnings, options);
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), message_of(e));
         return;

@@ -28,6 +28,9 @@ public:
     virtual void show_warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // はい, いいえ (the default) or キャンセル (also Esc): true, false or
+    // std::nullopt.
+    virtual std::optional<bool> ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) = 0;
     // Work that is not saved: 保存 (the default), 破棄 or キャンセル (also Esc
     // and the close box).
     enum class SaveAnswer { Save, Discard, Cancel };

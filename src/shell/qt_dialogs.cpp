@@ -23,6 +23,13 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+std::optional<bool> QtDialogs::ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) {
+    const QMessageBox::StandardButton pressed = QMessageBox::question(
+        parent, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+    if (pressed == QMessageBox::Cancel || pressed == QMessageBox::NoButton) return std::nullopt;
+    return pressed == QMessageBox::Yes;
+}
+
 std::unique_ptr<QMessageBox> save_question_box(QWidget* parent, const QString& title, const QString& text) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     QPushButton* save = box->addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);

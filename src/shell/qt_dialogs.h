@@ -15,6 +15,7 @@ public:
     void show_warning(QWidget* parent, const QString& title, const QString& text) override;
     void show_error(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<bool> ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) override;
     SaveAnswer ask_save_discard(QWidget* parent, const QString& title, const QString& text) override;
 
     QString open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,

@@ -34,9 +34,9 @@ Json tpl(const char* name, const Json& fields, const char* signature = "[]") {
 struct Asker {
     QStringList asked;
     AskAnswer fn() {
-        return [this](const QString& base, const QString& label) {
-            asked << base + "/" + label;
-            return label + "@" + base;
+        return [this](const PromptQuestion& question) -> std::optional<QString> {
+            asked << question.base + "/" + question.label;
+            return question.label + "@" + question.base;
         };
     }
 };
@@ -85,8 +85,8 @@ TEST_F(BatchRunTest, TheSealStoreIsReadOncePerRun) {
     ASSERT_TRUE(id);
     const Json seal = Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"name", "社印"}, {"x", 300}, {"y", 300}};
     const Json fields = Json::array({seal, prompt("宛名", 100)});
-    const AskAnswer spoil_store_after_first = [&](const QString& base, const QString&) {
-        if (base == "b.pdf") testing::write_bytes(stamps_path(), "{");
+    const AskAnswer spoil_store_after_first = [&](const PromptQuestion& question) -> std::optional<QString> {
+        if (question.base == "b.pdf") testing::write_bytes(stamps_path(), "{");
         return QStringLiteral("様");
     };
     const BatchResult kept = run_batch({form("a.pdf"), form("b.pdf")}, {tpl("t", fields)}, "_out", spoil_store_after_first);
@@ -183,12 +183,59 @@ TEST_F(BatchRunTest, FileWithNothingWrittenGetsItsLineAndKeepsTheEarlierOutput) 
     const QByteArray first = testing::read_bytes(home.file("a_out.pdf"));
     ASSERT_TRUE(text_of(home.file("a_out.pdf")).contains("氏名@a.pdf"));
 
-    const AskAnswer cancel = [](const QString&, const QString&) { return QString(); };
-    const BatchResult result = run_batch(files, templates, "_out", cancel);
+    const AskAnswer empty = [](const PromptQuestion&) -> std::optional<QString> { return QString(); };
+    const BatchResult result = run_batch(files, templates, "_out", empty);
     EXPECT_EQ(result.done, 0);
     EXPECT_EQ(result.problems, QStringList{"a.pdf: 記入箇所がありません"});
     EXPECT_EQ(testing::read_bytes(home.file("a_out.pdf")), first);
     EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});  // no temporary left either
+}
+
+// キャンセル at a question stops the run before that file: nothing blank is
+// written, and the files left are listed, never reported as complete.
+TEST_F(BatchRunTest, CancelAtAQuestionStopsTheRun) {
+    const QStringList files{form("a.pdf"), form("b.pdf"), form("c.pdf")};
+    QStringList asked;
+    const AskAnswer cancel_second = [&](const PromptQuestion& question) -> std::optional<QString> {
+        asked << QStringLiteral("%1 %2/%3").arg(question.base).arg(question.index).arg(question.count);
+        if (question.index == 2) return std::nullopt;
+        return QStringLiteral("山田");
+    };
+    const BatchResult result = run_batch(files, {tpl("t", Json::array({prompt("氏名", 100)}))}, "_out", cancel_second);
+    EXPECT_EQ(asked, (QStringList{"a.pdf 1/3", "b.pdf 2/3"}));
+    EXPECT_EQ(result.done, 1);
+    EXPECT_TRUE(result.stopped());
+    EXPECT_EQ(result.summary(), "中止: 1 件を記入、未処理 2 件\n\n【エラー / 警告】\nb.pdf: 未処理\nc.pdf: 未処理");
+    EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});
+    EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("山田"));
+}
+
+// A file that cannot be filled is refused before anyone is asked for it.
+TEST_F(BatchRunTest, QuestionsComeOnlyForFilesThatOpen) {
+    testing::write_bytes(home.file("garbage.pdf"), "not a pdf");
+    Asker asker;
+    const BatchResult result = run_batch({home.file("garbage.pdf"), form("b.pdf")},
+                                         {tpl("t", Json::array({prompt("担当者", 100)}))}, "_out", asker.fn());
+    EXPECT_EQ(asker.asked, QStringList{"b.pdf/担当者"});
+    EXPECT_EQ(result.done, 1);
+    EXPECT_EQ(result.problems.size(), 1);
+}
+
+TEST_F(BatchRunTest, ExistingOutputsAreReplacedOrSkippedAsAsked) {
+    const QStringList files{form("a.pdf"), form("b.pdf")};
+    testing::write_bytes(home.file("a_out.pdf"), "earlier");
+    EXPECT_EQ(existing_outputs(files, "_out"), QStringList{files[0]});
+    const std::vector<Json> templates{tpl("t", Json::array({fixed("X")}))};
+
+    const BatchResult skipped = run_batch(files, templates, "_out", Asker().fn(), {}, RunOptions{false});
+    EXPECT_EQ(skipped.done, 1);
+    EXPECT_EQ(skipped.warnings, QStringList{"a.pdf: 既存のためスキップ"});
+    EXPECT_EQ(testing::read_bytes(home.file("a_out.pdf")), "earlier");
+    EXPECT_TRUE(text_of(home.file("b_out.pdf")).contains("X"));
+
+    const BatchResult replaced = run_batch(files, templates, "_out", Asker().fn());
+    EXPECT_EQ(replaced.done, 2);
+    EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
 }
 
 TEST_F(BatchRunTest, FolderLoadingSkipsWhatDoesNotRead) {

@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -135,20 +137,96 @@ private slots:
         click(tab.btn_run);
 
         const QList<testing::DialogCall>& calls = fake->calls();
-        // The template, a prompt per file (asked before the file is opened), the summary.
-        QCOMPARE(calls.size(), 4);
-        QCOMPARE(calls[1].title, QStringLiteral("実行時入力"));
+        // The template, the prompt of the file that opens (none for the
+        // missing one), the summary.
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[1].title, QStringLiteral("実行時入力 1 / 2"));
         QCOMPARE(calls[1].text, QStringLiteral("見積.pdf\n「宛名」を入力:"));
-        QCOMPARE(calls[2].text, QStringLiteral("missing.pdf\n「宛名」を入力:"));
-        QCOMPARE(calls[3].kind, QStringLiteral("warning"));
-        QCOMPARE(calls[3].title, QStringLiteral("結果"));
-        QVERIFY(calls[3].text.startsWith(QStringLiteral("完了: 1 件\n\n【エラー / 警告】\nmissing.pdf: ")));
+        QCOMPARE(calls[2].kind, QStringLiteral("warning"));
+        QCOMPARE(calls[2].title, QStringLiteral("結果"));
+        QVERIFY(calls[2].text.startsWith(QStringLiteral("完了: 1 件\n\n【エラー / 警告】\nmissing.pdf: ")));
         QCOMPARE(tab.status->text(), QStringLiteral("完了 1 件 / 失敗 1 件"));
         QVERIFY(QFileInfo::exists(home_->file("見積_記入済.pdf")));
         QCOMPARE(tab.files().size(), 2);
 
         tab.handle_drop({});
         QCOMPARE(tab.status->text(), QStringLiteral("2 件"));
+    }
+
+    void delete_and_the_button_take_selected_files_off_the_list() {
+        RunTab tab(nullptr, {"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf"});
+        tab.show();
+        tab.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        tab.listbox->item(1)->setSelected(true);
+        tab.listbox->item(3)->setSelected(true);
+        tab.listbox->setFocus();
+        QTest::keyClick(tab.listbox, Qt::Key_Delete);
+        QCOMPARE(rows(tab), (QStringList{"/a.pdf", "/c.pdf"}));
+        QCOMPARE(tab.status->text(), QStringLiteral("2 件"));
+        tab.listbox->item(0)->setSelected(true);
+        click(tab.btn_remove);
+        QCOMPARE(rows(tab), QStringList{"/c.pdf"});
+        QCOMPARE(tab.files(), QStringList{"/c.pdf"});
+    }
+
+    // One question before the run when outputs exist: はい replaces them,
+    // いいえ skips those files, キャンセル runs nothing.
+    void existing_outputs_are_asked_about_once() {
+        const QString a = home_->file("a.pdf");
+        const QString b = home_->file("b.pdf");
+        testing::write_pdf(a, {testing::FixturePage{}});
+        testing::write_pdf(b, {testing::FixturePage{}});
+        const QString tpl = write_template_file(
+            "t.kktpl.json", Json{{"name", "t"}, {"fields", Json::parse(R"([{"value": "X", "x": 72, "y": 72}])")}});
+        const struct {
+            const char* answer;
+            const char* summary;  // null: nothing run, no summary
+            bool replaced;
+        } cases[] = {
+            {"cancel", nullptr, false},
+            {"no", "完了: 1 件\n\n【エラー / 警告】\na.pdf: 既存のためスキップ", false},
+            {"yes", "完了: 2 件", true},
+        };
+        for (const auto& c : cases) {
+            testing::write_bytes(home_->file("a_記入済.pdf"), "earlier");
+            QFile::remove(home_->file("b_記入済.pdf"));
+            RunTab tab(nullptr, {a, b});
+            testing::ScopedDialogs fake;
+            fake->answer(tpl);
+            click(tab.btn_pick_template);
+            fake->answer(QString::fromUtf8(c.answer));
+            click(tab.btn_run);
+            const QList<testing::DialogCall>& calls = fake->calls();
+            QCOMPARE(calls[1].kind, QStringLiteral("yes_no_cancel"));
+            QCOMPARE(calls[1].text, QStringLiteral("1 件の出力ファイルが既にあります。置き換えますか?"));
+            QCOMPARE(calls.size(), c.summary ? 3 : 2);
+            if (c.summary) QCOMPARE(calls.last().text, QString::fromUtf8(c.summary));
+            QCOMPARE(testing::read_bytes(home_->file("a_記入済.pdf")) != "earlier", c.replaced);
+            QCOMPARE(QFileInfo::exists(home_->file("b_記入済.pdf")), c.summary != nullptr);
+        }
+    }
+
+    void cancel_at_a_prompt_stops_the_run() {
+        QStringList pdfs;
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+            pdfs << home_->file(name);
+            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
+        }
+        RunTab tab(nullptr, pdfs);
+        testing::ScopedDialogs fake;
+        fake->answer(write_template_file("t.kktpl.json",
+                                         Json{{"name", "t"}, {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}}));
+        click(tab.btn_pick_template);
+        fake->answer(QStringLiteral("山田様"));
+        fake->cancel_next();
+        click(tab.btn_run);
+        const testing::DialogCall& summary = fake->calls().last();
+        QCOMPARE(summary.kind, QStringLiteral("warning"));
+        QCOMPARE(summary.text, QStringLiteral("中止: 1 件を記入、未処理 2 件\n\n【エラー / 警告】\nb.pdf: 未処理\nc.pdf: 未処理"));
+        QVERIFY(QFileInfo::exists(home_->file("a_記入済.pdf")));
+        QVERIFY(!QFileInfo::exists(home_->file("b_記入済.pdf")));
+        QVERIFY(!QFileInfo::exists(home_->file("c_記入済.pdf")));
     }
 
     void a_missing_seal_warns_without_failing_the_file() {

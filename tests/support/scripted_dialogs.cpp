@@ -37,6 +37,15 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& 
     return answer_as<bool>(record(QStringLiteral("yes_no"), title, text), QStringLiteral("yes_no"));
 }
 
+// Answered by "yes" or "no"; anything else cancels.
+std::optional<bool> ScriptedDialogs::ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) {
+    const QString answer =
+        answer_as<QString>(record(QStringLiteral("yes_no_cancel"), title, text), QStringLiteral("yes_no_cancel"));
+    if (answer == QLatin1String("yes")) return true;
+    if (answer == QLatin1String("no")) return false;
+    return std::nullopt;
+}
+
 // Answered by "save" or "discard"; anything else cancels.
 Dialogs::SaveAnswer ScriptedDialogs::ask_save_discard(QWidget*, const QString& title, const QString& text) {
     const QString answer = answer_as<QString>(record(QStringLiteral("save_discard"), title, text), QStringLiteral("save_discard"));

@@ -10,7 +10,7 @@ namespace kakiro::testing {
 
 // One dialog the code under test opened.
 struct DialogCall {
-    QString kind;   // "info", "warning", "error", "yes_no", "save_discard", "open_file", "open_files",
+    QString kind;   // "info", "warning", "error", "yes_no", "yes_no_cancel", "save_discard", "open_file", "open_files",
                     // "save_file", "pick_folder", "ask_text"
     QString title;
     QString text;   // message, input label, or file filter text
@@ -31,6 +31,7 @@ public:
     void show_warning(QWidget*, const QString& title, const QString& text) override;
     void show_error(QWidget*, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
+    std::optional<bool> ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) override;
     SaveAnswer ask_save_discard(QWidget*, const QString& title, const QString& text) override;
 
     QString open_file(QWidget*, const QString& title, const QList<FileFilter>& filters,

@@ -23,17 +23,33 @@ void check_output(const QString& file, const QString& output, const QStringList&
     }
 }
 
+// Thrown by a cancelled question, through the fill, to the run's loop.
+struct RunStopped {};
+
+// What one file of the run needs besides itself.
+struct RunContext {
+    const std::vector<Json>& templates;
+    const QString& suffix;
+    const AskAnswer& ask;
+    const QStringList& files;
+    const RunOptions& options;
+    SealImages seals;  // read and decoded once per run
+};
+
 // Fills one file; throws with the message of its problem line. A file
 // that gets no field writes nothing, so an earlier output stays.
-FileOutcome fill_one(const QString& file, const Choice& choice, const QString& suffix, const AskAnswer& ask,
-                     const QStringList& run_files, SealImages& seals) {
+FileOutcome fill_one(const QString& file, int index, const Choice& choice, const QString& output, RunContext& run) {
     const QString base = QFileInfo(file).fileName();
-    const QString output = out_path(file, suffix);
-    check_output(file, output, run_files);
     PromptCache answers;
-    for (const QString& label : gather_prompts(*choice.tpl)) answers.insert(label, ask(base, label));
+    const auto ask_prompts = [&] {
+        for (const QString& label : gather_prompts(*choice.tpl)) {
+            const std::optional<QString> answer = run.ask(PromptQuestion{base, label, index, int(run.files.size())});
+            if (!answer) throw RunStopped{};
+            answers.insert(label, *answer);
+        }
+    };
     QStringList notes;
-    const int written = fill_pdf(file, output, *choice.tpl, answers, &notes, FillOptions{&seals, false});
+    const int written = fill_pdf(file, output, *choice.tpl, answers, &notes, FillOptions{&run.seals, false, ask_prompts});
     FileOutcome outcome{file, written > 0 ? output : QString(), written, std::nullopt, {}};
     if (written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,
@@ -42,12 +58,15 @@ FileOutcome fill_one(const QString& file, const Choice& choice, const QString& s
     return outcome;
 }
 
-FileOutcome run_one(const QString& file, const std::vector<Json>& templates, const QString& suffix,
-                    const AskAnswer& ask, const QStringList& run_files, SealImages& seals) {
-    const Assignment assigned = assign_template(file, templates);
+FileOutcome run_one(const QString& file, int index, RunContext& run) {
+    const QString output = out_path(file, run.suffix);
+    if (!run.options.replace_existing && QFileInfo::exists(output))
+        return {file, {}, 0, std::nullopt, {file_line(file, QStringLiteral("既存のためスキップ"))}};
+    const Assignment assigned = assign_template(file, run.templates);
     if (!assigned.choice) return {file, {}, 0, assigned.problem, {}};
     try {
-        return fill_one(file, *assigned.choice, suffix, ask, run_files, seals);
+        check_output(file, output, run.files);
+        return fill_one(file, index, *assigned.choice, output, run);
     } catch (const std::exception& e) {
         return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}};
     }
@@ -82,21 +101,40 @@ Assignment assign_template(const QString& file, const std::vector<Json>& templat
 }
 
 QString BatchResult::summary() const {
-    QString text = QStringLiteral("完了: %1 件").arg(done);
-    const QStringList lines = problems + warnings;
+    QString text = stopped() ? QStringLiteral("中止: %1 件を記入、未処理 %2 件").arg(done).arg(not_done.size())
+                             : QStringLiteral("完了: %1 件").arg(done);
+    QStringList lines = problems + warnings;
+    for (const QString& file : not_done) lines << file_line(file, QStringLiteral("未処理"));
     if (!lines.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + lines.join(QLatin1Char('\n'));
     return text;
 }
 
-BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
-                      const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report) {
-    BatchResult result;
-    SealImages seals;  // read and decoded once per run
+QStringList existing_outputs(const QStringList& files, const QString& suffix) {
+    QStringList existing;
     for (const QString& file : files) {
-        const FileOutcome outcome = run_one(file, templates, suffix, ask, files, seals);
+        if (QFileInfo::exists(out_path(file, suffix))) existing << file;
+    }
+    return existing;
+}
+
+BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
+                      const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report,
+                      const RunOptions& options) {
+    BatchResult result;
+    RunContext run{templates, suffix, ask, files, options, {}};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        FileOutcome outcome;
+        try {
+            outcome = run_one(files[i], int(i) + 1, run);
+        } catch (const RunStopped&) {
+            result.not_done = files.mid(i);
+            break;
+        }
+        // Only a file skipped for its existing output has neither a problem nor a field.
+        const bool skipped = !outcome.problem && outcome.written == 0;
         if (outcome.problem)
             result.problems << *outcome.problem;
-        else
+        else if (!skipped)
             ++result.done;
         result.warnings << outcome.warnings;
         if (report) report(outcome);

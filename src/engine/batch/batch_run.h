@@ -36,8 +36,24 @@ Assignment assign_template(const QString& file, const std::vector<Json>& templat
 // A line of a file's report: its name, then the text.
 QString file_line(const QString& file, const QString& reason);
 
-// Asks the answer of one prompt label for one file; "" when cancelled.
-using AskAnswer = std::function<QString(const QString& base, const QString& label)>;
+// One run-time question: a prompt label for one file, and that file's place
+// in the run (`index` from 1 to `count`).
+struct PromptQuestion {
+    QString base;
+    QString label;
+    int index = 1;
+    int count = 1;
+};
+
+// The answer to one question; std::nullopt when the user cancels, which
+// stops the run before that file is written.
+using AskAnswer = std::function<std::optional<QString>(const PromptQuestion&)>;
+
+struct RunOptions {
+    // False: a file whose output exists already is skipped and listed
+    // "既存のためスキップ"; its output stays as it is.
+    bool replace_existing = true;
+};
 
 // What became of one file.
 struct FileOutcome {
@@ -52,16 +68,24 @@ struct BatchResult {
     int done = 0;
     QStringList problems;
     QStringList warnings;
+    QStringList not_done;  // the files a stop left, in order; none when the run went through
 
-    // "完了: {done} 件", then the problem and warning lines under their heading.
+    bool stopped() const { return !not_done.isEmpty(); }
+    // "完了: {done} 件" (a stopped run: "中止: {done} 件を記入、未処理 {k} 件"),
+    // then the problem, warning and "未処理" lines under their heading.
     QString summary() const;
 };
 
+// The files of `files` whose output with `suffix` exists already.
+QStringList existing_outputs(const QStringList& files, const QString& suffix);
+
 // Fills every file in order: chooses its template, refuses an output equal
-// to the input, asks the prompts of that template for that file, fills.
-// A failure becomes the file's problem line and the run goes on.
-// `report` hears of each file as it ends.
+// to the input, opens the file, asks the prompts of that template for that
+// file (only once it has opened), fills. A failure becomes the file's
+// problem line and the run goes on; a cancelled question stops it, and that
+// file and the rest are not done. `report` hears of each file as it ends.
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
-                      const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report = {});
+                      const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report = {},
+                      const RunOptions& options = {});
 
 }  // namespace kakiro::batch

@@ -174,6 +174,7 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     // A file without a page to write on is broken, whatever the template.
     const QList<int> unreadable = doc.unreadable_pages();
     if (unreadable.size() == doc.page_count()) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
+    if (options.before_fields) options.before_fields();
     SealImages library_now;
     QStringList notes;
     Filling filling(doc, unreadable, in_path, prompt_cache, options.seals ? *options.seals : library_now);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "engine/filling/field_value.h"
 #include "engine/records/json.h"
 #include "engine/stores/stamp_library.h"
@@ -22,6 +24,10 @@ struct FillOptions {
     // False: a fill that writes no field leaves no output, so an earlier
     // output of the same name stays as it was.
     bool write_when_empty = true;
+    // Called once the PDF has opened and has a page to write on, before any
+    // field: run-time questions are asked there, never for a file that
+    // cannot be filled. What it throws ends the fill with nothing written.
+    std::function<void()> before_fields;
 };
 
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the
