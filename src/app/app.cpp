@@ -113,7 +113,8 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void App::closeEvent(QCloseEvent* event) {
-    if (editor->confirm_discard())
+    // Unsaved fields first: nothing is stopped for a close that is then cancelled.
+    if (editor->confirm_discard() && runner->confirm_stop())
         event->accept();
     else
         event->ignore();

@@ -38,7 +38,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Asks before unsaved fields of the editor are lost.
+    // Asks before unsaved fields of the editor are lost, and before a batch
+    // in progress is stopped.
     void closeEvent(QCloseEvent* event) override;
 
 private:

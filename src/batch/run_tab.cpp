@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
 
+#include "batch/batch_thread.h"
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
 #include "engine/paths.h"
@@ -35,6 +37,30 @@ QLabel* grey_label(const QString& text, QWidget* parent) {
 RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(master), files_(initial_files) {
     build_layout();
     refresh_list();
+    BatchThread::Callbacks callbacks;
+    callbacks.ask = [this](const batch::PromptQuestion& question) {
+        return dialogs().ask_text(this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
+                                  QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label), {});
+    };
+    callbacks.starting = [this](int index, const QString& file) { show_progress(index, file); };
+    callbacks.finished = [this](const batch::BatchResult& result) { show_result(result); };
+    thread_ = std::make_unique<BatchThread>(this, std::move(callbacks));
+}
+
+// Stops a run in progress and waits for the file being written.
+RunTab::~RunTab() = default;
+
+bool RunTab::running() const {
+    return thread_->running();
+}
+
+bool RunTab::confirm_stop() {
+    if (!running()) return true;
+    if (!dialogs().ask_yes_no(this, QStringLiteral("確認"),
+                              QStringLiteral("記入を実行中です。書き込み中のファイルを終えてから中止して閉じますか?")))
+        return false;
+    thread_->stop();
+    return true;
 }
 
 void RunTab::build_layout() {
@@ -85,6 +111,18 @@ void RunTab::build_layout() {
     suffix_row->addWidget(grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this));
     suffix_row->addStretch(1);
 
+    QHBoxLayout* progress_row = padded_row(column, 8, 4);
+    progress = new QProgressBar(this);
+    progress_label = new QLabel(this);
+    btn_stop = new QPushButton(QStringLiteral("中止"), this);
+    progress_row->addWidget(progress, 1);
+    progress_row->addSpacing(4);
+    progress_row->addWidget(progress_label, 2);
+    progress_row->addWidget(btn_stop);
+    for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
+                          static_cast<QWidget*>(btn_stop)})
+        part->setVisible(false);
+
     QHBoxLayout* bottom_row = padded_row(column, 8, 4);
     status = new QLabel(this);
     btn_run = new QPushButton(QStringLiteral("記入実行"), this);
@@ -98,6 +136,10 @@ void RunTab::build_layout() {
     connect(btn_remove, &QPushButton::clicked, this, [this] { remove_selected(); });
     connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
     connect(btn_run, &QPushButton::clicked, this, [this] { run(); });
+    connect(btn_stop, &QPushButton::clicked, this, [this] {
+        btn_stop->setEnabled(false);
+        thread_->stop();
+    });
 }
 
 QString RunTab::tpl_info() const {
@@ -199,11 +241,33 @@ void RunTab::run() {
         if (!replace) return;
         options.replace_existing = *replace;
     }
-    const auto ask = [this](const batch::PromptQuestion& question) {
-        return dialogs().ask_text(this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
-                                  QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label), {});
-    };
-    const batch::BatchResult result = batch::run_batch(files_, templates_, suffix(), ask, {}, options);
+    set_running(true);
+    progress->setRange(0, int(files_.size()));
+    progress->setValue(0);
+    thread_->start(files_, templates_, suffix(), options);
+}
+
+void RunTab::set_running(bool running) {
+    for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
+                          static_cast<QWidget*>(btn_stop)})
+        part->setVisible(running);
+    btn_stop->setEnabled(running);
+    progress_label->clear();
+    // The rest of the window stays usable; what the run reads does not change under it.
+    for (QWidget* part : {static_cast<QWidget*>(listbox), static_cast<QWidget*>(btn_run),
+                          static_cast<QWidget*>(btn_add_files), static_cast<QWidget*>(btn_remove),
+                          static_cast<QWidget*>(btn_clear), static_cast<QWidget*>(btn_pick_template),
+                          static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry)})
+        part->setEnabled(!running);
+}
+
+void RunTab::show_progress(int index, const QString& file) {
+    progress->setValue(index - 1);
+    progress_label->setText(QStringLiteral("%1 / %2: %3").arg(index).arg(progress->maximum()).arg(QFileInfo(file).fileName()));
+}
+
+void RunTab::show_result(const batch::BatchResult& result) {
+    set_running(false);
     if (result.problems.isEmpty() && result.warnings.isEmpty() && !result.stopped())
         dialogs().show_info(nullptr, QStringLiteral("結果"), result.summary());
     else

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "engine/records/json.h"
@@ -11,15 +12,28 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 namespace kakiro {
+
+class BatchThread;
+namespace batch {
+struct BatchResult;
+}
 
 // The batch filling tab: one template, or a folder of templates chosen per
 // PDF by their signatures, applied to a list of PDFs in one run.
 class RunTab : public QWidget, public DropHandler {
 public:
     RunTab(QWidget* master, const QStringList& initial_files);
+    ~RunTab() override;
+
+    // True while a run is in progress (on its worker thread).
+    bool running() const;
+    // Before the window closes: true when no run is in progress, or the
+    // user agrees to stop it (the file being written is finished first).
+    bool confirm_stop();
 
     // Appends the dropped PDFs that are not yet listed.
     void handle_drop(const QStringList& paths) override;
@@ -39,6 +53,9 @@ public:
     QPushButton* btn_remove;
     QPushButton* btn_clear;
     QPushButton* btn_run;
+    QProgressBar* progress;
+    QLabel* progress_label;  // "{i} / {n}: {file}"
+    QPushButton* btn_stop;   // 中止
 
 private:
     void build_layout();
@@ -49,10 +66,14 @@ private:
     void clear();
     void run();
     void refresh_list();
+    void set_running(bool running);
+    void show_progress(int index, const QString& file);
+    void show_result(const batch::BatchResult& result);
 
     std::vector<Json> templates_;
     QStringList files_;
     QLabel* info_label_;
+    std::unique_ptr<BatchThread> thread_;
 };
 
 }  // namespace kakiro

@@ -210,6 +210,27 @@ TEST_F(BatchRunTest, CancelAtAQuestionStopsTheRun) {
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("山田"));
 }
 
+// A stop asked for during a file lets that file finish, whole, and writes
+// nothing more.
+TEST_F(BatchRunTest, AStopFinishesTheFileBeingWrittenAndWritesNothingMore) {
+    const QStringList files{form("a.pdf"), form("b.pdf"), form("c.pdf")};
+    bool stop = false;
+    QStringList started;
+    RunOptions options;
+    options.stop_requested = [&] { return stop; };
+    options.starting = [&](int index, const QString& file) {
+        started << QStringLiteral("%1 %2").arg(index).arg(QFileInfo(file).fileName());
+        stop = true;  // as if 中止 came while the first file is written
+    };
+    const BatchResult result = run_batch(files, {tpl("t", Json::array({fixed("X")}))}, "_out", Asker().fn(), {}, options);
+    EXPECT_EQ(started, QStringList{"1 a.pdf"});
+    EXPECT_EQ(result.done, 1);
+    EXPECT_EQ(result.not_done, (QStringList{files[1], files[2]}));
+    EXPECT_TRUE(result.summary().startsWith("中止: 1 件を記入、未処理 2 件"));
+    EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});
+    EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
+}
+
 // A file that cannot be filled is refused before anyone is asked for it.
 TEST_F(BatchRunTest, QuestionsComeOnlyForFilesThatOpen) {
     testing::write_bytes(home.file("garbage.pdf"), "not a pdf");
@@ -227,7 +248,9 @@ TEST_F(BatchRunTest, ExistingOutputsAreReplacedOrSkippedAsAsked) {
     EXPECT_EQ(existing_outputs(files, "_out"), QStringList{files[0]});
     const std::vector<Json> templates{tpl("t", Json::array({fixed("X")}))};
 
-    const BatchResult skipped = run_batch(files, templates, "_out", Asker().fn(), {}, RunOptions{false});
+    RunOptions skip;
+    skip.replace_existing = false;
+    const BatchResult skipped = run_batch(files, templates, "_out", Asker().fn(), {}, skip);
     EXPECT_EQ(skipped.done, 1);
     EXPECT_EQ(skipped.warnings, QStringList{"a.pdf: 既存のためスキップ"});
     EXPECT_EQ(testing::read_bytes(home.file("a_out.pdf")), "earlier");

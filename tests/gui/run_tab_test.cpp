@@ -1,3 +1,6 @@
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +28,14 @@ class RunTabTest : public QObject {
         return texts;
     }
     static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Presses 記入実行 and lets the event loop run until the run has ended
+    // on its thread and its result is shown.
+    static bool run_to_end(RunTab& tab) {
+        click(tab.btn_run);
+        QDeadlineTimer deadline(60000);
+        while (tab.running() && !deadline.hasExpired()) QTest::qWait(5);
+        return !tab.running();
+    }
 
     QString write_template_file(const QString& name, const Json& tpl) {
         const QString path = home_->file(name);
@@ -101,10 +112,10 @@ private slots:
     void run_warns_without_template_or_files_or_with_a_folder_in_the_suffix() {
         testing::ScopedDialogs fake;
         RunTab empty(nullptr, {});
-        click(empty.btn_run);
+        QVERIFY(run_to_end(empty));
         fake->answer(write_template_file("t.kktpl.json", Json{{"name", "t"}}));
         click(empty.btn_pick_template);
-        click(empty.btn_run);
+        QVERIFY(run_to_end(empty));
 
         const QString pdf = home_->file("a.pdf");
         testing::write_pdf(pdf, {testing::FixturePage{}});
@@ -112,7 +123,7 @@ private slots:
         fake->answer(home_->file("t.kktpl.json"));
         click(escaping.btn_pick_template);
         escaping.suffix_entry->setText(QStringLiteral("/../../escaped"));
-        click(escaping.btn_run);
+        QVERIFY(run_to_end(escaping));
         QStringList texts;
         for (const testing::DialogCall& call : fake->calls()) {
             if (call.kind == QLatin1String("warning")) texts << call.title + "/" + call.text;
@@ -134,7 +145,7 @@ private slots:
         fake->answer(write_template_file("t.kktpl.json", tpl));
         click(tab.btn_pick_template);
         fake->answer(QStringLiteral("山田様"));
-        click(tab.btn_run);
+        QVERIFY(run_to_end(tab));
 
         const QList<testing::DialogCall>& calls = fake->calls();
         // The template, the prompt of the file that opens (none for the
@@ -196,7 +207,7 @@ private slots:
             fake->answer(tpl);
             click(tab.btn_pick_template);
             fake->answer(QString::fromUtf8(c.answer));
-            click(tab.btn_run);
+            QVERIFY(run_to_end(tab));
             const QList<testing::DialogCall>& calls = fake->calls();
             QCOMPARE(calls[1].kind, QStringLiteral("yes_no_cancel"));
             QCOMPARE(calls[1].text, QStringLiteral("1 件の出力ファイルが既にあります。置き換えますか?"));
@@ -220,13 +231,70 @@ private slots:
         click(tab.btn_pick_template);
         fake->answer(QStringLiteral("山田様"));
         fake->cancel_next();
-        click(tab.btn_run);
+        QVERIFY(run_to_end(tab));
         const testing::DialogCall& summary = fake->calls().last();
         QCOMPARE(summary.kind, QStringLiteral("warning"));
         QCOMPARE(summary.text, QStringLiteral("中止: 1 件を記入、未処理 2 件\n\n【エラー / 警告】\nb.pdf: 未処理\nc.pdf: 未処理"));
         QVERIFY(QFileInfo::exists(home_->file("a_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("b_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("c_記入済.pdf")));
+    }
+
+    // The run is on its own thread: the window answers while it runs, the
+    // list and the run button wait, and 中止 writes nothing more after the
+    // file being written.
+    void the_window_stays_usable_and_stop_stops() {
+        QStringList pdfs;
+        for (int i = 0; i < 100; ++i) {
+            pdfs << home_->file(QStringLiteral("f%1.pdf").arg(i, 3, 10, QLatin1Char('0')));
+            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
+        }
+        const QString tpl = write_template_file(
+            "t.kktpl.json", Json{{"name", "t"}, {"fields", Json::parse(R"([{"value": "X", "x": 72, "y": 72}])")}});
+        testing::ScopedDialogs fake;
+        fake->answer(tpl);
+        RunTab tab(nullptr, pdfs);
+        click(tab.btn_pick_template);
+
+        // A whole run: the event loop is never held up for long.
+        click(tab.btn_run);
+        QVERIFY(tab.running());
+        QVERIFY(!tab.listbox->isEnabled() && !tab.btn_run->isEnabled() && tab.btn_stop->isEnabled());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start(1);
+        QDeadlineTimer deadline(120000);
+        while (tab.running() && !deadline.hasExpired()) QTest::qWait(1);
+        tick.stop();
+        QVERIFY(!tab.running());
+        qInfo("longest wait of the event loop during a 100-file run: %lld ms (run %lld ms)", longest, clock.elapsed());
+        QVERIFY2(longest < 50, qPrintable(QStringLiteral("%1 ms").arg(longest)));
+        QCOMPARE(fake->calls().last().text, QStringLiteral("完了: 100 件"));
+        QVERIFY(tab.listbox->isEnabled() && tab.btn_run->isEnabled() && !tab.btn_stop->isVisible());
+
+        // 中止 at once: what was written is whole, the rest is listed.
+        for (const QString& pdf : pdfs) QFile::remove(QString(pdf).replace(".pdf", "_記入済.pdf"));
+        click(tab.btn_run);
+        click(tab.btn_stop);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.running(), 60000);
+        const QString summary = fake->calls().last().text;
+        QVERIFY2(summary.startsWith(QStringLiteral("中止: ")), qPrintable(summary));
+        int written = 0;
+        for (const QString& pdf : pdfs) {
+            const QString out = QString(pdf).replace(".pdf", "_記入済.pdf");
+            const bool listed = summary.contains(QFileInfo(pdf).fileName() + QStringLiteral(": 未処理"));
+            QVERIFY2(QFileInfo::exists(out) != listed, qPrintable(pdf));
+            if (QFileInfo::exists(out)) ++written;
+        }
+        QVERIFY(summary.startsWith(QStringLiteral("中止: %1 件を記入").arg(written)));
+        QVERIFY(written < 100);
     }
 
     void a_missing_seal_warns_without_failing_the_file() {
@@ -239,7 +307,7 @@ private slots:
         testing::ScopedDialogs fake;
         fake->answer(write_template_file("t.kktpl.json", tpl));
         click(tab.btn_pick_template);
-        click(tab.btn_run);
+        QVERIFY(run_to_end(tab));
         const testing::DialogCall& summary = fake->calls().last();
         QCOMPARE(summary.kind + summary.title, QStringLiteral("warning結果"));
         QCOMPARE(summary.text, QStringLiteral("完了: 1 件\n\n【エラー / 警告】\n申請.pdf: 印鑑が見つかりません: 社印"));

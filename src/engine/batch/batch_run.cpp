@@ -123,6 +123,11 @@ BatchResult run_batch(const QStringList& files, const std::vector<Json>& templat
     BatchResult result;
     RunContext run{templates, suffix, ask, files, options, {}};
     for (qsizetype i = 0; i < files.size(); ++i) {
+        if (options.stop_requested && options.stop_requested()) {
+            result.not_done = files.mid(i);
+            break;
+        }
+        if (options.starting) options.starting(int(i) + 1, files[i]);
         FileOutcome outcome;
         try {
             outcome = run_one(files[i], int(i) + 1, run);

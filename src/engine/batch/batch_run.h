@@ -53,6 +53,11 @@ struct RunOptions {
     // False: a file whose output exists already is skipped and listed
     // "既存のためスキップ"; its output stays as it is.
     bool replace_existing = true;
+    // Asked before each file; true stops the run there: that file and the
+    // rest are not done.
+    std::function<bool()> stop_requested;
+    // Told as each file starts: its place in the run (from 1) and its path.
+    std::function<void(int, const QString&)> starting;
 };
 
 // What became of one file.

@@ -1,0 +1,71 @@
+#include "batch/batch_thread.h"
+
+#include <QMetaObject>
+
+namespace kakiro {
+
+BatchThread::BatchThread(QObject* gui, Callbacks callbacks) : gui_(gui), callbacks_(std::move(callbacks)) {}
+
+BatchThread::~BatchThread() {
+    stop();
+    join();
+}
+
+void BatchThread::join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void BatchThread::start(QStringList files, std::vector<Json> templates, QString suffix, batch::RunOptions options) {
+    join();  // the last run has ended; its thread may still be leaving
+    stop_ = false;
+    running_ = true;
+    options.stop_requested = [this] { return stop_.load(); };
+    options.starting = [this](int index, const QString& file) {
+        QMetaObject::invokeMethod(gui_, [this, index, file] { callbacks_.starting(index, file); }, Qt::QueuedConnection);
+    };
+    worker_ = std::thread([this, files = std::move(files), templates = std::move(templates), suffix = std::move(suffix),
+                           options = std::move(options)] {
+        const auto ask = [this](const batch::PromptQuestion& question) { return ask_on_gui(question); };
+        const batch::BatchResult result = batch::run_batch(files, templates, suffix, ask, {}, options);
+        QMetaObject::invokeMethod(
+            gui_,
+            [this, result] {
+                running_ = false;
+                join();
+                callbacks_.finished(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BatchThread::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    answered_.notify_all();
+}
+
+std::optional<QString> BatchThread::ask_on_gui(const batch::PromptQuestion& question) {
+    {
+        const std::lock_guard lock(mutex_);
+        answer_.reset();
+    }
+    QMetaObject::invokeMethod(
+        gui_,
+        [this, question] {
+            std::optional<QString> answer = stop_ ? std::nullopt : callbacks_.ask(question);
+            {
+                const std::lock_guard lock(mutex_);
+                answer_ = std::move(answer);
+            }
+            answered_.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return answer_.has_value() || stop_; });
+    if (!answer_) return std::nullopt;
+    return *answer_;
+}
+
+}  // namespace kakiro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "engine/batch/batch_run.h"
+
+namespace kakiro {
+
+// Runs a batch on a worker thread (with MuPDF's context of its own), so the
+// window stays usable. Questions are asked on the GUI thread, in the run's
+// order, while the worker waits for the answer; progress and the result
+// come back to the GUI thread too. Every callback runs there.
+class BatchThread {
+public:
+    struct Callbacks {
+        batch::AskAnswer ask;
+        std::function<void(int index, const QString& file)> starting;
+        std::function<void(const batch::BatchResult&)> finished;
+    };
+
+    // `gui` is the object whose thread the callbacks run on; they are
+    // dropped once it is gone.
+    BatchThread(QObject* gui, Callbacks callbacks);
+    // Stops a run in progress and waits for its file to be written.
+    ~BatchThread();
+    BatchThread(const BatchThread&) = delete;
+    BatchThread& operator=(const BatchThread&) = delete;
+
+    void start(QStringList files, std::vector<Json> templates, QString suffix, batch::RunOptions options);
+    // 中止: the file being written is finished, nothing more is; a question
+    // waiting for its answer counts as cancelled.
+    void stop();
+    bool running() const { return running_; }
+
+private:
+    std::optional<QString> ask_on_gui(const batch::PromptQuestion& question);
+    void join();
+
+    QPointer<QObject> gui_;
+    Callbacks callbacks_;
+    std::thread worker_;
+    bool running_ = false;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::optional<std::optional<QString>> answer_;  // set when the GUI has answered
+};
+
+}  // namespace kakiro
