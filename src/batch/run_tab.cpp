@@ -38,10 +38,7 @@ RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(mast
     build_layout();
     refresh_list();
     BatchThread::Callbacks callbacks;
-    callbacks.ask = [this](const batch::PromptQuestion& question) {
-        return dialogs().ask_text(this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
-                                  QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label), {});
-    };
+    callbacks.ask = [this](const batch::PromptQuestion& question) { return answer(question); };
     callbacks.starting = [this](int index, const QString& file) { show_progress(index, file); };
     callbacks.finished = [this](const batch::BatchResult& result) { show_result(result); };
     thread_ = std::make_unique<BatchThread>(this, std::move(callbacks));
@@ -49,6 +46,18 @@ RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(mast
 
 // Stops a run in progress and waits for the file being written.
 RunTab::~RunTab() = default;
+
+// A label answered "以降のファイルにも同じ値を使う" is not asked again in this run.
+std::optional<QString> RunTab::answer(const batch::PromptQuestion& question) {
+    if (remembered_.contains(question.label)) return remembered_.value(question.label);
+    const std::optional<Dialogs::CheckedText> reply = dialogs().ask_text_checked(
+        this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
+        QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label),
+        QStringLiteral("以降のファイルにも同じ値を使う"));
+    if (!reply) return std::nullopt;
+    if (reply->checked) remembered_.insert(question.label, reply->text);
+    return reply->text;
+}
 
 bool RunTab::running() const {
     return thread_->running();
@@ -241,6 +250,7 @@ void RunTab::run() {
         if (!replace) return;
         options.replace_existing = *replace;
     }
+    remembered_.clear();
     set_running(true);
     progress->setRange(0, int(files_.size()));
     progress->setValue(0);

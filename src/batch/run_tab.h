@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/records/json.h"
@@ -20,6 +22,7 @@ namespace kakiro {
 class BatchThread;
 namespace batch {
 struct BatchResult;
+struct PromptQuestion;
 }
 
 // The batch filling tab: one template, or a folder of templates chosen per
@@ -66,6 +69,7 @@ private:
     void clear();
     void run();
     void refresh_list();
+    std::optional<QString> answer(const batch::PromptQuestion& question);
     void set_running(bool running);
     void show_progress(int index, const QString& file);
     void show_result(const batch::BatchResult& result);
@@ -73,6 +77,7 @@ private:
     std::vector<Json> templates_;
     QStringList files_;
     QLabel* info_label_;
+    QMap<QString, QString> remembered_;  // label to the answer kept for the rest of the run
     std::unique_ptr<BatchThread> thread_;
 };
 

@@ -52,6 +52,14 @@ public:
     // A one-line text input; std::nullopt when cancelled.
     virtual std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                             const QString& initial) = 0;
+    // The same with a check box of label `option` under the input, off at
+    // first: the text, and whether the box was ticked.
+    struct CheckedText {
+        QString text;
+        bool checked = false;
+    };
+    virtual std::optional<CheckedText> ask_text_checked(QWidget* parent, const QString& title, const QString& label,
+                                                        const QString& option) = 0;
 };
 
 // The dialogs in use: the program installs the Qt ones at start-up, tests

@@ -1,9 +1,15 @@
 #include "shell/qt_dialogs.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kakiro {
 
@@ -86,6 +92,25 @@ std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title
     const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
+}
+
+std::optional<Dialogs::CheckedText> QtDialogs::ask_text_checked(QWidget* parent, const QString& title,
+                                                                const QString& label, const QString& option) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* input = new QLineEdit(&dialog);
+    auto* check = new QCheckBox(option, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    column->addWidget(new QLabel(label, &dialog));
+    column->addWidget(input);
+    column->addWidget(check);
+    column->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    input->setFocus();
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return CheckedText{input->text(), check->isChecked()};
 }
 
 }  // namespace kakiro

@@ -28,6 +28,8 @@ public:
 
     std::optional<QString> ask_text(QWidget* parent, const QString& title, const QString& label,
                                     const QString& initial) override;
+    std::optional<CheckedText> ask_text_checked(QWidget* parent, const QString& title, const QString& label,
+                                                const QString& option) override;
 };
 
 // The unsaved-work question as ask_save_discard shows it, and what the

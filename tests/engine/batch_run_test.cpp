@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
@@ -234,12 +235,17 @@ TEST_F(BatchRunTest, AStopFinishesTheFileBeingWrittenAndWritesNothingMore) {
 // A file that cannot be filled is refused before anyone is asked for it.
 TEST_F(BatchRunTest, QuestionsComeOnlyForFilesThatOpen) {
     testing::write_bytes(home.file("garbage.pdf"), "not a pdf");
+    const QString plain = form("plain.pdf");
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--encrypt", "user", "owner", "256", "--", plain, home.file("locked.pdf")});
+    ASSERT_TRUE(qpdf.waitForFinished(60000) && qpdf.exitCode() == 0);
     Asker asker;
-    const BatchResult result = run_batch({home.file("garbage.pdf"), form("b.pdf")},
+    const BatchResult result = run_batch({home.file("garbage.pdf"), home.file("locked.pdf"), form("b.pdf")},
                                          {tpl("t", Json::array({prompt("担当者", 100)}))}, "_out", asker.fn());
     EXPECT_EQ(asker.asked, QStringList{"b.pdf/担当者"});
     EXPECT_EQ(result.done, 1);
-    EXPECT_EQ(result.problems.size(), 1);
+    EXPECT_EQ(result.problems.size(), 2);
+    EXPECT_TRUE(result.problems[1].startsWith("locked.pdf: パスワードで保護されています")) << result.problems[1].toStdString();
 }
 
 TEST_F(BatchRunTest, ExistingOutputsAreReplacedOrSkippedAsAsked) {

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "batch/run_tab.h"
+#include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"
 #include "scripted_dialogs.h"
@@ -216,6 +217,34 @@ private slots:
             QCOMPARE(testing::read_bytes(home_->file("a_記入済.pdf")) != "earlier", c.replaced);
             QCOMPARE(QFileInfo::exists(home_->file("b_記入済.pdf")), c.summary != nullptr);
         }
+    }
+
+    void an_answer_kept_for_the_rest_of_the_run_is_not_asked_again() {
+        QStringList pdfs;
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+            pdfs << home_->file(name);
+            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
+        }
+        RunTab tab(nullptr, pdfs);
+        testing::ScopedDialogs fake;
+        fake->answer(write_template_file(
+            "t.kktpl.json", Json{{"name", "t"}, {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72},
+                {"type": "prompt", "label": "件名", "x": 72, "y": 100}])")}}));
+        click(tab.btn_pick_template);
+        fake->answer(QStringList{"山田様", "checked"});  // a: 宛名, kept
+        fake->answer(QStringLiteral("見積 A"));          // a: 件名
+        fake->answer(QStringLiteral("見積 B"));          // b: 件名
+        fake->answer(QStringLiteral("見積 C"));          // c: 件名
+        QVERIFY(run_to_end(tab));
+        QStringList asked;
+        for (const testing::DialogCall& call : fake->calls()) {
+            if (call.kind == QLatin1String("ask_text_checked")) asked << call.title + " " + call.text.section('\n', 1);
+        }
+        QCOMPARE(asked, (QStringList{"実行時入力 1 / 3 「宛名」を入力:", "実行時入力 1 / 3 「件名」を入力:",
+                                     "実行時入力 2 / 3 「件名」を入力:", "実行時入力 3 / 3 「件名」を入力:"}));
+        QCOMPARE(fake->calls()[1].extra, QStringLiteral("以降のファイルにも同じ値を使う"));
+        QCOMPARE(fake->calls().last().text, QStringLiteral("完了: 3 件"));
+        QVERIFY(pdf::Document::open(home_->file("c_記入済.pdf")).page(0).text().contains(QStringLiteral("山田様")));
     }
 
     void cancel_at_a_prompt_stops_the_run() {

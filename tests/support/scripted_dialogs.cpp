@@ -86,6 +86,16 @@ std::optional<QString> ScriptedDialogs::ask_text(QWidget*, const QString& title,
     return answer_as<QString>(value, QStringLiteral("ask_text"));
 }
 
+std::optional<Dialogs::CheckedText> ScriptedDialogs::ask_text_checked(QWidget*, const QString& title,
+                                                                      const QString& label, const QString& option) {
+    const QVariant value = record(QStringLiteral("ask_text_checked"), title, label, option);
+    if (!value.isValid()) return std::nullopt;
+    const QStringList parts = value.canConvert<QStringList>() && value.typeId() == QMetaType::QStringList
+                                  ? value.toStringList()
+                                  : QStringList{answer_as<QString>(value, QStringLiteral("ask_text_checked"))};
+    return CheckedText{parts.value(0), parts.value(1) == QLatin1String("checked")};
+}
+
 ScopedDialogs::ScopedDialogs() {
     auto fake = std::make_unique<ScriptedDialogs>();
     fake_ = fake.get();
