@@ -278,10 +278,13 @@ void RunTab::show_progress(int index, const QString& file) {
 
 void RunTab::show_result(const batch::BatchResult& result) {
     set_running(false);
+    const batch::BatchResult::Shown shown = result.shown();
     if (result.problems.isEmpty() && result.warnings.isEmpty() && !result.stopped())
-        dialogs().show_info(nullptr, QStringLiteral("結果"), result.summary());
+        dialogs().show_info(nullptr, QStringLiteral("結果"), shown.text);
+    else if (shown.details.isEmpty())
+        dialogs().show_warning(nullptr, QStringLiteral("結果"), shown.text);
     else
-        dialogs().show_warning(nullptr, QStringLiteral("結果"), result.summary());
+        dialogs().show_warning_details(nullptr, QStringLiteral("結果"), shown.text, shown.details);
     status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
 }
 

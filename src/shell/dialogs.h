@@ -27,6 +27,10 @@ public:
     virtual void show_info(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void show_warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void show_error(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A warning whose `details` (text for those who want it, such as a
+    // library's own English message) open under "詳細".
+    virtual void show_warning_details(QWidget* parent, const QString& title, const QString& text,
+                                      const QString& details) = 0;
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
     // はい, いいえ (the default) or キャンセル (also Esc): true, false or
     // std::nullopt.

@@ -25,6 +25,13 @@ void QtDialogs::show_error(QWidget* parent, const QString& title, const QString&
     QMessageBox::critical(parent, title, text);
 }
 
+void QtDialogs::show_warning_details(QWidget* parent, const QString& title, const QString& text,
+                                     const QString& details) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setDetailedText(details);
+    box.exec();
+}
+
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -267,6 +267,23 @@ TEST_F(BatchRunTest, ExistingOutputsAreReplacedOrSkippedAsAsked) {
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
 }
 
+// The window shows Japanese lines; MuPDF's and the system's English goes to
+// the details. kakiro-fill's summary keeps it, for logs.
+TEST(BatchSummary, EnglishDetailsMoveOutOfTheShownLines) {
+    BatchResult result;
+    result.done = 1;
+    result.problems = {"a.pdf: PDF ファイルではないか、壊れています（no objects found）",
+                       "b.pdf: 3 ページ目を読めません（cannot parse object (4 0 R)）",
+                       "c.pdf: 出力が入力と同じパスです（末尾文字を設定してください）"};
+    result.warnings = {"d.pdf: 記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「X」）"};
+    const BatchResult::Shown shown = result.shown();
+    EXPECT_EQ(shown.text, "完了: 1 件\n\n【エラー / 警告】\na.pdf: PDF ファイルではないか、壊れています\n"
+                          "b.pdf: 3 ページ目を読めません\nc.pdf: 出力が入力と同じパスです（末尾文字を設定してください）\n"
+                          "d.pdf: 記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「X」）");
+    EXPECT_EQ(shown.details, "a.pdf: no objects found\nb.pdf: cannot parse object (4 0 R)");
+    EXPECT_TRUE(result.summary().contains("（no objects found）"));
+}
+
 TEST_F(BatchRunTest, FolderLoadingSkipsWhatDoesNotRead) {
     const QString folder = home.file("templates");
     QDir().mkpath(folder + "/sub");

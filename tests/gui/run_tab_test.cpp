@@ -156,7 +156,9 @@ private slots:
         QCOMPARE(calls[1].text, QStringLiteral("見積.pdf\n「宛名」を入力:"));
         QCOMPARE(calls[2].kind, QStringLiteral("warning"));
         QCOMPARE(calls[2].title, QStringLiteral("結果"));
-        QVERIFY(calls[2].text.startsWith(QStringLiteral("完了: 1 件\n\n【エラー / 警告】\nmissing.pdf: ")));
+        // The box speaks Japanese; the system's English waits under 詳細.
+        QCOMPARE(calls[2].text, QStringLiteral("完了: 1 件\n\n【エラー / 警告】\nmissing.pdf: ファイルまたはフォルダが見つかりません"));
+        QCOMPARE(calls[2].detail, QStringLiteral("missing.pdf: No such file or directory"));
         QCOMPARE(tab.status->text(), QStringLiteral("完了 1 件 / 失敗 1 件"));
         QVERIFY(QFileInfo::exists(home_->file("見積_記入済.pdf")));
         QCOMPARE(tab.files().size(), 2);

@@ -37,6 +37,10 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& 
     return answer_as<bool>(record(QStringLiteral("yes_no"), title, text), QStringLiteral("yes_no"));
 }
 
+void ScriptedDialogs::show_warning_details(QWidget*, const QString& title, const QString& text, const QString& details) {
+    calls_.append({QStringLiteral("warning"), title, text, {}, details});
+}
+
 // Answered by "yes" or "no"; anything else cancels.
 std::optional<bool> ScriptedDialogs::ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) {
     const QString answer =

@@ -15,7 +15,7 @@ struct DialogCall {
     QString title;
     QString text;   // message, input label, or file filter text
     QString extra;  // proposed name, starting folder or initial text, where there is one
-    QString detail; // save dialogs: starting folder and default suffix, "folder|suffix"
+    QString detail; // save dialogs: starting folder and default suffix, "folder|suffix"; a warning's details
 };
 
 // Records every dialog and answers from a queue. An empty queue, or an
@@ -30,6 +30,8 @@ public:
     void show_info(QWidget*, const QString& title, const QString& text) override;
     void show_warning(QWidget*, const QString& title, const QString& text) override;
     void show_error(QWidget*, const QString& title, const QString& text) override;
+    // Recorded as a "warning" whose `detail` holds the details.
+    void show_warning_details(QWidget*, const QString& title, const QString& text, const QString& details) override;
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
     std::optional<bool> ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) override;
     SaveAnswer ask_save_discard(QWidget*, const QString& title, const QString& text) override;

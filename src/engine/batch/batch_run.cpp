@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/batch/template_set.h"
@@ -107,6 +108,37 @@ QString BatchResult::summary() const {
     for (const QString& file : not_done) lines << file_line(file, QStringLiteral("未処理"));
     if (!lines.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + lines.join(QLatin1Char('\n'));
     return text;
+}
+
+namespace {
+
+// Where the detail in a line's closing parentheses starts, when that detail
+// is all ASCII (MuPDF's or the system's English); -1 otherwise.
+qsizetype english_detail_at(const QString& line) {
+    if (!line.endsWith(QStringLiteral("）"))) return -1;
+    const qsizetype open = line.lastIndexOf(QStringLiteral("（"));
+    if (open < 0) return -1;
+    const QStringView detail = QStringView(line).mid(open + 1, line.size() - open - 2);
+    const bool english = !detail.isEmpty() && std::all_of(detail.begin(), detail.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return english ? open : -1;
+}
+
+}  // namespace
+
+BatchResult::Shown BatchResult::shown() const {
+    const QStringList lines = summary().split(QLatin1Char('\n'));
+    QStringList text;
+    QStringList details;
+    for (const QString& line : lines) {
+        const qsizetype at = english_detail_at(line);
+        if (at < 0) {
+            text << line;
+            continue;
+        }
+        text << line.left(at);
+        details << line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ") + line.mid(at + 1, line.size() - at - 2);
+    }
+    return {text.join(QLatin1Char('\n')), details.join(QLatin1Char('\n'))};
 }
 
 QStringList existing_outputs(const QStringList& files, const QString& suffix) {

@@ -79,6 +79,15 @@ struct BatchResult {
     // "完了: {done} 件" (a stopped run: "中止: {done} 件を記入、未処理 {k} 件"),
     // then the problem, warning and "未処理" lines under their heading.
     QString summary() const;
+
+    // The summary as the window shows it: every line in Japanese only, the
+    // English detail MuPDF or the system ended it with (in parentheses) moved
+    // to `details`, one "{base}: {detail}" line each.
+    struct Shown {
+        QString text;
+        QString details;
+    };
+    Shown shown() const;
 };
 
 // The files of `files` whose output with `suffix` exists already.
