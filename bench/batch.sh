@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kakiro-fill on 100 copies of the typical form of bench/fill.sh: the time
 # per file of the batch (start-up included, median of 3 runs) next to the
-# median single fill.
+# median single fill, and the run on every core against one job.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -24,21 +24,29 @@ elapsed_ms() {
 }
 median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
-runs=()
-for _ in 1 2 3; do
-  rm -f "$work"/pdfs/*_記入済.pdf
-  runs+=("$(elapsed_ms "$here/build/bin/kakiro-fill" --template "$work/typical.kktpl.json" \
-           --answer "件名=定例見積" "$work"/pdfs/form*.pdf)")
-done
+# The median of 3 runs of 100 files with `--jobs N`.
+batch_ms() {
+  local runs=()
+  for _ in 1 2 3; do
+    rm -f "$work"/pdfs/*_記入済.pdf
+    runs+=("$(elapsed_ms "$here/build/bin/kakiro-fill" --template "$work/typical.kktpl.json" --jobs "$1" \
+             --answer "件名=定例見積" "$work"/pdfs/form*.pdf)")
+  done
+  median3 "${runs[@]}"
+}
+cores=$(nproc)
+parallel=$(batch_ms "$cores")
+batch=$(batch_ms 1)
 filled=$(find "$work/pdfs" -name '*_記入済.pdf' | wc -l)
-batch=$(median3 "${runs[@]}")
 startup=$(median3 "$(elapsed_ms "$here/build/bin/kakiro-fill" --help)" \
                   "$(elapsed_ms "$here/build/bin/kakiro-fill" --help)" \
                   "$(elapsed_ms "$here/build/bin/kakiro-fill" --help)")
 single=$("$here/build/bin/fill_bench" | awk '/^fill:/ {print $2}')
 
-awk -v batch="$batch" -v startup="$startup" -v single="$single" -v filled="$filled" 'BEGIN {
-  printf "batch: %.3f ms per file (%d files, %.1f ms in all, start-up %.1f ms)\n", batch / 100, filled, batch, startup
+awk -v batch="$batch" -v startup="$startup" -v single="$single" -v filled="$filled" \
+    -v parallel="$parallel" -v cores="$cores" 'BEGIN {
+  printf "batch: %.3f ms per file (%d files, %.1f ms in all, start-up %.1f ms, one job)\n", batch / 100, filled, batch, startup
   printf "single fill median: %.3f ms\n", single
   printf "ratio: %.2f\n", batch / 100 / single
+  printf "parallel: 100 files in %.0f ms on %d cores, ratio %.2f\n", parallel, cores, parallel / batch
 }'

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -243,6 +244,7 @@ void RunTab::run() {
         return;
     }
     batch::RunOptions options;
+    options.jobs = std::max(1, QThread::idealThreadCount());
     const QStringList existing = batch::existing_outputs(files_, suffix());
     if (!existing.isEmpty()) {
         const std::optional<bool> replace = dialogs().ask_yes_no_cancel(

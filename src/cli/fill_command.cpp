@@ -1,6 +1,9 @@
 #include "cli/fill_command.h"
 
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
@@ -58,7 +61,9 @@ int fill(const FillOptions& options, const std::vector<Json>& templates, QTextSt
     const auto answer = [&](const batch::PromptQuestion& question) -> std::optional<QString> {
         return options.answers.value(question.label);
     };
-    const batch::BatchResult result = batch::run_batch(options.pdfs, templates, options.suffix, answer, report);
+    batch::RunOptions run;
+    run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+    const batch::BatchResult result = batch::run_batch(options.pdfs, templates, options.suffix, answer, report, run);
     out << result.summary() << '\n';
     // An unattended run must notice a form that went out without a field.
     return result.problems.isEmpty() && result.warnings.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;

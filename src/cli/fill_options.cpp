@@ -16,6 +16,14 @@ void add_answer(FillOptions& options, const QString& text) {
     options.answers.insert(text.left(eq), text.mid(eq + 1));
 }
 
+int jobs_of(const QString& text) {
+    bool ok = false;
+    const int jobs = text.toInt(&ok);
+    if (!ok || jobs < 1 || jobs > 256)
+        throw UsageError(QStringLiteral("--jobs には 1 から 256 までの数を指定してください: %1").arg(text).toStdString());
+    return jobs;
+}
+
 void check(const FillOptions& options) {
     if (options.help) return;
     if (options.template_file.isEmpty() == options.folder.isEmpty())
@@ -54,6 +62,8 @@ FillOptions parse_fill_options(const QStringList& args) {
             options.suffix = value_of(args, i);
         } else if (arg == QLatin1String("--answer")) {
             add_answer(options, value_of(args, i));
+        } else if (arg == QLatin1String("--jobs")) {
+            options.jobs = jobs_of(value_of(args, i));
         } else if (arg == QLatin1String("--dry-run")) {
             options.dry_run = true;
         } else if (arg == QLatin1String("--help")) {
@@ -69,7 +79,7 @@ FillOptions parse_fill_options(const QStringList& args) {
 QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
-        "[--dry-run] PDF...\n"
+        "[--jobs N] [--dry-run] PDF...\n"
         "\n"
         "PDFをテンプレートで記入し、入力と同じフォルダに「元の名前 + 末尾文字」で保存します。\n"
         "  --template FILE       すべてのPDFにこのテンプレートを使う\n"
@@ -77,6 +87,7 @@ QString usage_text() {
         "  --suffix TEXT         出力ファイル名の末尾（既定: _記入済）。入力と同じ名前になる場合は記入しない。\n"
         "                        / や \\ は使えない\n"
         "  --answer LABEL=VALUE  実行時入力の答え。指定のない項目は空欄になる\n"
+        "  --jobs N              同時に記入するPDFの数（既定: CPU のコア数）。結果と表示の順は 1 つずつの場合と同じ\n"
         "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
         "\n"
         "進み具合は標準エラーに、最後の集計は標準出力に出します。\n"

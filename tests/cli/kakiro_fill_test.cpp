@@ -79,6 +79,22 @@ TEST_F(KakiroFillTest, FillsBesideTheInputsAndSumsUp) {
     EXPECT_TRUE(QFileInfo::exists(home.file("B_done.PDF")));
 }
 
+// Files filled side by side still report in the order they were given.
+TEST_F(KakiroFillTest, ParallelJobsReportInInputOrder) {
+    QStringList pdfs;
+    for (int i = 0; i < 8; ++i) pdfs << form(QStringLiteral("f%1.pdf").arg(i));
+    testing::write_bytes(pdfs[2], "not a pdf");
+    const QString tpl = template_file("t.kktpl.json", filling_template());
+    const ProcessResult run = kakiro_fill(QStringList{"--template", tpl, "--jobs", "3"} + pdfs);
+    EXPECT_EQ(run.status, 1);
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8) << run.err.toStdString();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("[%1/8] f%2.pdf").arg(i + 1).arg(i))) << lines[i].toStdString();
+    }
+    EXPECT_TRUE(run.out.startsWith("完了: 7 件")) << run.out.toStdString();
+}
+
 TEST_F(KakiroFillTest, ProblemLinesGiveStatusOne) {
     const QString good = form("good.pdf");
     testing::write_bytes(home.file("broken.pdf"), "not a pdf");
@@ -152,6 +168,8 @@ TEST_F(KakiroFillTest, UsageErrorsGiveStatusTwo) {
         {"--template", tpl, "--answer", "no equals sign", pdf},
         {"--template"},
         {"--template", tpl, "--suffix", "/../../escaped", pdf},
+        {"--template", tpl, "--jobs", "0", pdf},
+        {"--template", tpl, "--jobs", "two", pdf},
         {"--template", tpl, "--suffix", "_x\\..\\y", pdf},
     };
     for (const QStringList& args : cases) {

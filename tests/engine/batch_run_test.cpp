@@ -232,6 +232,57 @@ TEST_F(BatchRunTest, AStopFinishesTheFileBeingWrittenAndWritesNothingMore) {
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
 }
 
+// Side by side, files give the same outputs, summary and reports as one
+// at a time; questions still come in the list's order.
+TEST_F(BatchRunTest, AParallelRunMatchesASerialOne) {
+    QStringList files;
+    for (int i = 0; i < 12; ++i) files << form(QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0')));
+    testing::write_bytes(files[3], "not a pdf");
+    const std::vector<Json> templates{tpl("t", Json::array({fixed("X"), prompt("宛名", 100)}))};
+    struct Run {
+        BatchResult result;
+        QStringList asked;
+        QStringList told;
+        QList<QByteArray> outputs;
+    };
+    const auto run_with = [&](int jobs, const QString& suffix) {
+        Run run;
+        RunOptions options;
+        options.jobs = jobs;
+        const AskAnswer ask = [&](const PromptQuestion& question) -> std::optional<QString> {
+            run.asked << QStringLiteral("%1 %2").arg(question.index).arg(question.base);
+            return question.base;
+        };
+        const auto report = [&](const FileOutcome& outcome) { run.told << QFileInfo(outcome.file).fileName(); };
+        run.result = run_batch(files, templates, suffix, ask, report, options);
+        for (const QString& file : files) {
+            const QString output = out_path(file, suffix);
+            run.outputs << (QFileInfo::exists(output) ? testing::read_bytes(output) : QByteArray());
+        }
+        return run;
+    };
+    const Run serial = run_with(1, "_one");
+    const Run parallel = run_with(3, "_three");
+    EXPECT_EQ(parallel.result.summary(), serial.result.summary());
+    EXPECT_EQ(parallel.asked, serial.asked);
+    EXPECT_EQ(parallel.told, serial.told);
+    EXPECT_EQ(parallel.outputs, serial.outputs);
+    EXPECT_EQ(serial.result.done, 11);
+    EXPECT_EQ(serial.asked.size(), 11);
+
+    // A cancel at the fifth file's question leaves every later file unwritten.
+    RunOptions options;
+    options.jobs = 3;
+    const AskAnswer cancel_fifth = [](const PromptQuestion& question) -> std::optional<QString> {
+        if (question.index == 5) return std::nullopt;
+        return question.base;
+    };
+    const BatchResult stopped = run_batch(files, templates, "_stop", cancel_fifth, {}, options);
+    EXPECT_EQ(stopped.not_done, files.mid(4));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        EXPECT_EQ(QFileInfo::exists(out_path(files[i], "_stop")), i < 4 && i != 3) << i;
+}
+
 // A file that cannot be filled is refused before anyone is asked for it.
 TEST_F(BatchRunTest, QuestionsComeOnlyForFilesThatOpen) {
     testing::write_bytes(home.file("garbage.pdf"), "not a pdf");

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
+#include "engine/batch/run_order.h"
 #include "engine/batch/template_set.h"
 #include "engine/detection/template_detection.h"
 #include "engine/filling/fill_pdf.h"
@@ -24,16 +26,18 @@ void check_output(const QString& file, const QString& output, const QStringList&
     }
 }
 
-// Thrown by a cancelled question, through the fill, to the run's loop.
+// Thrown by a cancelled question, or a stop met while waiting for a
+// file's turn, through the fill, to the worker's loop.
 struct RunStopped {};
 
-// What one file of the run needs besides itself.
+// What one file of the run needs besides itself; shared by the workers.
 struct RunContext {
     const std::vector<Json>& templates;
     const QString& suffix;
     const AskAnswer& ask;
     const QStringList& files;
     const RunOptions& options;
+    RunOrder& order;
     SealImages seals;  // read and decoded once per run
 };
 
@@ -43,11 +47,16 @@ FileOutcome fill_one(const QString& file, int index, const Choice& choice, const
     const QString base = QFileInfo(file).fileName();
     PromptCache answers;
     const auto ask_prompts = [&] {
+        if (!run.order.wait_turn(index)) throw RunStopped{};
         for (const QString& label : gather_prompts(*choice.tpl)) {
-            const std::optional<QString> answer = run.ask(PromptQuestion{base, label, index, int(run.files.size())});
-            if (!answer) throw RunStopped{};
+            const std::optional<QString> answer = run.ask(PromptQuestion{base, label, index + 1, int(run.files.size())});
+            if (!answer) {
+                run.order.stop_at(index);
+                throw RunStopped{};
+            }
             answers.insert(label, *answer);
         }
+        run.order.pass(index);
     };
     QStringList notes;
     const int written = fill_pdf(file, output, *choice.tpl, answers, &notes, FillOptions{&run.seals, false, ask_prompts});
@@ -70,6 +79,19 @@ FileOutcome run_one(const QString& file, int index, RunContext& run) {
         return fill_one(file, index, *assigned.choice, output, run);
     } catch (const std::exception& e) {
         return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}};
+    }
+}
+
+// One worker: fills the files it takes until none is left.
+void fill_files(RunContext& run) {
+    while (const std::optional<int> index = run.order.take()) {
+        try {
+            FileOutcome outcome = run_one(run.files[*index], *index, run);
+            run.order.pass(*index);
+            run.order.finish(*index, std::move(outcome));
+        } catch (const RunStopped&) {
+            // This file and the later ones are not done; take() ends the loop.
+        }
     }
 }
 
@@ -152,31 +174,14 @@ QStringList existing_outputs(const QStringList& files, const QString& suffix) {
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report,
                       const RunOptions& options) {
-    BatchResult result;
-    RunContext run{templates, suffix, ask, files, options, {}};
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (options.stop_requested && options.stop_requested()) {
-            result.not_done = files.mid(i);
-            break;
-        }
-        if (options.starting) options.starting(int(i) + 1, files[i]);
-        FileOutcome outcome;
-        try {
-            outcome = run_one(files[i], int(i) + 1, run);
-        } catch (const RunStopped&) {
-            result.not_done = files.mid(i);
-            break;
-        }
-        // Only a file skipped for its existing output has neither a problem nor a field.
-        const bool skipped = !outcome.problem && outcome.written == 0;
-        if (outcome.problem)
-            result.problems << *outcome.problem;
-        else if (!skipped)
-            ++result.done;
-        result.warnings << outcome.warnings;
-        if (report) report(outcome);
-    }
-    return result;
+    RunOrder order(files, options, report);
+    RunContext run{templates, suffix, ask, files, options, order, {}};
+    const qsizetype workers = std::clamp<qsizetype>(options.jobs, 1, std::max<qsizetype>(files.size(), 1));
+    std::vector<std::thread> others;
+    for (qsizetype i = 1; i < workers; ++i) others.emplace_back([&run] { fill_files(run); });
+    fill_files(run);  // this thread is the first worker
+    for (std::thread& worker : others) worker.join();
+    return order.result();
 }
 
 }  // namespace kakiro::batch

@@ -56,8 +56,13 @@ struct RunOptions {
     // Asked before each file; true stops the run there: that file and the
     // rest are not done.
     std::function<bool()> stop_requested;
-    // Told as each file starts: its place in the run (from 1) and its path.
+    // Told as each file starts, in the list's order: its place in the run
+    // (from 1) and its path.
     std::function<void(int, const QString&)> starting;
+    // How many files are filled side by side. Questions are still asked in
+    // the list's order, each before its file's fields; outputs, the
+    // summary's order and what is told are those of a run of one.
+    int jobs = 1;
 };
 
 // What became of one file.
@@ -97,7 +102,8 @@ QStringList existing_outputs(const QStringList& files, const QString& suffix);
 // to the input, opens the file, asks the prompts of that template for that
 // file (only once it has opened), fills. A failure becomes the file's
 // problem line and the run goes on; a cancelled question stops it, and that
-// file and the rest are not done. `report` hears of each file as it ends.
+// file and the rest are not done. `report` hears of each file as it ends,
+// in the list's order, on the thread that ended it.
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report = {},
                       const RunOptions& options = {});

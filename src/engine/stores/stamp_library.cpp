@@ -67,12 +67,14 @@ QMap<QString, QByteArray> stamps_map(QString* problem) {
 }
 
 QByteArray SealImages::image(const QString& id) {
+    const std::lock_guard lock(mutex_);
     if (!loaded_) images_ = stamps_map(&problem_);
     loaded_ = true;
     return images_.value(id);
 }
 
 std::optional<QString> SealImages::unread_store() {
+    const std::lock_guard lock(mutex_);
     if (problem_.isEmpty() || told_) return std::nullopt;
     told_ = true;
     return QStringLiteral("印鑑の登録ファイルを読めません（%1）").arg(problem_);

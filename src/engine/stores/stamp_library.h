@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 #include "engine/records/json.h"
@@ -25,7 +26,7 @@ QMap<QString, QByteArray> stamps_map(QString* problem = nullptr);
 
 // The library's images, read when a seal is first asked for and then kept:
 // a batch reads and decodes the store once, and a fill without seals not
-// at all.
+// at all. Files filled side by side share one.
 class SealImages {
 public:
     // The image of the seal with that id; empty when the library lacks it.
@@ -35,6 +36,7 @@ public:
     std::optional<QString> unread_store();
 
 private:
+    std::mutex mutex_;
     bool loaded_ = false;
     bool told_ = false;
     QMap<QString, QByteArray> images_;
