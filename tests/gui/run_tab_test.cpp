@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/app.h"
 #include "batch/run_tab.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
@@ -326,6 +327,34 @@ private slots:
         }
         QVERIFY(summary.startsWith(QStringLiteral("中止: %1 件を記入").arg(written)));
         QVERIFY(written < 100);
+    }
+
+    // Closing the window during a run asks first; agreeing stops the run.
+    void closing_the_window_asks_before_stopping_a_run() {
+        QStringList pdfs;
+        for (int i = 0; i < 100; ++i) {
+            pdfs << home_->file(QStringLiteral("f%1.pdf").arg(i, 3, 10, QLatin1Char('0')));
+            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
+        }
+        App window(pdfs);
+        window.show();
+        testing::ScopedDialogs fake;
+        fake->answer(write_template_file(
+            "t.kktpl.json", Json{{"name", "t"}, {"fields", Json::parse(R"([{"value": "X", "x": 72, "y": 72}])")}}));
+        click(window.runner->btn_pick_template);
+        click(window.runner->btn_run);
+        // The run's end reaches the window through its event loop, which
+        // has not run yet: the run is still in progress at each question.
+        fake->answer(false);
+        QVERIFY(!window.close());
+        QVERIFY(window.runner->running());
+        fake->answer(true);
+        QVERIFY(window.close());
+        const testing::DialogCall& question = fake->calls()[1];
+        QCOMPARE(question.kind, QStringLiteral("yes_no"));
+        QCOMPARE(question.text, QStringLiteral("記入を実行中です。書き込み中のファイルを終えてから中止して閉じますか?"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.runner->running(), 60000);
+        QVERIFY(fake->calls().last().text.startsWith(QStringLiteral("中止: ")));
     }
 
     void a_missing_seal_warns_without_failing_the_file() {
