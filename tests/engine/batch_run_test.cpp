@@ -84,14 +84,20 @@ TEST_F(BatchRunTest, TheSealStoreIsReadOncePerRun) {
     testing::write_bytes(home.file("seal.png"), testing::png_bytes(20, 20));
     const std::optional<QString> id = add_stamp(QStringLiteral("社印"), home.file("seal.png"));
     ASSERT_TRUE(id);
+    // A store of a few megabytes, as one with many or large seals is.
+    Json stamps = load_stamps();
+    stamps.push_back(Json{{"id", "padding"}, {"name", "大"}, {"data", QByteArray(4 << 20, 'A').toStdString()}});
+    save_stamps(stamps);
     const Json seal = Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"name", "社印"}, {"x", 300}, {"y", 300}};
     const Json fields = Json::array({seal, prompt("宛名", 100)});
+    QStringList ten;
+    for (int i = 0; i < 10; ++i) ten << form(QStringLiteral("f%1.pdf").arg(i));
     const AskAnswer spoil_store_after_first = [&](const PromptQuestion& question) -> std::optional<QString> {
-        if (question.base == "b.pdf") testing::write_bytes(stamps_path(), "{");
+        if (question.index == 2) testing::write_bytes(stamps_path(), "{");
         return QStringLiteral("様");
     };
-    const BatchResult kept = run_batch({form("a.pdf"), form("b.pdf")}, {tpl("t", fields)}, "_out", spoil_store_after_first);
-    EXPECT_EQ(kept.done, 2);
+    const BatchResult kept = run_batch(ten, {tpl("t", fields)}, "_out", spoil_store_after_first);
+    EXPECT_EQ(kept.done, 10);
     EXPECT_TRUE(kept.warnings.isEmpty()) << kept.warnings.join('\n').toStdString();
 
     const BatchResult unread = run_batch({form("a.pdf"), form("b.pdf")}, {tpl("t", fields)}, "_again", Asker().fn());
