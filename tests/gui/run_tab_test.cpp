@@ -39,6 +39,21 @@ class RunTabTest : public QObject {
         return !tab.running();
     }
 
+    // One-page forms of these names in the home folder; their paths.
+    QStringList write_forms(const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names) {
+            paths << home_->file(name);
+            testing::write_pdf(paths.last(), {testing::FixturePage{}});
+        }
+        return paths;
+    }
+    QStringList write_numbered_forms(int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) names << QStringLiteral("f%1.pdf").arg(i, 3, 10, QLatin1Char('0'));
+        return write_forms(names);
+    }
+
     QString write_template_file(const QString& name, const Json& tpl) {
         const QString path = home_->file(name);
         write_template(path, tpl);
@@ -223,11 +238,7 @@ private slots:
     }
 
     void an_answer_kept_for_the_rest_of_the_run_is_not_asked_again() {
-        QStringList pdfs;
-        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
-            pdfs << home_->file(name);
-            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
-        }
+        const QStringList pdfs = write_forms({"a.pdf", "b.pdf", "c.pdf"});
         RunTab tab(nullptr, pdfs);
         testing::ScopedDialogs fake;
         fake->answer(write_template_file(
@@ -251,11 +262,7 @@ private slots:
     }
 
     void cancel_at_a_prompt_stops_the_run() {
-        QStringList pdfs;
-        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
-            pdfs << home_->file(name);
-            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
-        }
+        const QStringList pdfs = write_forms({"a.pdf", "b.pdf", "c.pdf"});
         RunTab tab(nullptr, pdfs);
         testing::ScopedDialogs fake;
         fake->answer(write_template_file("t.kktpl.json",
@@ -276,11 +283,7 @@ private slots:
     // list and the run button wait, and 中止 writes nothing more after the
     // file being written.
     void the_window_stays_usable_and_stop_stops() {
-        QStringList pdfs;
-        for (int i = 0; i < 100; ++i) {
-            pdfs << home_->file(QStringLiteral("f%1.pdf").arg(i, 3, 10, QLatin1Char('0')));
-            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
-        }
+        const QStringList pdfs = write_numbered_forms(100);
         const QString tpl = write_template_file(
             "t.kktpl.json", Json{{"name", "t"}, {"fields", Json::parse(R"([{"value": "X", "x": 72, "y": 72}])")}});
         testing::ScopedDialogs fake;
@@ -331,11 +334,7 @@ private slots:
 
     // Closing the window during a run asks first; agreeing stops the run.
     void closing_the_window_asks_before_stopping_a_run() {
-        QStringList pdfs;
-        for (int i = 0; i < 100; ++i) {
-            pdfs << home_->file(QStringLiteral("f%1.pdf").arg(i, 3, 10, QLatin1Char('0')));
-            testing::write_pdf(pdfs.last(), {testing::FixturePage{}});
-        }
+        const QStringList pdfs = write_numbered_forms(100);
         App window(pdfs);
         window.show();
         testing::ScopedDialogs fake;
