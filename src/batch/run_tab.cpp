@@ -69,6 +69,7 @@ bool RunTab::confirm_stop() {
     if (!dialogs().ask_yes_no(this, QStringLiteral("確認"),
                               QStringLiteral("記入を実行中です。書き込み中のファイルを終えてから中止して閉じますか?")))
         return false;
+    closing_ = true;
     thread_->stop();
     return true;
 }
@@ -280,6 +281,7 @@ void RunTab::show_progress(int index, const QString& file) {
 
 void RunTab::show_result(const batch::BatchResult& result) {
     set_running(false);
+    if (closing_) return;  // the window is going: no box after it
     const batch::BatchResult::Shown shown = result.shown();
     if (result.problems.isEmpty() && result.warnings.isEmpty() && !result.stopped())
         dialogs().show_info(nullptr, QStringLiteral("結果"), shown.text);

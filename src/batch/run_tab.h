@@ -79,6 +79,7 @@ private:
     QLabel* info_label_;
     QMap<QString, QString> remembered_;  // label to the answer kept for the rest of the run
     std::unique_ptr<BatchThread> thread_;
+    bool closing_ = false;  // the user agreed to stop the run and close
 };
 
 }  // namespace kakiro

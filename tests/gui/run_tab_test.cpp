@@ -1,4 +1,5 @@
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
@@ -353,7 +354,8 @@ private slots:
         QCOMPARE(question.kind, QStringLiteral("yes_no"));
         QCOMPARE(question.text, QStringLiteral("記入を実行中です。書き込み中のファイルを終えてから中止して閉じますか?"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.runner->running(), 60000);
-        QVERIFY(fake->calls().last().text.startsWith(QStringLiteral("中止: ")));
+        QCOMPARE(fake->calls().size(), 3);  // no result box after the window has gone
+        QVERIFY(QDir(home_->path()).entryList({"*_記入済.pdf"}).size() < pdfs.size());  // stopped, not run through
     }
 
     void a_missing_seal_warns_without_failing_the_file() {
