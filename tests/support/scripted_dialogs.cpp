@@ -94,7 +94,7 @@ std::optional<Dialogs::CheckedText> ScriptedDialogs::ask_text_checked(QWidget*, 
                                                                       const QString& label, const QString& option) {
     const QVariant value = record(QStringLiteral("ask_text_checked"), title, label, option);
     if (!value.isValid()) return std::nullopt;
-    const QStringList parts = value.canConvert<QStringList>() && value.typeId() == QMetaType::QStringList
+    const QStringList parts = value.typeId() == QMetaType::QStringList
                                   ? value.toStringList()
                                   : QStringList{answer_as<QString>(value, QStringLiteral("ask_text_checked"))};
     return CheckedText{parts.value(0), parts.value(1) == QLatin1String("checked")};

@@ -102,9 +102,9 @@ private:
         if (!warnings.contains(line)) warnings << line;
     }
 
-    // False, with its warning, for a box whose size cannot show (`sized`
-    // tells which of its sides count) or that lies wholly off the visible
-    // page.
+    // False, with its warning, for a box whose size cannot show (a text's
+    // width is not held to the page: a long line may run off it) or that
+    // lies wholly off the visible page.
     using BoxOf = QRectF (*)(const pdf::Page&, QPointF, QSizeF);
     struct Box {
         QSizeF size;
