@@ -1,8 +1,7 @@
 #include "app/start_up.h"
 
-#include <csignal>
-
 #include "engine/paths.h"
+#include "engine/process_setup.h"
 #include "app/application.h"
 #include "app/crash_log.h"
 #include "shell/qt_dialogs.h"
@@ -33,9 +32,7 @@ StartArguments arguments_after_program(int argc, char** argv) {
 
 int run_app(int argc, char** argv, const TabFactory& tabs) {
     crash_log::install(argc > 0 ? argv[0] : "");
-    // Past a file-size limit a save fails with its reason instead of ending
-    // the program with the user's work.
-    std::signal(SIGXFSZ, SIG_IGN);
+    set_up_process();
     const StartArguments start = arguments_after_program(argc, argv);
     Application app(argc, argv);
     install_japanese_translations(app);

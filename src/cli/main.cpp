@@ -3,15 +3,13 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <csignal>
 #include <cstdio>
 
 #include "cli/fill_command.h"
+#include "engine/process_setup.h"
 
 int main(int argc, char** argv) {
-    // Past a file-size limit a write fails with EFBIG, and that file gets
-    // its reason while the batch goes on, instead of the process dying.
-    std::signal(SIGXFSZ, SIG_IGN);
+    kakiro::set_up_process();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "engine/batch/run_inputs.h"
 #include "engine/batch/run_order.h"
 #include "engine/batch/template_set.h"
 #include "engine/detection/template_detection.h"
@@ -17,13 +18,12 @@ namespace kakiro::batch {
 namespace {
 
 // Refuses an output that is, by any spelling or link, a file of the run.
-void check_output(const QString& file, const QString& output, const QStringList& run_files) {
+void check_output(const QString& file, const QString& output, const RunInputs& inputs) {
     if (same_file(file, output)) throw std::runtime_error("出力が入力と同じパスです（末尾文字を設定してください）");
-    for (const QString& other : run_files) {
-        if (same_file(other, output))
-            throw std::runtime_error(
-                QStringLiteral("出力先が別の入力ファイルと同じです（%1）").arg(QFileInfo(other).fileName()).toStdString());
-    }
+    const QString other = inputs.input_at(output);
+    if (!other.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("出力先が別の入力ファイルと同じです（%1）").arg(QFileInfo(other).fileName()).toStdString());
 }
 
 // Thrown by a cancelled question, or a stop met while waiting for a
@@ -36,6 +36,7 @@ struct RunContext {
     const QString& suffix;
     const AskAnswer& ask;
     const QStringList& files;
+    const RunInputs inputs;
     const RunOptions& options;
     RunOrder& order;
     SealImages seals;  // read and decoded once per run
@@ -75,7 +76,7 @@ FileOutcome run_one(const QString& file, int index, RunContext& run) {
     const Assignment assigned = assign_template(file, run.templates);
     if (!assigned.choice) return {file, {}, 0, assigned.problem, {}};
     try {
-        check_output(file, output, run.files);
+        check_output(file, output, run.inputs);
         return fill_one(file, index, *assigned.choice, output, run);
     } catch (const std::exception& e) {
         return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}};
@@ -175,7 +176,7 @@ BatchResult run_batch(const QStringList& files, const std::vector<Json>& templat
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report,
                       const RunOptions& options) {
     RunOrder order(files, options, report);
-    RunContext run{templates, suffix, ask, files, options, order, {}};
+    RunContext run{templates, suffix, ask, files, RunInputs(files), options, order, {}};
     const qsizetype workers = std::clamp<qsizetype>(options.jobs, 1, std::max<qsizetype>(files.size(), 1));
     std::vector<std::thread> others;
     for (qsizetype i = 1; i < workers; ++i) others.emplace_back([&run] { fill_files(run); });
