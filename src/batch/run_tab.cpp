@@ -51,6 +51,8 @@ RunTab::~RunTab() = default;
 // A label answered "以降のファイルにも同じ値を使う" is not asked again in this run.
 std::optional<QString> RunTab::answer(const batch::PromptQuestion& question) {
     if (remembered_.contains(question.label)) return remembered_.value(question.label);
+    // Files are taken ahead of their questions when several are filled at once.
+    label_progress(question.index, question.base);
     const std::optional<Dialogs::CheckedText> reply = dialogs().ask_text_checked(
         this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
         QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label),
@@ -276,6 +278,10 @@ void RunTab::set_running(bool running) {
 
 void RunTab::show_progress(int index, const QString& file) {
     progress->setValue(index - 1);
+    label_progress(index, file);
+}
+
+void RunTab::label_progress(int index, const QString& file) {
     progress_label->setText(QStringLiteral("%1 / %2: %3").arg(index).arg(progress->maximum()).arg(QFileInfo(file).fileName()));
 }
 
@@ -289,7 +295,12 @@ void RunTab::show_result(const batch::BatchResult& result) {
         dialogs().show_warning(nullptr, QStringLiteral("結果"), shown.text);
     else
         dialogs().show_warning_details(nullptr, QStringLiteral("結果"), shown.text, shown.details);
-    status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
+    status->setText(result.stopped()
+                        ? QStringLiteral("中止 %1 件 / 失敗 %2 件 / 未処理 %3 件")
+                              .arg(result.done)
+                              .arg(result.problems.size())
+                              .arg(result.not_done.size())
+                        : QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
 }
 
 }  // namespace kakiro

@@ -72,6 +72,7 @@ private:
     std::optional<QString> answer(const batch::PromptQuestion& question);
     void set_running(bool running);
     void show_progress(int index, const QString& file);
+    void label_progress(int index, const QString& file);
     void show_result(const batch::BatchResult& result);
 
     std::vector<Json> templates_;

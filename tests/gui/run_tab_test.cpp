@@ -278,6 +278,7 @@ private slots:
         QVERIFY(QFileInfo::exists(home_->file("a_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("b_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("c_記入済.pdf")));
+        QCOMPARE(tab.status->text(), QStringLiteral("中止 1 件 / 失敗 0 件 / 未処理 2 件"));  // never "完了"
     }
 
     // The run is on its own thread: the window answers while it runs, the
