@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "pdf_pages/page_entry.h"
+#include "pdf_pages/page_grid.h"
+#include "pdf_pages/thumbnail_store.h"
 
 namespace kakiro {
 
@@ -16,10 +19,13 @@ struct GridState {
     std::set<int> selected;
     int cols = 1;
     std::optional<int> marker;  // insertion position shown during a drag
+    GridMetrics metrics;
+    ThumbnailStore thumbs;
 };
 
 // The thumbnail grid: draws the cells of a GridState and reports the mouse
-// in canvas coordinates (the scroll offset added). Scrolls vertically only.
+// in canvas coordinates (the scroll offset added). Scrolls vertically only;
+// during a drag it scrolls by itself near the top and bottom edges.
 class PageCanvas : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -29,17 +35,28 @@ public:
     // Takes the grid's new size into the scroll range and repaints.
     void refresh();
     QPointF to_canvas(QPointF viewport_point) const;
+    // The positions whose cells are at least partly in view, first to last.
+    std::pair<int, int> visible_range() const;
+    // Scrolls so that the cell of `index` is wholly in view.
+    void ensure_visible(int index);
+    // While a drag is on, the edges scroll the view.
+    void set_dragging(bool dragging);
 
 signals:
     void pressed(QPointF point, Qt::KeyboardModifiers modifiers);
     void dragged(QPointF point);
-    void released(QPointF point);
+    // `inside`: the release happened over the grid.
+    void released(QPointF point, bool inside);
     void double_clicked(QPointF point);
     void width_changed(int width);
+    void scrolled();
+    // Ctrl+wheel: +1 for larger thumbnails, -1 for smaller.
+    void zoom_requested(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,9 +65,14 @@ protected:
 
 private:
     void draw_cell(QPainter& painter, int i, const PageEntry& p) const;
+    void draw_thumbnail(QPainter& painter, QRect box, const PageEntry& p) const;
     void update_scroll_range();
+    void autoscroll_step();
 
     const GridState& state_;
+    bool dragging_ = false;
+    QPointF drag_point_;  // the pointer in viewport coordinates
+    QTimer autoscroll_;
 };
 
 }  // namespace kakiro

@@ -1,12 +1,16 @@
 #include "pdf_pages/page_edit_tab.h"
 
+#include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "engine/paths.h"
@@ -14,6 +18,8 @@
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/page_preview.h"
 #include "pdf_pages/page_rendering.h"
+#include "pdf_pages/thumbnail_renderer.h"
+#include "pdf_pages/thumbnail_schedule.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
@@ -23,6 +29,7 @@ namespace {
 
 const QString IDLE_TEXT = QStringLiteral("PDFを開く、またはウィンドウへドロップしてください。");
 constexpr int DRAG_THRESHOLD = 6;
+constexpr QSizeF A4(595, 842);
 
 QFrame* separator(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -31,36 +38,63 @@ QFrame* separator(QWidget* parent) {
     return line;
 }
 
+// Two workers keep both cores of a small machine busy; more would only
+// compete with the window for memory bandwidth.
+int thumbnail_workers() {
+    return std::clamp(QThread::idealThreadCount(), 1, 2);
+}
+
 }  // namespace
 
-PageEditTab::PageEditTab(QWidget* master) : QWidget(master) {
+PageEditTab::PageEditTab(QWidget* master) : QWidget(master), zoom_step_(DEFAULT_ZOOM) {
+    renderer_ = new ThumbnailRenderer(
+        thumbnail_workers(), [this](const ThumbnailResult& r) { take_thumbnail(r); },
+        [this](quint64 generation, int src, const std::vector<QSizeF>& sizes) { take_page_sizes(generation, src, sizes); },
+        this);
     build_layout();
+    build_actions();
+}
+
+// The workers stop before the sources they read from are gone.
+PageEditTab::~PageEditTab() {
+    delete renderer_;
 }
 
 void PageEditTab::build_layout() {
     QVBoxLayout* column = tight_column(this);
     QHBoxLayout* toolbar = padded_row(column, 6, 4);
-    const auto button = [&](const QString& text, int gap) {
+    const auto button = [&](const QString& text, int gap, const QString& tip) {
         auto* b = new QPushButton(text, this);
+        b->setToolTip(tip);
+        // Narrow windows shrink the buttons to their texts instead of
+        // widening the tab.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 2 * b->fontMetrics().averageCharWidth());
+        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
         toolbar->addSpacing(gap);
         toolbar->addWidget(b);
         toolbar->addSpacing(gap);
         return b;
     };
-    btn_open = button(QStringLiteral("PDFを開く"), 0);
-    btn_rotate_right = button(QStringLiteral("右90°回転"), 2);
-    btn_rotate_left = button(QStringLiteral("左90°回転"), 0);
-    btn_delete = button(QStringLiteral("削除"), 2);
-    toolbar->addSpacing(6);
-    toolbar->addWidget(separator(this));
-    toolbar->addSpacing(6);
-    btn_extract = button(QStringLiteral("選択を抽出"), 0);
-    btn_save_all = button(QStringLiteral("並び順で保存"), 2);
-    toolbar->addSpacing(6);
-    toolbar->addWidget(separator(this));
-    toolbar->addSpacing(6);
-    btn_select_all = button(QStringLiteral("全選択"), 0);
-    btn_clear = button(QStringLiteral("クリア"), 2);
+    const auto divide = [&] {
+        toolbar->addSpacing(6);
+        toolbar->addWidget(separator(this));
+        toolbar->addSpacing(6);
+    };
+    btn_open = button(QStringLiteral("PDFを開く"), 0, QStringLiteral("PDFを開いて末尾に加えます"));
+    btn_rotate_right = button(QStringLiteral("右90°回転"), 2, QStringLiteral("選択したページを右へ回転 (Ctrl+R)"));
+    btn_rotate_left = button(QStringLiteral("左90°回転"), 0, QStringLiteral("選択したページを左へ回転 (Ctrl+Shift+R)"));
+    btn_delete = button(QStringLiteral("削除"), 2, QStringLiteral("選択したページを削除 (Delete)"));
+    btn_duplicate = button(QStringLiteral("複製"), 0, QStringLiteral("選択したページをそれぞれの後ろに複製 (Ctrl+D)"));
+    btn_insert_blank = button(QStringLiteral("白紙挿入"), 0, QStringLiteral("選択の後ろに、隣のページと同じ大きさの白紙を挿入"));
+    divide();
+    btn_extract = button(QStringLiteral("選択を抽出"), 0, QStringLiteral("選択したページを新しいPDFに書き出し (Ctrl+E)"));
+    btn_save_all = button(QStringLiteral("並び順で保存"), 2, QStringLiteral("すべてのページを今の並び順で書き出し (Ctrl+S)"));
+    divide();
+    btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
+    btn_clear = button(QStringLiteral("クリア"), 2, QStringLiteral("読み込んだページをすべて破棄"));
+    divide();
+    btn_undo = button(QStringLiteral("↶"), 0, QStringLiteral("元に戻す (Ctrl+Z)"));
+    btn_redo = button(QStringLiteral("↷"), 2, QStringLiteral("やり直す (Ctrl+Y)"));
     toolbar->addStretch(1);
 
     status_ = new QLabel(IDLE_TEXT, this);
@@ -71,23 +105,75 @@ void PageEditTab::build_layout() {
     canvas = new PageCanvas(grid_, this);
     column->addWidget(canvas, 1);
 
-    connect(btn_open, &QPushButton::clicked, this, [this] { open_pdfs(); });
-    connect(btn_rotate_right, &QPushButton::clicked, this, [this] { rotate(90); });
-    connect(btn_rotate_left, &QPushButton::clicked, this, [this] { rotate(-90); });
-    connect(btn_delete, &QPushButton::clicked, this, [this] { delete_selected(); });
-    connect(btn_extract, &QPushButton::clicked, this, [this] { extract(); });
-    connect(btn_save_all, &QPushButton::clicked, this, [this] { save_all(); });
-    connect(btn_select_all, &QPushButton::clicked, this, [this] { select_all(); });
-    connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
     connect(canvas, &PageCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
     connect(canvas, &PageCanvas::dragged, this, [this](QPointF at) { on_motion(at); });
-    connect(canvas, &PageCanvas::released, this, [this](QPointF at) { on_release(at); });
+    connect(canvas, &PageCanvas::released, this, [this](QPointF at, bool inside) { on_release(at, inside); });
     connect(canvas, &PageCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
     connect(canvas, &PageCanvas::width_changed, this, [this](int width) { on_resize(width); });
+    connect(canvas, &PageCanvas::scrolled, this, [this] { schedule_thumbnails(); });
+    connect(canvas, &PageCanvas::zoom_requested, this, [this](int step) { zoom_thumbnails(zoom_step_ + step); });
+}
+
+QAction* PageEditTab::add_action(const QList<QKeySequence>& keys, const std::function<void()>& run) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    // The keys work wherever the focus is in this tab, and only there.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+// Buttons and keys share one action each.
+void PageEditTab::build_actions() {
+    const auto both = [&](QPushButton* b, const QList<QKeySequence>& keys, const std::function<void()>& run) {
+        QAction* action = add_action(keys, run);
+        connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    };
+    both(btn_open, {}, [this] { open_pdfs(); });
+    both(btn_rotate_right, {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { rotate(90); });
+    both(btn_rotate_left, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, [this] { rotate(-90); });
+    both(btn_delete, {QKeySequence(Qt::Key_Delete)}, [this] { delete_selected(); });
+    both(btn_duplicate, {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { duplicate_selected(); });
+    both(btn_insert_blank, {}, [this] { insert_blank(); });
+    both(btn_extract, {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { extract(); });
+    both(btn_save_all, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { save_all(); });
+    both(btn_select_all, {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { select_all(); });
+    both(btn_clear, {}, [this] { clear(); });
+    both(btn_undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
+    both(btn_redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         [this] { redo(); });
+    add_action({QKeySequence(Qt::Key_Escape)}, [this] { cancel_drag(); });
+    add_action({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { open_preview(); });
+    struct Arrow {
+        Qt::Key key;
+        int across;  // positions moved: 1 along a row, or a whole row
+        int sign;
+    };
+    for (const Arrow& a : {Arrow{Qt::Key_Left, 0, -1}, Arrow{Qt::Key_Right, 0, 1}, Arrow{Qt::Key_Up, 1, -1},
+                           Arrow{Qt::Key_Down, 1, 1}}) {
+        const auto delta = [this, a] { return a.sign * (a.across ? grid_.cols : 1); };
+        add_action({QKeySequence(a.key)}, [this, delta] { move_cursor(delta(), false); });
+        add_action({QKeySequence(Qt::SHIFT | a.key)}, [this, delta] { move_cursor(delta(), true); });
+    }
+    btn_undo->setEnabled(false);
+    btn_redo->setEnabled(false);
 }
 
 QString PageEditTab::status_text() const {
     return status_->text();
+}
+
+const QImage* PageEditTab::thumbnail(int index) const {
+    return grid_.thumbs.image(grid_.pages.at(static_cast<size_t>(index)));
+}
+
+bool PageEditTab::thumbnail_failed(int index) const {
+    return grid_.thumbs.has_failed(grid_.pages.at(static_cast<size_t>(index)));
+}
+
+bool PageEditTab::thumbnails_pending() const {
+    return !renderer_->idle();
 }
 
 void PageEditTab::open_pdfs() {
@@ -96,13 +182,52 @@ void PageEditTab::open_pdfs() {
     if (!chosen.isEmpty()) add_pdfs(chosen);
 }
 
+// --- undo ---
+
+PageSnapshot PageEditTab::snapshot() const {
+    return {grid_.pages, grid_.selected, anchor_};
+}
+
+void PageEditTab::restore(PageSnapshot state) {
+    grid_.pages = std::move(state.pages);
+    grid_.selected = std::move(state.selected);
+    anchor_ = state.anchor;
+    cursor_ = anchor_;
+}
+
+void PageEditTab::change(const std::function<void()>& command) {
+    PageSnapshot before = snapshot();
+    command();
+    if (grid_.pages != before.pages) history_.record(std::move(before));
+    relayout();
+}
+
+void PageEditTab::undo() {
+    cancel_drag();
+    if (std::optional<PageSnapshot> back = history_.undo(snapshot())) {
+        restore(std::move(*back));
+        relayout();
+    }
+}
+
+void PageEditTab::redo() {
+    cancel_drag();
+    if (std::optional<PageSnapshot> again = history_.redo(snapshot())) {
+        restore(std::move(*again));
+        relayout();
+    }
+}
+
+// --- page commands ---
+
 void PageEditTab::rotate(int deg) {
     if (grid_.selected.empty()) {
         dialogs().show_info(nullptr, QStringLiteral("回転"), QStringLiteral("回転するページを選択してください。"));
         return;
     }
-    for (const int i : grid_.selected) grid_.pages[static_cast<size_t>(i)].turn(deg);
-    relayout();
+    change([&] {
+        for (const int i : grid_.selected) grid_.pages[static_cast<size_t>(i)].turn(deg);
+    });
 }
 
 void PageEditTab::delete_selected() {
@@ -110,11 +235,62 @@ void PageEditTab::delete_selected() {
         dialogs().show_info(nullptr, QStringLiteral("削除"), QStringLiteral("削除するページを選択してください。"));
         return;
     }
-    for (auto it = grid_.selected.rbegin(); it != grid_.selected.rend(); ++it)
-        grid_.pages.erase(grid_.pages.begin() + *it);
-    grid_.selected.clear();
-    anchor_.reset();
-    relayout();
+    change([&] {
+        for (auto it = grid_.selected.rbegin(); it != grid_.selected.rend(); ++it)
+            grid_.pages.erase(grid_.pages.begin() + *it);
+        grid_.selected.clear();
+        anchor_.reset();
+        cursor_.reset();
+    });
+}
+
+// Each selected page gets its copy right behind it; the copies end selected.
+void PageEditTab::duplicate_selected() {
+    if (grid_.selected.empty()) {
+        dialogs().show_info(nullptr, QStringLiteral("複製"), QStringLiteral("複製するページを選択してください。"));
+        return;
+    }
+    change([&] {
+        std::vector<PageEntry> pages;
+        std::set<int> copies;
+        for (int i = 0; i < static_cast<int>(grid_.pages.size()); ++i) {
+            pages.push_back(grid_.pages[static_cast<size_t>(i)]);
+            if (!grid_.selected.count(i)) continue;
+            copies.insert(static_cast<int>(pages.size()));
+            pages.push_back(grid_.pages[static_cast<size_t>(i)]);
+        }
+        grid_.pages = std::move(pages);
+        grid_.selected = copies;
+        anchor_ = *copies.begin();
+        cursor_ = anchor_;
+    });
+}
+
+// A blank page behind the selection (or at the end), as large as the page
+// before it as shown; it becomes the selection.
+void PageEditTab::insert_blank() {
+    if (grid_.pages.empty()) {
+        dialogs().show_info(nullptr, QStringLiteral("白紙を挿入"), QStringLiteral("先にPDFを開いてください。"));
+        return;
+    }
+    const int at = grid_.selected.empty() ? static_cast<int>(grid_.pages.size()) : *grid_.selected.rbegin() + 1;
+    const PageEntry& neighbour = grid_.pages[static_cast<size_t>(at - 1)];
+    QSizeF size = A4;
+    try {
+        const pdf::Rect shown = sources_[static_cast<size_t>(neighbour.src)].doc.page(neighbour.pno).rect();
+        size = QSizeF(shown.width(), shown.height());
+    } catch (const pdf::PdfError&) {
+        // A page that cannot be read has no size to copy: A4 then.
+    }
+    if (neighbour.rot % 180) size.transpose();
+    change([&] {
+        const int src = static_cast<int>(sources_.size());
+        sources_.push_back({pdf::Document::blank(size.width(), size.height()), QString(), SourceFile{nullptr, size}});
+        grid_.pages.insert(grid_.pages.begin() + at, PageEntry{src, 0, 0});
+        grid_.selected = {at};
+        anchor_ = at;
+        cursor_ = at;
+    });
 }
 
 void PageEditTab::extract() {
@@ -142,16 +318,15 @@ void PageEditTab::handle_drop(const QStringList& paths) {
 }
 
 void PageEditTab::add_pdfs(const QStringList& paths) {
-    bool added = false;
+    PageSnapshot before = snapshot();
     for (const QString& path : paths) {
         QString problem;
         try {
             pdf::Document doc = pdf::Document::open(path);
             const int count = doc.page_count();
             const int src = static_cast<int>(sources_.size());
-            sources_.push_back({std::move(doc), path});
-            for (int pno = 0; pno < count; ++pno) grid_.pages.push_back({src, pno, 0, {}, false});
-            added = added || count > 0;
+            sources_.push_back({std::move(doc), path, SourceFile{std::make_shared<PinnedFile>(path), {}}});
+            for (int pno = 0; pno < count; ++pno) grid_.pages.push_back({src, pno, 0});
         } catch (const pdf::PdfError& e) {
             problem = QString::fromUtf8(e.what());
         }
@@ -159,7 +334,9 @@ void PageEditTab::add_pdfs(const QStringList& paths) {
             dialogs().show_warning(nullptr, QStringLiteral("Kakiro"),
                                    QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
     }
-    if (added) relayout();
+    if (grid_.pages == before.pages) return;
+    history_.record(std::move(before));
+    relayout();
 }
 
 void PageEditTab::clear() {
@@ -170,7 +347,12 @@ void PageEditTab::clear() {
     sources_.clear();
     grid_.pages.clear();
     grid_.selected.clear();
+    grid_.thumbs = {};
     anchor_.reset();
+    cursor_.reset();
+    history_.clear();  // the steps refer to the closed files
+    warned_.clear();
+    ++generation_;
     relayout();
 }
 
@@ -182,7 +364,7 @@ void PageEditTab::select_all() {
 
 QImage PageEditTab::render_entry(int index, int max_w, int max_h) const {
     const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
-    return render_page(sources_.at(static_cast<size_t>(p.src)), p, max_w, max_h);
+    return render_page(sources_.at(static_cast<size_t>(p.src)).doc, p.pno, p.rot, max_w, max_h);
 }
 
 QString PageEditTab::render_problem(int index, const QString& reason) const {
@@ -191,47 +373,86 @@ QString PageEditTab::render_problem(int index, const QString& reason) const {
 }
 
 void PageEditTab::rotate_entry(int index, int deg) {
-    grid_.pages.at(static_cast<size_t>(index)).turn(deg);
-    relayout();
+    change([&] { grid_.pages.at(static_cast<size_t>(index)).turn(deg); });
 }
 
-// Renders what is missing. A page that cannot be rendered gets a
-// placeholder, and its file one warning: the other pages still show.
-void PageEditTab::make_thumbnails() {
-    std::set<int> warned;
-    QStringList warnings;
-    for (PageEntry& p : grid_.pages) {
-        if (!p.thumb.isNull() || p.thumb_failed) continue;
-        try {
-            p.thumb = QPixmap::fromImage(render_page(sources_[static_cast<size_t>(p.src)], p, THUMB_W, THUMB_H));
-        } catch (const pdf::PdfError& e) {
-            p.thumb_failed = true;
-            if (warned.insert(p.src).second)
-                warnings << render_problem_text(sources_[static_cast<size_t>(p.src)], p, QString::fromUtf8(e.what()));
-        }
+// --- thumbnails ---
+
+// Asks the workers for the thumbnails around the view, those in view
+// first, and lets go of images far out of view.
+void PageEditTab::schedule_thumbnails() {
+    const auto [first, last] = canvas->visible_range();
+    const int count = static_cast<int>(grid_.pages.size());
+    const std::vector<int> order = thumbnail_order(first, last, count, thumbnails_kept(grid_.metrics));
+    const QSize box(grid_.metrics.thumb_w, grid_.metrics.thumb_h);
+    std::set<ThumbnailKey> near;
+    std::vector<ThumbnailJob> jobs;
+    for (const int i : order) {
+        const PageEntry& p = grid_.pages[static_cast<size_t>(i)];
+        const ThumbnailKey key = key_of(p);
+        if (!near.insert(key).second || grid_.thumbs.images.count(key) || grid_.thumbs.failed.count(key)) continue;
+        jobs.push_back({key, sources_[static_cast<size_t>(p.src)].copy, box});
     }
-    for (const QString& text : warnings) dialogs().show_warning(nullptr, QStringLiteral("Kakiro"), text);
+    renderer_->want(generation_, std::move(jobs));
+    std::map<ThumbnailKey, QImage>& images = grid_.thumbs.images;
+    if (static_cast<int>(images.size()) <= thumbnails_kept(grid_.metrics)) return;
+    std::erase_if(images, [&](const auto& item) { return !near.count(item.first); });
+}
+
+void PageEditTab::take_thumbnail(const ThumbnailResult& r) {
+    if (r.generation != generation_ || r.box != QSize(grid_.metrics.thumb_w, grid_.metrics.thumb_h)) return;
+    if (r.image.isNull()) {
+        grid_.thumbs.failed.insert(r.key);
+        // One warning per file: the other pages still show.
+        if (warned_.insert(r.key.src).second)
+            dialogs().show_warning(nullptr, QStringLiteral("Kakiro"),
+                                   render_problem_text(sources_[static_cast<size_t>(r.key.src)], {r.key.src, r.key.pno, 0}, r.problem));
+    } else {
+        grid_.thumbs.images[r.key] = r.image;
+    }
+    canvas->viewport()->update();
+}
+
+void PageEditTab::take_page_sizes(quint64 generation, int src, const std::vector<QSizeF>& sizes) {
+    if (generation != generation_) return;
+    grid_.thumbs.page_sizes[src] = sizes;
+    canvas->viewport()->update();
+}
+
+void PageEditTab::zoom_thumbnails(int step) {
+    step = std::clamp(step, 0, ZOOM_STEPS - 1);
+    if (step == zoom_step_) return;
+    zoom_step_ = step;
+    grid_.metrics = metrics_for_zoom(step);
+    grid_.thumbs.images.clear();
+    relayout();
 }
 
 void PageEditTab::relayout() {
     grid_.marker.reset();
+    btn_undo->setEnabled(history_.can_undo());
+    btn_redo->setEnabled(history_.can_redo());
     if (grid_.pages.empty()) {
         status_->setText(IDLE_TEXT);
         canvas->refresh();
+        schedule_thumbnails();
         return;
     }
-    grid_.cols = columns_for_width(canvas->viewport()->width());
-    make_thumbnails();
+    grid_.cols = columns_for_width(canvas->viewport()->width(), grid_.metrics);
+    const auto files = std::count_if(sources_.begin(), sources_.end(), [](const Source& s) { return !s.is_blank(); });
     status_->setText(QStringLiteral("%1 ページ / %2 ファイル\u3000選択 %3\u3000（クリック選択・Ctrl/Shiftで複数・ドラッグで並べ替え）")
                          .arg(grid_.pages.size())
-                         .arg(sources_.size())
+                         .arg(files)
                          .arg(grid_.selected.size()));
     canvas->refresh();
+    schedule_thumbnails();
 }
+
+// --- pointer and keys ---
 
 void PageEditTab::on_press(QPointF at, Qt::KeyboardModifiers modifiers) {
     const int count = static_cast<int>(grid_.pages.size());
-    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, count);
+    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, count, grid_.metrics);
     press_ = Press{at, i, false, false};
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
@@ -241,6 +462,7 @@ void PageEditTab::on_press(QPointF at, Qt::KeyboardModifiers modifiers) {
         relayout();
         return;
     }
+    cursor_ = *i;
     if (ctrl) {
         if (!grid_.selected.erase(*i)) grid_.selected.insert(*i);
         anchor_ = *i;
@@ -263,49 +485,81 @@ void PageEditTab::on_motion(QPointF at) {
         const QPointF moved = at - press_->at;
         if (std::abs(moved.x()) < DRAG_THRESHOLD && std::abs(moved.y()) < DRAG_THRESHOLD) return;
         press_->drag = true;
+        canvas->set_dragging(true);
     }
-    grid_.marker = insert_index(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()));
+    grid_.marker = insert_index(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()), grid_.metrics);
     canvas->viewport()->update();
 }
 
-void PageEditTab::on_release(QPointF at) {
+void PageEditTab::on_release(QPointF at, bool inside) {
     if (!press_) return;
     const Press press = *press_;
-    press_.reset();
-    grid_.marker.reset();
-    canvas->viewport()->update();
-    if (press.drag && !grid_.selected.empty()) {
-        reorder_to(insert_index(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size())));
-    } else if (press.collapse) {
+    cancel_drag();
+    // A drag let go outside the grid drops nothing.
+    if (press.drag && inside && !grid_.selected.empty()) {
+        reorder_to(insert_index(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()), grid_.metrics));
+    } else if (press.collapse && !press.drag) {
         grid_.selected = {*press.idx};
         relayout();
     }
 }
 
-void PageEditTab::on_double(QPointF at) {
-    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()));
-    if (!i) return;
+// Ends a press or drag in progress without dropping anything.
+void PageEditTab::cancel_drag() {
     press_.reset();
+    canvas->set_dragging(false);
+    if (!grid_.marker) return;
     grid_.marker.reset();
     canvas->viewport()->update();
+}
+
+void PageEditTab::on_double(QPointF at) {
+    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()), grid_.metrics);
+    if (!i) return;
+    cancel_drag();
     PagePreview::open(this, *i);
 }
 
 void PageEditTab::on_resize(int width) {
-    if (columns_for_width(width) != grid_.cols) relayout();
+    if (columns_for_width(width, grid_.metrics) != grid_.cols) relayout();
 }
 
 void PageEditTab::reorder_to(int ins) {
     const Reorder r = kakiro::reorder_to(static_cast<int>(grid_.pages.size()), grid_.selected, ins);
     if (r.order.empty()) return;
-    std::vector<PageEntry> reordered;
-    reordered.reserve(r.order.size());
-    for (const int old : r.order) reordered.push_back(std::move(grid_.pages[static_cast<size_t>(old)]));
-    grid_.pages = std::move(reordered);
-    grid_.selected.clear();
-    for (int k = r.first; k < r.first + r.size; ++k) grid_.selected.insert(k);
-    anchor_ = r.first;
+    change([&] {
+        std::vector<PageEntry> reordered;
+        reordered.reserve(r.order.size());
+        for (const int old : r.order) reordered.push_back(grid_.pages[static_cast<size_t>(old)]);
+        grid_.pages = std::move(reordered);
+        grid_.selected.clear();
+        for (int k = r.first; k < r.first + r.size; ++k) grid_.selected.insert(k);
+        anchor_ = r.first;
+        cursor_ = r.first;
+    });
+}
+
+void PageEditTab::move_cursor(int delta, bool extend) {
+    const int count = static_cast<int>(grid_.pages.size());
+    if (count == 0) return;
+    const int from = cursor_.value_or(grid_.selected.empty() ? 0 : *grid_.selected.begin());
+    const int to = cursor_ ? std::clamp(from + delta, 0, count - 1) : std::clamp(from, 0, count - 1);
+    cursor_ = to;
+    if (extend && anchor_) {
+        grid_.selected.clear();
+        for (int k = std::min(*anchor_, to); k <= std::max(*anchor_, to); ++k) grid_.selected.insert(k);
+    } else {
+        grid_.selected = {to};
+        anchor_ = to;
+    }
+    canvas->ensure_visible(to);
     relayout();
+}
+
+void PageEditTab::open_preview() {
+    if (grid_.pages.empty()) return;
+    const int index = cursor_.value_or(grid_.selected.empty() ? 0 : *grid_.selected.begin());
+    PagePreview::open(this, std::clamp(index, 0, static_cast<int>(grid_.pages.size()) - 1));
 }
 
 }  // namespace kakiro

@@ -4,24 +4,33 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "pdf_pages/page_canvas.h"
 #include "pdf_pages/page_entry.h"
+#include "pdf_pages/page_history.h"
 #include "shell/drop_handler.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 
 namespace kakiro {
 
+class ThumbnailRenderer;
+struct ThumbnailResult;
+
 // The page editor tab: the pages of several PDFs as one sequence of
-// thumbnails, selected, reordered, rotated, deleted and written anew.
-// The PDFs it reads are never written.
+// thumbnails, selected, reordered, rotated, deleted and written anew, every
+// change undoable. Thumbnails are rendered on worker threads, those in view
+// first. The PDFs it reads are never written.
 class PageEditTab : public QWidget, public DropHandler {
 public:
     explicit PageEditTab(QWidget* master);
+    ~PageEditTab() override;
 
     // Adds the dropped PDFs; other paths are ignored.
     void handle_drop(const QStringList& paths) override;
@@ -32,15 +41,23 @@ public:
     const std::set<int>& selected() const { return grid_.selected; }
     std::optional<int> anchor() const { return anchor_; }
     int cols() const { return grid_.cols; }
+    const GridMetrics& metrics() const { return grid_.metrics; }
     std::optional<int> marker() const { return grid_.marker; }
     QString status_text() const;
+    // The thumbnail of the entry at `index`, null until it has come.
+    const QImage* thumbnail(int index) const;
+    bool thumbnail_failed(int index) const;
+    // Thumbnails still waiting or being rendered.
+    bool thumbnails_pending() const;
+    bool can_undo() const { return history_.can_undo(); }
+    bool can_redo() const { return history_.can_redo(); }
 
     // The entry at `index` rendered with its rotation into max_w x max_h.
     // Throws pdf::PdfError when the page cannot be rendered.
     QImage render_entry(int index, int max_w, int max_h) const;
     // The warning for an entry that cannot be rendered.
     QString render_problem(int index, const QString& reason) const;
-    // Turns one entry; its thumbnail is made anew.
+    // Turns one entry, as one undo step.
     void rotate_entry(int index, int deg);
 
     // The thumbnail canvas; also a drop target of the main window.
@@ -49,10 +66,14 @@ public:
     QPushButton* btn_rotate_right;
     QPushButton* btn_rotate_left;
     QPushButton* btn_delete;
+    QPushButton* btn_duplicate;
+    QPushButton* btn_insert_blank;
     QPushButton* btn_extract;
     QPushButton* btn_save_all;
     QPushButton* btn_select_all;
     QPushButton* btn_clear;
+    QPushButton* btn_undo;
+    QPushButton* btn_redo;
 
 private:
     struct Press {
@@ -63,30 +84,58 @@ private:
     };
 
     void build_layout();
+    void build_actions();
+    QAction* add_action(const QList<QKeySequence>& keys, const std::function<void()>& run);
     void open_pdfs();
     void add_pdfs(const QStringList& paths);
     void clear();
     void select_all();
     void relayout();
-    void make_thumbnails();
+
+    // Runs a command that may change the sequence: one undo step when it did.
+    void change(const std::function<void()>& command);
+    PageSnapshot snapshot() const;
+    void restore(PageSnapshot state);
+    void undo();
+    void redo();
+
+    // Thumbnails.
+    void schedule_thumbnails();
+    void take_thumbnail(const ThumbnailResult& result);
+    void take_page_sizes(quint64 generation, int src, const std::vector<QSizeF>& sizes);
+    void zoom_thumbnails(int step);
 
     void on_press(QPointF at, Qt::KeyboardModifiers modifiers);
     void on_motion(QPointF at);
-    void on_release(QPointF at);
+    void on_release(QPointF at, bool inside);
     void on_double(QPointF at);
     void on_resize(int width);
+    void cancel_drag();
     void reorder_to(int ins);
+
+    // Keyboard moves in the grid: by `delta` positions, extending the
+    // selection from the anchor when `extend`.
+    void move_cursor(int delta, bool extend);
+    void open_preview();
 
     // Page commands.
     void rotate(int deg);
     void delete_selected();
+    void duplicate_selected();
+    void insert_blank();
     void extract();
     void save_all();
 
     std::vector<Source> sources_;
     GridState grid_;
     std::optional<int> anchor_;
+    std::optional<int> cursor_;  // the page the arrow keys move from
     std::optional<Press> press_;
+    PageHistory history_;
+    int zoom_step_;
+    quint64 generation_ = 1;   // changes when the sources are closed
+    std::set<int> warned_;     // sources whose unrenderable pages were reported
+    ThumbnailRenderer* renderer_;
     QLabel* status_;
 };
 

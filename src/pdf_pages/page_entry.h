@@ -1,37 +1,32 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 
 #include "engine/pdf/document.h"
+#include "pdf_pages/source_file.h"
 
 namespace kakiro {
 
-// An opened PDF; page entries refer to it by its position.
+// An opened PDF, or a blank page made here; page entries refer to it by
+// its position.
 struct Source {
     pdf::Document doc;
-    QString path;
+    QString path;  // empty for a blank page
+    SourceFile copy;
+
+    bool is_blank() const { return path.isEmpty(); }
 };
 
 // One page of the working sequence.
 struct PageEntry {
     int src = 0;
     int pno = 0;
-    int rot = 0;              // extra clockwise rotation: 0, 90, 180 or 270
-    QPixmap thumb;            // null until the next relayout renders it
-    bool thumb_failed = false;  // rendering failed: drawn as a placeholder
+    int rot = 0;  // extra clockwise rotation: 0, 90, 180 or 270
 
-    void drop_thumbnail() {
-        thumb = QPixmap();
-        thumb_failed = false;
-    }
+    // Turns the page by `deg` (a multiple of 90, either way).
+    void turn(int deg) { rot = ((rot + deg) % 360 + 360) % 360; }
 
-    // Turns the page by `deg` (a multiple of 90, either way); its thumbnail
-    // is made anew at the next relayout.
-    void turn(int deg) {
-        rot = ((rot + deg) % 360 + 360) % 360;
-        drop_thumbnail();
-    }
+    bool operator==(const PageEntry&) const = default;
 };
 
 }  // namespace kakiro

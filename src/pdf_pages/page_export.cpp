@@ -1,19 +1,29 @@
 #include "pdf_pages/page_export.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "engine/paths.h"
-#include "engine/pdf/page_copier.h"
+#include "pdf_pages/page_writer.h"
 #include "shell/dialogs.h"
 
 namespace kakiro {
+namespace {
+
+constexpr int PROGRESS_DELAY = 400;  // ms before the progress box shows
+constexpr int PROGRESS_POLL = 30;    // ms between its updates
+
+}  // namespace
 
 void PageExport::write_with_report(const std::vector<PageEntry>& entries, const QString& name_tail,
                                    const QString& done_text) const {
-    const QString path = ask_save(stem_of(sources_.front().path) + name_tail);
+    const QString path = ask_save(stem_of(first_path()) + name_tail);
     if (path.isEmpty()) return;
     // Writing over a document the tab still reads from would lose it.
     if (is_open_source(path)) {
@@ -23,7 +33,7 @@ void PageExport::write_with_report(const std::vector<PageEntry>& entries, const 
     }
     if (!confirm_replace(path)) return;
     try {
-        write_pages(entries, path);
+        if (!write_pages(entries, path)) return;
     } catch (const std::exception& e) {
         dialogs().show_error(nullptr, QStringLiteral("エラー"), QString::fromUtf8(e.what()));
         return;
@@ -31,20 +41,53 @@ void PageExport::write_with_report(const std::vector<PageEntry>& entries, const 
     dialogs().show_info(nullptr, QStringLiteral("結果"), done_text.arg(entries.size()).arg(path));
 }
 
-void PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {
-    pdf::PageCopier copy;
-    for (const PageEntry& p : entries) {
-        const pdf::Document& source = sources_[static_cast<size_t>(p.src)].doc;
-        std::optional<int> rotation;
-        if (p.rot != 0) rotation = (source.page(p.pno).rotation() + p.rot) % 360;
-        copy.append(source, p.pno, rotation);
-    }
-    copy.save(out_path);
+bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {
+    std::vector<PageToWrite> pages;
+    pages.reserve(entries.size());
+    for (const PageEntry& p : entries) pages.push_back({p.src, sources_[static_cast<size_t>(p.src)].copy, p.pno, p.rot});
+
+    WriteProgress progress;
+    bool written = false;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread writer([&] {
+        try {
+            written = write_page_list(pages, out_path, progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    const int total = static_cast<int>(pages.size());
+    QProgressDialog box(QStringLiteral("ページを書き出しています…"), QStringLiteral("中止"), 0, total);
+    box.setWindowTitle(QStringLiteral("書き出し"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setMinimumDuration(PROGRESS_DELAY);
+    box.setAutoReset(false);
+    box.setAutoClose(false);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        const int copied = progress.copied;
+        box.setValue(copied);
+        if (copied == total) box.setLabelText(QStringLiteral("保存しています…"));
+    });
+    QObject::connect(&box, &QProgressDialog::canceled, &box, [&] { progress.stop = true; });
+    poll.start(PROGRESS_POLL);
+    loop.exec();
+    writer.join();
+    if (failure) std::rethrow_exception(failure);
+    return written;
+}
+
+QString PageExport::first_path() const {
+    const auto opened = std::find_if(sources_.begin(), sources_.end(), [](const Source& s) { return !s.is_blank(); });
+    return opened == sources_.end() ? QString() : opened->path;
 }
 
 QString PageExport::ask_save(const QString& default_name) const {
     return dialogs().save_file(nullptr, QStringLiteral("書き出し先"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}},
-                               default_name, QFileInfo(sources_.front().path).absolutePath(), QStringLiteral("pdf"),
+                               default_name, QFileInfo(first_path()).absolutePath(), QStringLiteral("pdf"),
                                Dialogs::Overwrite::CallerAsks);
 }
 
@@ -59,7 +102,7 @@ bool PageExport::confirm_replace(const QString& path) const {
 
 bool PageExport::is_open_source(const QString& path) const {
     return std::any_of(sources_.begin(), sources_.end(),
-                       [&](const Source& source) { return same_file(source.path, path); });
+                       [&](const Source& source) { return !source.is_blank() && same_file(source.path, path); });
 }
 
 }  // namespace kakiro

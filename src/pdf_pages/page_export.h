@@ -9,20 +9,24 @@
 namespace kakiro {
 
 // Writes a sequence of page entries of the open sources to a new PDF the
-// user names, and reports the outcome. The sources are never written.
+// user names, and reports the outcome. The sources are never written; the
+// writing runs on another thread under a progress box, so the window never
+// freezes.
 class PageExport {
 public:
     explicit PageExport(const std::vector<Source>& sources) : sources_(sources) {}
 
-    // Asks for the target (proposing the first source's stem + `name_tail`),
-    // writes `entries` there and reports; `done_text` takes the page count
-    // and the path.
+    // Asks for the target (proposing the first opened file's stem +
+    // `name_tail`), writes `entries` there and reports; `done_text` takes
+    // the page count and the path.
     void write_with_report(const std::vector<PageEntry>& entries, const QString& name_tail,
                            const QString& done_text) const;
 
 private:
-    void write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;
+    // False when the user stopped it; throws std::exception on failure.
+    bool write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;
     QString ask_save(const QString& default_name) const;
+    QString first_path() const;
     bool is_open_source(const QString& path) const;
     bool confirm_replace(const QString& path) const;
 

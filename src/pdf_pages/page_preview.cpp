@@ -25,6 +25,15 @@ QSize screen_size() {
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
+QRect available_area() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), screen_size());
+}
+
+// The smallest share of the screen an image keeps, however little room
+// there is beside the window.
+constexpr double MIN_SHARE = 0.3;
+
 }  // namespace
 
 PagePreview* PagePreview::open(PageEditTab* tab, int index) {
@@ -83,10 +92,10 @@ void PagePreview::show_page() {
         return;
     }
     index_ = std::clamp(index_, 0, count - 1);
-    const QSize screen = screen_size();
+    const QSize box = image_box();
     QImage image;
     try {
-        image = tab_->render_entry(index_, static_cast<int>(screen.width() * 0.8), static_cast<int>(screen.height() * 0.8));
+        image = tab_->render_entry(index_, box.width(), box.height());
     } catch (const pdf::PdfError& e) {
         // The former image, label and title stay.
         dialogs().show_warning(nullptr, QStringLiteral("Kakiro"), tab_->render_problem(index_, QString::fromUtf8(e.what())));
@@ -95,6 +104,7 @@ void PagePreview::show_page() {
     canvas_->setPixmap(QPixmap::fromImage(image));
     canvas_->setFixedSize(image.size());
     adjustSize();
+    if (placed_) keep_on_screen();
     const int rot = tab_->pages()[static_cast<size_t>(index_)].rot;
     const QString rotation = rot != 0 ? QStringLiteral("\u3000回転 %1°").arg(rot) : QString();
     lbl_->setText(QStringLiteral("ページ %1 / %2%3").arg(index_ + 1).arg(count).arg(rotation));
@@ -113,9 +123,34 @@ void PagePreview::rotate(int deg) {
     show_page();
 }
 
+// 80 % of the screen; once the window is placed, no more than the room
+// between its corner and the screen's edges, so a wider page shrinks
+// instead of pushing the window off the screen.
+QSize PagePreview::image_box() const {
+    const QSize screen = screen_size();
+    QSize box(static_cast<int>(screen.width() * 0.8), static_cast<int>(screen.height() * 0.8));
+    if (!placed_) return box;
+    const QRect area = available_area();
+    const QSize chrome = frameGeometry().size() - canvas_->size();
+    const QPoint corner = frameGeometry().topLeft();
+    const QSize room(area.right() + 1 - corner.x() - chrome.width(), area.bottom() + 1 - corner.y() - chrome.height());
+    const QSize least(static_cast<int>(screen.width() * MIN_SHARE), static_cast<int>(screen.height() * MIN_SHARE));
+    return box.boundedTo(room).expandedTo(least);
+}
+
+// Only when the room was too small: the window moves back onto the screen.
+void PagePreview::keep_on_screen() {
+    const QRect area = available_area();
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (x != frame.left() || y != frame.top()) move(x, y);
+}
+
 void PagePreview::center() {
     QCoreApplication::processEvents();
     move(centered_origin(screen_size(), size()));
+    placed_ = true;
 }
 
 void PagePreview::keyPressEvent(QKeyEvent* event) {

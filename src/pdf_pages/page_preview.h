@@ -31,12 +31,15 @@ protected:
 private:
     PagePreview(PageEditTab* tab, int index);
     void show_page();
+    QSize image_box() const;
+    void keep_on_screen();
     void center();
 
     PageEditTab* tab_;
     int index_;
     QLabel* lbl_;
     QLabel* canvas_;
+    bool placed_ = false;  // centred once; later pages keep the place
 };
 
 }  // namespace kakiro

@@ -80,6 +80,11 @@ class PageEditTabTest : public QObject {
         send_mouse(tab.canvas->viewport(), QEvent::MouseButtonRelease, at, modifiers, Qt::NoButton);
     }
 
+    // Lets the workers finish and their thumbnails reach the grid.
+    static void wait_for_thumbnails(const PageEditTab& tab) {
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.thumbnails_pending(), 20000);
+    }
+
     static std::set<int> set_of(std::initializer_list<int> items) { return std::set<int>(items); }
 
     std::unique_ptr<testing::TempHome> home_;
@@ -102,7 +107,8 @@ private slots:
         QVERIFY(fake->calls().front().text.startsWith(QStringLiteral("開けませんでした:\n") + home_->file("broken.pdf") + "\n"));
         QCOMPARE(tab->status_text(),
                  QStringLiteral("5 ページ / 3 ファイル\u3000選択 0\u3000（クリック選択・Ctrl/Shiftで複数・ドラッグで並べ替え）"));
-        for (const PageEntry& p : tab->pages()) QVERIFY(!p.thumb.isNull());
+        wait_for_thumbnails(*tab);
+        for (int i = 0; i < 5; ++i) QVERIFY(tab->thumbnail(i));
 
         const QString before = tab->status_text();
         tab->handle_drop({home_->file("notes.txt"), home_->path()});
@@ -130,13 +136,15 @@ private slots:
         testing::ScopedDialogs fake;
         const auto tab = tab_with({home_->file("holes.pdf"), pdf("ok.pdf", 1)});
         QCOMPARE(tab->pages().size(), size_t(4));
-        QVERIFY(!tab->pages()[0].thumb.isNull());
-        QVERIFY(tab->pages()[1].thumb_failed);
-        QVERIFY(tab->pages()[2].thumb_failed);
-        QVERIFY(!tab->pages()[3].thumb.isNull());
+        wait_for_thumbnails(*tab);
+        QVERIFY(tab->thumbnail(0));
+        QVERIFY(tab->thumbnail_failed(1));
+        QVERIFY(tab->thumbnail_failed(2));
+        QVERIFY(tab->thumbnail(3));
         QCOMPARE(fake->calls().size(), 1);
         QVERIFY(fake->calls().front().text.startsWith(QStringLiteral("ページを表示できませんでした:\n") + home_->file("holes.pdf")));
         tab->handle_drop({pdf("more.pdf", 1)});  // later relayouts draw the placeholder without asking again
+        wait_for_thumbnails(*tab);
         QCOMPARE(fake->calls().size(), 1);
     }
 
@@ -366,9 +374,11 @@ private slots:
 
     void rotated_page_renders_upright_and_document_is_untouched() {
         const auto tab = tab_with({pdf("turned.pdf", 1, 1, 90)});
-        QVERIFY(tab->pages()[0].thumb.width() > tab->pages()[0].thumb.height());  // shown landscape
+        wait_for_thumbnails(*tab);
+        QVERIFY(tab->thumbnail(0)->width() > tab->thumbnail(0)->height());  // shown landscape
         tab->rotate_entry(0, 270);
-        const QPixmap& thumb = tab->pages()[0].thumb;
+        wait_for_thumbnails(*tab);
+        const QImage& thumb = *tab->thumbnail(0);
         QCOMPARE(thumb.height(), THUMB_H);
         QVERIFY(thumb.width() < thumb.height());
         QCOMPARE(tab->sources()[0].doc.page(0).rotation(), 90);

@@ -84,11 +84,13 @@ private slots:
     void rotating_in_the_preview_updates_the_grid() {
         const auto tab = tab_with_pages(3);
         QTest::mouseClick(tab->btn_select_all, Qt::LeftButton);
-        QVERIFY(tab->pages()[1].thumb.width() < tab->pages()[1].thumb.height());
+        QTRY_VERIFY(tab->thumbnail(1));
+        QVERIFY(tab->thumbnail(1)->width() < tab->thumbnail(1)->height());
         PagePreview* preview = PagePreview::open(tab.get(), 1);
         QTest::mouseClick(button(preview, QStringLiteral("右90°回転")), Qt::LeftButton);
         QCOMPARE(tab->pages()[1].rot, 90);
-        QVERIFY(tab->pages()[1].thumb.width() > tab->pages()[1].thumb.height());  // made anew, turned
+        QTRY_VERIFY(tab->thumbnail(1));  // made anew, turned
+        QVERIFY(tab->thumbnail(1)->width() > tab->thumbnail(1)->height());
         QCOMPARE(tab->selected(), (std::set<int>{0, 1, 2}));
         QCOMPARE(preview->label_text(), QStringLiteral("ページ 2 / 3\u3000回転 90°"));
         preview->close();

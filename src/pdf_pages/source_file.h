@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSizeF>
+
+#include <memory>
+
+#include "engine/pdf/document.h"
+#include "pdf_pages/pinned_file.h"
+
+namespace kakiro {
+
+// How a worker thread opens its own copy of a source: MuPDF documents
+// never cross threads.
+struct SourceFile {
+    std::shared_ptr<const PinnedFile> file;  // null for a blank page made here
+    QSizeF blank;                            // the size of that blank page, in points
+
+    // Throws pdf::PdfError as Document::open does.
+    pdf::Document open() const;
+};
+
+}  // namespace kakiro

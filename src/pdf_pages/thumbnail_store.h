@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+
+#include <compare>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "pdf_pages/page_entry.h"
+
+namespace kakiro {
+
+// What a thumbnail shows: entries with the same page and turn share it.
+struct ThumbnailKey {
+    int src = 0;
+    int pno = 0;
+    int rot = 0;
+
+    auto operator<=>(const ThumbnailKey&) const = default;
+};
+
+inline ThumbnailKey key_of(const PageEntry& p) {
+    return {p.src, p.pno, p.rot};
+}
+
+// The thumbnails made so far at the grid's current size, and the shapes
+// of the pages, known before their images.
+struct ThumbnailStore {
+    std::map<ThumbnailKey, QImage> images;
+    std::set<ThumbnailKey> failed;
+    std::map<int, std::vector<QSizeF>> page_sizes;  // by source: each page as shown, its own turn applied
+
+    const QImage* image(const PageEntry& p) const;
+    bool has_failed(const PageEntry& p) const { return failed.count(key_of(p)) != 0; }
+    // The entry's shape with its extra turn; upright A4 while unknown.
+    QSizeF shape(const PageEntry& p) const;
+};
+
+}  // namespace kakiro
