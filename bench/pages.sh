@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The page editor on a generated 300-page PDF: thumbnails against
-# `mutool draw`, writing against `qpdf --pages`.
+# `mutool draw`, writing against `qpdf --pages`; then the first screen of
+# thumbnails and the longest stall of the window for a 50-page scanned file
+# and a 1,000-page text file.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"

@@ -1,13 +1,19 @@
 // The page editor on a 300-page PDF, offscreen: the time until every
 // thumbnail is drawn next to `mutool draw` rendering the same pages at
 // thumbnail size, and writing all pages reordered next to `qpdf --pages`
-// writing the same order. Medians of 3 runs.
+// writing the same order. Medians of 3 runs. Then, for a 50-page scanned
+// file and a 1,000-page text file: the time until the first screen of
+// thumbnails is painted, and the longest time the GUI thread was busy
+// while they opened and their thumbnails came.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -18,6 +24,7 @@
 #include "pdf_pages/page_edit_tab.h"
 #include "pdf_pages/page_grid.h"
 #include "run_tool.h"
+#include "scanned_file.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 
@@ -27,14 +34,16 @@ using kakiro::bench::run_tool;
 
 constexpr int PAGES = 300;
 constexpr int RUNS = 3;
+constexpr int SCANNED_PAGES = 50;
+constexpr int TEXT_PAGES = 1000;
 
 double median_ms(const std::function<void()>& work) {
     return kakiro::bench::median_ms(RUNS, work);
 }
 
-void write_form(const QString& path) {
-    QList<kakiro::testing::FixturePage> pages(PAGES);
-    for (int i = 0; i < PAGES; ++i) {
+void write_form(const QString& path, int count = PAGES) {
+    QList<kakiro::testing::FixturePage> pages(count);
+    for (int i = 0; i < count; ++i) {
         pages[i].texts.append({72, 780, 20, "Page " + QByteArray::number(i + 1)});
         for (int line = 0; line < 40; ++line)
             pages[i].texts.append({72, 740.0 - 16 * line, 10, "Item " + QByteArray::number(line) + "  Description  1,000  Remarks"});
@@ -57,6 +66,55 @@ void drag_first_page(kakiro::PageEditTab& tab) {
     send(QEvent::MouseButtonRelease, target, Qt::NoButton);
 }
 
+// Lets the event loop run until `done`.
+void run_until(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Every cell in view has its thumbnail (or its note that it cannot show).
+bool first_screen_complete(const kakiro::PageEditTab& tab) {
+    const auto [first, last] = tab.canvas->visible_range();
+    for (int i = first; i <= last; ++i)
+        if (!tab.thumbnail(i) && !tab.thumbnail_failed(i)) return false;
+    return !tab.pages().empty();
+}
+
+struct OpenTimes {
+    double first_screen = 0;  // ms from the drop to the first screen painted
+    double blocked = 0;       // the longest ms the GUI thread did not get back to its events
+};
+
+// Opens `file` in a fresh tab and watches the event loop: a 1 ms timer
+// notes every stretch it could not fire, until every thumbnail has come.
+OpenTimes open_and_watch(const QString& file) {
+    kakiro::PageEditTab tab(nullptr);
+    tab.resize(1000, 800);
+    tab.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    qint64 last_tick = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last_tick);
+        last_tick = now;
+    });
+    OpenTimes times;
+    clock.start();
+    probe.start();
+    tab.handle_drop({file});
+    run_until([&] { return first_screen_complete(tab); });
+    tab.canvas->viewport()->repaint();
+    times.first_screen = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    run_until([&] { return !tab.thumbnails_pending(); });
+    const qint64 now = clock.nsecsElapsed();
+    times.blocked = static_cast<double>(std::max(longest, now - last_tick)) / 1e6;
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +128,9 @@ int main(int argc, char** argv) {
         kakiro::PageEditTab tab(nullptr);
         tab.resize(1000, 800);
         tab.show();
-        tab.handle_drop({form});  // returns once every thumbnail is drawn
+        tab.handle_drop({form});
+        run_until([&] { return !tab.thumbnails_pending(); });
+        tab.canvas->viewport()->repaint();
     });
     const double render_floor = median_ms([&] {
         run_tool("mutool", {"draw", "-q", "-w", "130", "-h", "165", "-o", home.file("thumb%d.png"), form});
@@ -105,6 +165,13 @@ int main(int argc, char** argv) {
     });
     const double large_floor = kakiro::bench::clean_floor_ms(large, home.file("large_clean.pdf"), RUNS);
 
+    const QString scanned = home.file("scanned.pdf");
+    kakiro::bench::write_scanned_file(scanned, SCANNED_PAGES);
+    const QString text = home.file("text.pdf");
+    write_form(text, TEXT_PAGES);
+    const OpenTimes scanned_times = open_and_watch(scanned);
+    const OpenTimes text_times = open_and_watch(text);
+
     if (kakiro::pdf::Document::open(home.file("written.pdf")).page_count() != PAGES) {
         std::fprintf(stderr, "the written PDF lacks pages\n");
         return 1;
@@ -118,5 +185,9 @@ int main(int argc, char** argv) {
     std::printf("mutool clean -ggz, same file: %.0f ms\n", large_floor);
     std::printf("ratio: %.2f (large file)\n", large_write / large_floor);
     std::printf("ratio: %.2f %.2f\n", grid / render_floor, write / write_floor);
+    std::printf("first screen: %.0f ms (%d scanned pages), %.0f ms (%d text pages)\n", scanned_times.first_screen,
+                SCANNED_PAGES, text_times.first_screen, TEXT_PAGES);
+    std::printf("blocked: %.0f ms (%d scanned pages), %.0f ms (%d text pages)\n", scanned_times.blocked, SCANNED_PAGES,
+                text_times.blocked, TEXT_PAGES);
     return 0;
 }
