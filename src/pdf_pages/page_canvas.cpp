@@ -174,9 +174,9 @@ void PageCanvas::mousePressEvent(QMouseEvent* event) {
 void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
     drag_point_ = event->position();
+    emit dragged(to_canvas(event->position()));  // may start the drag
     if (dragging_ && autoscroll_speed(drag_point_.y(), viewport()->height()) != 0 && !autoscroll_.isActive())
         autoscroll_.start();
-    emit dragged(to_canvas(event->position()));
 }
 
 void PageCanvas::autoscroll_step() {

@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include "engine/pdf/document.h"
-#include "pdf_fixture.h"
-#include "pdf_pages/page_edit_tab.h"
-#include "pdf_pages/page_grid.h"
+#include "page_fixtures.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "test_files.h"
@@ -19,25 +17,11 @@ namespace kakiro {
 namespace {
 
 constexpr Qt::KeyboardModifiers NONE = Qt::NoModifier;
-
-QPoint cell_centre(int i, int cols) {
-    return {(i % cols) * CELL_W + CELL_W / 2, (i / cols) * CELL_H + CELL_H / 2};
-}
-
-void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers,
-                Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
-    QCoreApplication::sendEvent(target, &event);
-}
-
-// The texts "P1", "P2"... that identify the pages of a written PDF.
-QStringList page_labels(const QString& path) {
-    const pdf::Document doc = pdf::Document::open(path);
-    QStringList labels;
-    for (int i = 0; i < doc.page_count(); ++i) labels << doc.page(i).text().trimmed();
-    return labels;
-}
+using page_fixtures::cell_centre;
+using page_fixtures::click;
+using page_fixtures::page_labels;
+using page_fixtures::send_mouse;
+using page_fixtures::wait_for_thumbnails;
 
 QList<int> page_rotations(const QString& path) {
     const pdf::Document doc = pdf::Document::open(path);
@@ -51,39 +35,11 @@ QList<int> page_rotations(const QString& path) {
 class PageEditTabTest : public QObject {
     Q_OBJECT
 
-    // A PDF whose pages say "P{first}", "P{first + 1}"...
     QString pdf(const QString& name, int pages, int first = 1, int rotate = 0) {
-        QList<testing::FixturePage> list;
-        for (int i = 0; i < pages; ++i) {
-            testing::FixturePage page;
-            page.rotate = rotate;
-            page.texts = {{72, 700, 24, "P" + QByteArray::number(first + i)}};
-            list << page;
-        }
-        const QString path = home_->file(name);
-        testing::write_pdf(path, list);
-        return path;
+        return page_fixtures::labelled_pdf(*home_, name, pages, first, rotate);
     }
 
-    // A shown tab four columns wide holding `paths`.
-    std::unique_ptr<PageEditTab> tab_with(const QStringList& paths) {
-        auto tab = std::make_unique<PageEditTab>(nullptr);
-        tab->resize(4 * CELL_W + 60, 900);
-        tab->show();
-        tab->handle_drop(paths);
-        return tab;
-    }
-
-    void click(PageEditTab& tab, int i, Qt::KeyboardModifiers modifiers = NONE) {
-        const QPoint at = cell_centre(i, tab.cols());
-        send_mouse(tab.canvas->viewport(), QEvent::MouseButtonPress, at, modifiers, Qt::LeftButton);
-        send_mouse(tab.canvas->viewport(), QEvent::MouseButtonRelease, at, modifiers, Qt::NoButton);
-    }
-
-    // Lets the workers finish and their thumbnails reach the grid.
-    static void wait_for_thumbnails(const PageEditTab& tab) {
-        QTRY_VERIFY_WITH_TIMEOUT(!tab.thumbnails_pending(), 20000);
-    }
+    static std::unique_ptr<PageEditTab> tab_with(const QStringList& paths) { return page_fixtures::tab_with(paths); }
 
     static std::set<int> set_of(std::initializer_list<int> items) { return std::set<int>(items); }
 
