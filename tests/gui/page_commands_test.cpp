@@ -2,6 +2,7 @@
 // large files in the page editor.
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -321,6 +322,20 @@ private slots:
         QVERIFY2(!tab->thumbnail(999), "far out of view waits for the view to come near");
         tab->canvas->verticalScrollBar()->setValue(tab->canvas->verticalScrollBar()->maximum());
         QTRY_VERIFY_WITH_TIMEOUT(tab->thumbnail(999), 10000);
+    }
+
+    // Workers reopen the very file the tab opened, not whatever now has its name.
+    void a_source_renamed_and_replaced_after_opening_still_writes_its_own_pages() {
+        testing::ScopedDialogs fake;
+        const QString source = pdf("a.pdf", 2);
+        const auto tab = tab_with({source});
+        QVERIFY(QFile::rename(source, home_->file("moved.pdf")));
+        pdf("a.pdf", 3, 7);  // P7 P8 P9 under the old name
+        fake->answer(home_->file("out.pdf"));
+        tab->btn_save_all->click();
+        QCOMPARE(page_labels(home_->file("out.pdf")), (QStringList{"P1", "P2"}));
+        wait_for_thumbnails(*tab);
+        QVERIFY(tab->thumbnail(1) && !tab->thumbnail_failed(1));
     }
 
     void the_preview_stays_on_the_screen_when_a_wider_page_comes() {
