@@ -68,7 +68,7 @@ void PageEditTab::build_layout() {
         b->setToolTip(tip);
         // Narrow windows shrink the buttons to their texts instead of
         // widening the tab.
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 2 * b->fontMetrics().averageCharWidth());
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + b->fontMetrics().averageCharWidth());
         b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
         toolbar->addSpacing(gap);
         toolbar->addWidget(b);
@@ -93,8 +93,8 @@ void PageEditTab::build_layout() {
     btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
     btn_clear = button(QStringLiteral("クリア"), 2, QStringLiteral("読み込んだページをすべて破棄"));
     divide();
-    btn_undo = button(QStringLiteral("↶"), 0, QStringLiteral("元に戻す (Ctrl+Z)"));
-    btn_redo = button(QStringLiteral("↷"), 2, QStringLiteral("やり直す (Ctrl+Y)"));
+    btn_undo = button(QStringLiteral("◀ 戻る"), 0, QStringLiteral("直前のページ操作を元に戻す (Ctrl+Z)"));
+    btn_redo = button(QStringLiteral("進む ▶"), 2, QStringLiteral("元に戻した操作をやり直す (Ctrl+Y)"));
     toolbar->addStretch(1);
 
     status_ = new QLabel(IDLE_TEXT, this);
