@@ -30,6 +30,7 @@
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
 #include "shell/stamp_registration.h"
+#include "shell/tab_action.h"
 
 namespace kakiro {
 namespace {
@@ -101,25 +102,16 @@ void EditorTab::build_layout() {
     new TextUndoFallback(toolbar->name_entry);
 }
 
-QAction* EditorTab::add_action(const QList<QKeySequence>& keys, const std::function<void()>& run) {
-    auto* action = new QAction(this);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, run);
-    return action;
-}
-
 // Keys of the whole tab; a text box keeps the keys it edits with.
 void EditorTab::build_actions() {
-    add_action({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { session_.undo(); });
-    add_action({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { session_.undo(); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
                [this] { session_.redo(); });
-    add_action({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { files_.save(); });
-    add_action({QKeySequence(Qt::Key_Delete)}, [this] { commands_.delete_selected(); });
-    add_action({QKeySequence(Qt::Key_Escape)}, [this] { cancel_interaction(); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { files_.save(); });
+    add_tab_action(this, {QKeySequence(Qt::Key_Delete)}, [this] { commands_.delete_selected(); });
+    add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { cancel_interaction(); });
     for (const auto& m : MOVES) {
-        add_action({QKeySequence(m.arrow)}, [this, step = QPointF(m.dx, m.dy)] { commands_.nudge(step); });
+        add_tab_action(this, {QKeySequence(m.arrow)}, [this, step = QPointF(m.dx, m.dy)] { commands_.nudge(step); });
     }
 }
 

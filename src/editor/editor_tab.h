@@ -84,7 +84,6 @@ private:
 
     void build_layout();
     void connect_controls();
-    QAction* add_action(const QList<QKeySequence>& keys, const std::function<void()>& run);
     void build_actions();
 
     // Page view.

@@ -23,6 +23,7 @@
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
+#include "shell/tab_action.h"
 
 namespace kakiro {
 namespace {
@@ -114,20 +115,10 @@ void PageEditTab::build_layout() {
     connect(canvas, &PageCanvas::zoom_requested, this, [this](int step) { zoom_thumbnails(zoom_step_ + step); });
 }
 
-QAction* PageEditTab::add_action(const QList<QKeySequence>& keys, const std::function<void()>& run) {
-    auto* action = new QAction(this);
-    action->setShortcuts(keys);
-    // The keys work wherever the focus is in this tab, and only there.
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, run);
-    return action;
-}
-
 // Buttons and keys share one action each.
 void PageEditTab::build_actions() {
     const auto both = [&](QPushButton* b, const QList<QKeySequence>& keys, const std::function<void()>& run) {
-        QAction* action = add_action(keys, run);
+        QAction* action = add_tab_action(this, keys, run);
         connect(b, &QPushButton::clicked, action, &QAction::trigger);
     };
     both(btn_open, {}, [this] { open_pdfs(); });
@@ -143,8 +134,8 @@ void PageEditTab::build_actions() {
     both(btn_undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
     both(btn_redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
          [this] { redo(); });
-    add_action({QKeySequence(Qt::Key_Escape)}, [this] { cancel_drag(); });
-    add_action({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { open_preview(); });
+    add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { cancel_drag(); });
+    add_tab_action(this, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { open_preview(); });
     struct Arrow {
         Qt::Key key;
         int across;  // positions moved: 1 along a row, or a whole row
@@ -153,8 +144,8 @@ void PageEditTab::build_actions() {
     for (const Arrow& a : {Arrow{Qt::Key_Left, 0, -1}, Arrow{Qt::Key_Right, 0, 1}, Arrow{Qt::Key_Up, 1, -1},
                            Arrow{Qt::Key_Down, 1, 1}}) {
         const auto delta = [this, a] { return a.sign * (a.across ? grid_.cols : 1); };
-        add_action({QKeySequence(a.key)}, [this, delta] { move_cursor(delta(), false); });
-        add_action({QKeySequence(Qt::SHIFT | a.key)}, [this, delta] { move_cursor(delta(), true); });
+        add_tab_action(this, {QKeySequence(a.key)}, [this, delta] { move_cursor(delta(), false); });
+        add_tab_action(this, {QKeySequence(Qt::SHIFT | a.key)}, [this, delta] { move_cursor(delta(), true); });
     }
     btn_undo->setEnabled(false);
     btn_redo->setEnabled(false);
@@ -198,7 +189,7 @@ void PageEditTab::restore(PageSnapshot state) {
 void PageEditTab::change(const std::function<void()>& command) {
     PageSnapshot before = snapshot();
     command();
-    if (grid_.pages != before.pages) history_.record(std::move(before));
+    if (grid_.pages != before.pages) history_.commit(std::move(before));
     relayout();
 }
 
@@ -335,7 +326,7 @@ void PageEditTab::add_pdfs(const QStringList& paths) {
                                    QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
     }
     if (grid_.pages == before.pages) return;
-    history_.record(std::move(before));
+    history_.commit(std::move(before));
     relayout();
 }
 

@@ -85,7 +85,6 @@ private:
 
     void build_layout();
     void build_actions();
-    QAction* add_action(const QList<QKeySequence>& keys, const std::function<void()>& run);
     void open_pdfs();
     void add_pdfs(const QStringList& paths);
     void clear();
