@@ -1,10 +1,12 @@
 #include "pdf_pages/page_edit_tab.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -292,7 +294,7 @@ void PageEditTab::extract() {
     std::vector<PageEntry> chosen;
     for (const int i : grid_.selected) chosen.push_back(grid_.pages[static_cast<size_t>(i)]);  // ascending
     const QString count = QString::number(chosen.size());
-    PageExport(sources_).write_with_report(chosen, QStringLiteral("_抽出%1p.pdf").arg(count), QStringLiteral("%1 ページを抽出しました:\n%2"));
+    write_out(std::move(chosen), QStringLiteral("_抽出%1p.pdf").arg(count), QStringLiteral("%1 ページを抽出しました:\n%2"));
 }
 
 void PageEditTab::save_all() {
@@ -300,7 +302,18 @@ void PageEditTab::save_all() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
         return;
     }
-    PageExport(sources_).write_with_report(grid_.pages, QStringLiteral("_編集済.pdf"), QStringLiteral("%1 ページを書き出しました:\n%2"));
+    write_out(grid_.pages, QStringLiteral("_編集済.pdf"), QStringLiteral("%1 ページを書き出しました:\n%2"));
+}
+
+// The tab takes no command while its pages are being written: the window
+// stays live, but nothing changes under the write.
+void PageEditTab::write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text) {
+    cancel_drag();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    setEnabled(false);
+    PageExport(sources_).write_with_report(std::move(entries), name_tail, done_text);
+    setEnabled(true);
+    if (focused) focused->setFocus();  // the keys go on working where they were
 }
 
 void PageEditTab::handle_drop(const QStringList& paths) {

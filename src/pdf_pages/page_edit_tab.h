@@ -124,6 +124,7 @@ private:
     void insert_blank();
     void extract();
     void save_all();
+    void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);
 
     std::vector<Source> sources_;
     GridState grid_;

@@ -21,7 +21,7 @@ constexpr int PROGRESS_POLL = 30;    // ms between its updates
 
 }  // namespace
 
-void PageExport::write_with_report(const std::vector<PageEntry>& entries, const QString& name_tail,
+void PageExport::write_with_report(std::vector<PageEntry> entries, const QString& name_tail,
                                    const QString& done_text) const {
     const QString path = ask_save(stem_of(first_path()) + name_tail);
     if (path.isEmpty()) return;

@@ -19,7 +19,7 @@ public:
     // Asks for the target (proposing the first opened file's stem +
     // `name_tail`), writes `entries` there and reports; `done_text` takes
     // the page count and the path.
-    void write_with_report(const std::vector<PageEntry>& entries, const QString& name_tail,
+    void write_with_report(std::vector<PageEntry> entries, const QString& name_tail,
                            const QString& done_text) const;
 
 private:

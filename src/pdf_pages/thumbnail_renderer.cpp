@@ -1,5 +1,6 @@
 #include "pdf_pages/thumbnail_renderer.h"
 
+#include <exception>
 #include <map>
 #include <utility>
 
@@ -77,7 +78,7 @@ void ThumbnailRenderer::work() {
             }
             const ThumbnailKey& key = task.job.key;
             result.image = render_page(doc->second, key.pno, key.rot, task.job.box.width(), task.job.box.height());
-        } catch (const pdf::PdfError& e) {
+        } catch (const std::exception& e) {  // out of memory too: a placeholder, not an ended thread
             result.problem = QString::fromUtf8(e.what());
         }
         deliver([this, result = std::move(result)] { on_image_(result); });
