@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 
 #include "page_fixtures.h"
 #include "pdf_pages/page_preview.h"
+#include "pdf_pages/page_writer.h"
 #include "pdf_pages/thumbnail_schedule.h"
 #include "scripted_dialogs.h"
 #include "test_registry.h"
@@ -336,6 +338,21 @@ private slots:
         QCOMPARE(page_labels(home_->file("out.pdf")), (QStringList{"P1", "P2"}));
         wait_for_thumbnails(*tab);
         QVERIFY(tab->thumbnail(1) && !tab->thumbnail_failed(1));
+    }
+
+    // 中止 in the progress box: nothing is written, whenever it comes.
+    void a_stopped_write_writes_nothing() {
+        const QString source = pdf("a.pdf", 3);
+        const SourceFile file{std::make_shared<PinnedFile>(source), {}};
+        const std::vector<PageToWrite> pages{{0, file, 0, 0}, {0, file, 1, 90}, {0, file, 2, 0}};
+        WriteProgress stopped;
+        stopped.stop = true;
+        QVERIFY(!write_page_list(pages, home_->file("stopped.pdf"), stopped));
+        QVERIFY(!QFileInfo::exists(home_->file("stopped.pdf")));
+        WriteProgress running;
+        QVERIFY(write_page_list(pages, home_->file("written.pdf"), running));
+        QCOMPARE(running.copied.load(), 3);
+        QCOMPARE(page_labels(home_->file("written.pdf")), (QStringList{"P1", "P2", "P3"}));
     }
 
     void the_preview_stays_on_the_screen_when_a_wider_page_comes() {
