@@ -1,8 +1,8 @@
 // kakiro-fill: the batch tab's run without a window, for unattended use.
 
-#include <QCoreApplication>
 #include <QTextStream>
 
+#include <clocale>
 #include <cstdio>
 
 #include "cli/fill_command.h"
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     kakiro::set_up_process();
-    QCoreApplication app(argc, argv);
+    std::setlocale(LC_ALL, "");  // the system's messages in the user's language, as Qt would set it
     QTextStream out(stdout);
     QTextStream err(stderr);
     kakiro::cli::FillOptions options;
