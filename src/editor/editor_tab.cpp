@@ -41,6 +41,7 @@ constexpr double WHEEL_RATIO = 1.1;
 constexpr int MIN_SEAL_LIMIT = 64;
 constexpr int REFIT_DELAY_MS = 80;  // one render once the window stops changing size
 constexpr double RUBBER_BAND_Z = 2;
+constexpr double LONG_MOVE = 10;  // Shift+arrow moves this many single steps
 const QString OFF_PAGE_MARK = QStringLiteral("  ※ページ外");
 
 // The zoom label: the whole percent, cut; the small allowance keeps a
@@ -109,10 +110,35 @@ void EditorTab::build_actions() {
                [this] { session_.redo(); });
     add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { files_.save(); });
     add_tab_action(this, {QKeySequence(Qt::Key_Delete)}, [this] { commands_.delete_selected(); });
-    add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { cancel_interaction(); });
+    add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { select_page_fields(); });
     for (const auto& m : MOVES) {
-        add_tab_action(this, {QKeySequence(m.arrow)}, [this, step = QPointF(m.dx, m.dy)] { commands_.nudge(step); });
+        const QPointF step(m.dx, m.dy);
+        add_tab_action(this, {QKeySequence(m.arrow)}, [this, step] { commands_.nudge(step); });
+        add_tab_action(this, {QKeySequence(Qt::SHIFT | m.arrow)}, [this, step] { commands_.nudge(step * LONG_MOVE); });
     }
+    add_tab_action(this, {QKeySequence(Qt::Key_PageUp)}, [this] { change_page(-1); });
+    add_tab_action(this, {QKeySequence(Qt::Key_PageDown)}, [this] { change_page(1); });
+    add_tab_action(this, {QKeySequence(Qt::Key_Home)}, [this] { change_page(-model().page_index); });
+    add_tab_action(this, {QKeySequence(Qt::Key_End)}, [this] {
+        if (doc_) change_page(doc_->page_count() - 1 - model().page_index);
+    });
+}
+
+// Esc ends what is in progress; with nothing in progress it clears the
+// selection.
+void EditorTab::escape() {
+    if (session_.interaction().state() != InteractionState::Idle) {
+        cancel_interaction();
+        return;
+    }
+    session_.select({});
+}
+
+void EditorTab::select_page_fields() {
+    std::set<int> all;
+    for (const auto& [index, field] : model().page_fields()) all.insert(index);
+    session_.select(std::move(all));
 }
 
 void EditorTab::connect_controls() {

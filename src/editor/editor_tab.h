@@ -117,6 +117,8 @@ private:
     void on_double(QPointF at);
     void on_hover(QPointF at);
     void cancel_interaction();
+    void escape();
+    void select_page_fields();
     void show_band();
     void update_cursor();
     std::optional<QPoint> on_screen(QPointF canvas_point) const;

@@ -1,0 +1,89 @@
+// The editor's keys that office tools share: pages, select all, Esc and
+// long moves, with the focus anywhere in the tab.
+
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/editor_tab.h"
+#include "editor/field_panel.h"
+#include "editor_fixtures.h"
+#include "engine/records/field_record.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "test_registry.h"
+
+namespace kakiro {
+namespace {
+
+Json text_at(int page, int x, int y) {
+    return Json{{"type", "fixed"}, {"fontsize", 9}, {"value", "記入"}, {"page", page}, {"x", x}, {"y", y}};
+}
+
+}  // namespace
+
+class EditorHabitsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorTab> tab_;
+    std::unique_ptr<testing::TempHome> home_;
+    std::unique_ptr<testing::ScopedDialogs> fake_;
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(tab_->panel->btn_edit, key, modifiers);
+    }
+    double x_of(int i) const { return field_position(tab_->model().fields.at(size_t(i)))->x(); }
+
+private slots:
+    void init() {
+        home_ = std::make_unique<testing::TempHome>();
+        fake_ = std::make_unique<testing::ScopedDialogs>();
+        tab_ = testing::shown_editor(900, 700);
+        tab_->handle_drop({testing::write_a4_sample(home_->file("three.pdf"), 3)});
+        tab_->replace_fields(Json::array({text_at(0, 100, 100), text_at(0, 200, 100), text_at(1, 100, 300)}));
+        tab_->panel->btn_edit->setFocus();
+    }
+    void cleanup() {
+        tab_.reset();
+        fake_.reset();
+        home_.reset();
+    }
+
+    void page_keys_change_the_page() {
+        const struct {
+            Qt::Key key;
+            int page;
+        } steps[] = {{Qt::Key_PageUp, 0}, {Qt::Key_PageDown, 1}, {Qt::Key_End, 2}, {Qt::Key_PageDown, 2},
+                     {Qt::Key_Home, 0},   {Qt::Key_End, 2},      {Qt::Key_PageUp, 1}};
+        for (const auto& step : steps) {
+            key(step.key);
+            QCOMPARE(tab_->model().page_index, step.page);
+        }
+    }
+
+    void select_all_takes_the_shown_page_and_escape_clears() {
+        key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(tab_->model().selection, (std::set<int>{0, 1}));
+        key(Qt::Key_Escape);
+        QVERIFY(tab_->model().selection.empty());
+        key(Qt::Key_PageDown);
+        key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(tab_->model().selection, (std::set<int>{2}));
+    }
+
+    void arrows_move_one_point_and_ten_with_shift() {
+        tab_->session().select({0});
+        key(Qt::Key_Right);
+        QCOMPARE(x_of(0), 101.0);
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(x_of(0), 111.0);
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(x_of(0), 101.0);
+        QCOMPARE(x_of(1), 200.0);
+    }
+};
+
+KAKIRO_GUI_TEST(EditorHabitsTest);
+
+}  // namespace kakiro
+
+#include "editor_habits_test.moc"
