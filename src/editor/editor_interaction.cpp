@@ -1,6 +1,7 @@
 #include "editor/editor_interaction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "editor/arrange.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr double MIN_SEAL_WIDTH = 10;
 constexpr double MIN_PICK_PIXELS = 4;
+constexpr double SELECT_DRAG_PIXELS = 4;  // a press on paper that moves this far selects instead of adding
 
 bool is_image(const Json& field) {
     return field_type(field) == QLatin1String("image");
@@ -31,6 +33,7 @@ void EditorInteraction::set_state(InteractionState next) {
     state_ = next;
     if (state_ != InteractionState::Moving && state_ != InteractionState::Resizing) drag_.reset();
     if (!picking()) pick_.reset();
+    if (state_ != InteractionState::Pressing && state_ != InteractionState::Selecting) select_.reset();
 }
 
 std::optional<int> EditorInteraction::dragged() const {
@@ -46,6 +49,7 @@ QPointF EditorInteraction::moved_by() const {
 }
 
 std::optional<QRectF> EditorInteraction::band() const {
+    if (state_ == InteractionState::Selecting) return QRectF(pressed_at_, select_->end).normalized();
     if (state_ != InteractionState::PickDragging) return std::nullopt;
     return QRectF(view_.to_canvas(pick_->start), view_.to_canvas(pick_->end)).normalized();
 }
@@ -60,19 +64,22 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
     const EditorModel& model = session_.model();
     const std::optional<int> handle = resize_handle_at(model, view_, previews_, at);
     const std::optional<int> field = field_at(model, view_, previews_, at);
-    if (toggle) {
-        if (const std::optional<int> hit = field ? field : handle) session_.toggle(*hit);
+    if (toggle && (field || handle)) {
+        session_.toggle(field ? *field : *handle);
         return PointerEffect::None;
     }
-    if (handle) {
+    if (!toggle && handle) {
         start_drag(*handle, at, InteractionState::Resizing);
         return PointerEffect::None;
     }
-    if (field) {
+    if (!toggle && field) {
         start_drag(*field, at, InteractionState::Moving);
         return PointerEffect::None;
     }
-    return PointerEffect::AddField;
+    set_state(InteractionState::Pressing);
+    pressed_at_ = at;
+    select_ = Select{at, toggle, toggle ? model.shown_selection() : std::set<int>{}};
+    return PointerEffect::None;
 }
 
 void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
@@ -95,9 +102,28 @@ PointerEffect EditorInteraction::move(QPointF at) {
     case InteractionState::Moving:
     case InteractionState::Resizing:
         return follow(at);
+    case InteractionState::Pressing:
+    case InteractionState::Selecting:
+        return follow_band(at);
     default:
         return PointerEffect::None;
     }
+}
+
+// Past a few pixels a press on paper becomes a selecting band; the fields
+// it touches are selected as it goes (with the earlier ones when adding).
+PointerEffect EditorInteraction::follow_band(QPointF at) {
+    select_->end = at;
+    if (state_ == InteractionState::Pressing) {
+        const QPointF moved = at - pressed_at_;
+        if (std::abs(moved.x()) < SELECT_DRAG_PIXELS && std::abs(moved.y()) < SELECT_DRAG_PIXELS)
+            return PointerEffect::None;
+        set_state(InteractionState::Selecting);
+    }
+    std::set<int> chosen = select_->kept;
+    chosen.merge(fields_touching(session_.model(), view_, previews_, *band()));
+    session_.select(std::move(chosen));
+    return PointerEffect::BandChanged;
 }
 
 // The field goes where the pointer says, as far as the page allows.
@@ -156,6 +182,16 @@ bool EditorInteraction::on_page(const Json& field) {
 
 PointerEffect EditorInteraction::release(QPointF at) {
     switch (state_) {
+    case InteractionState::Pressing: {
+        // A click: on paper it adds a field, with Ctrl or Shift it does nothing.
+        const bool adding = select_->adding;
+        set_state(InteractionState::Idle);
+        return adding ? PointerEffect::None : PointerEffect::AddField;
+    }
+    case InteractionState::Selecting:
+        follow_band(at);
+        set_state(InteractionState::Idle);
+        return PointerEffect::Ended;
     case InteractionState::PickDragging:
         pick_->end = view_.to_page(at);
         return finish_pick();

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 #include <optional>
+#include <set>
 
 #include "editor/undo_history.h"
 #include "engine/records/json.h"
@@ -21,12 +22,14 @@ enum class InteractionState {
     Resizing,      // a field's handle follows the pointer
     PickWaiting,   // a pickup record waits for its source area
     PickDragging,  // the source area's rubber band follows the pointer
+    Pressing,      // pressed on empty paper: a click adds a field, a drag selects
+    Selecting,     // the selection's rubber band follows the pointer
 };
 
 // What a pointer event asks of the view.
 enum class PointerEffect {
     None,
-    AddField,      // a click on empty paper: add a field there
+    AddField,      // a click on empty paper: add a field at pressed_at()
     FieldMoved,    // the dragged field's items follow it (moved_by())
     FieldResized,  // the dragged field changed its size
     BandChanged,   // the rubber band changed
@@ -50,10 +53,13 @@ public:
     // How far the moved field's anchor is from where it was at the press,
     // in canvas pixels.
     QPointF moved_by() const;
-    // The rubber band of a pick, in canvas pixels.
+    // The rubber band of a pick or of a selection, in canvas pixels.
     std::optional<QRectF> band() const;
+    // Where the last press on empty paper was, in canvas pixels.
+    QPointF pressed_at() const { return pressed_at_; }
 
-    // `toggle`: Shift or Ctrl held.
+    // `toggle`: Shift or Ctrl held (a selecting drag then adds to the
+    // selection).
     PointerEffect press(QPointF at, bool toggle);
     PointerEffect move(QPointF at);
     PointerEffect release(QPointF at);
@@ -74,6 +80,11 @@ private:
         Snapshot pre;    // the session at the press
         QPointF offset;  // the anchor minus the pressed point, in page points
     };
+    struct Select {
+        QPointF end;             // canvas pixels; the start is pressed_at_
+        bool adding = false;     // Ctrl or Shift held at the press
+        std::set<int> kept;      // the selection then, kept when adding
+    };
     struct Pick {
         Json field;
         std::optional<int> replace;
@@ -89,6 +100,7 @@ private:
     bool resize_text(Json& field, QPointF at);
     bool on_page(const Json& field);
     PointerEffect finish_pick();
+    PointerEffect follow_band(QPointF at);
 
     EditorSession& session_;
     const PageView& view_;
@@ -96,6 +108,8 @@ private:
     InteractionState state_ = InteractionState::Idle;
     std::optional<Drag> drag_;
     std::optional<Pick> pick_;
+    std::optional<Select> select_;
+    QPointF pressed_at_;
 };
 
 }  // namespace kakiro

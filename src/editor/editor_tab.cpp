@@ -441,9 +441,7 @@ void EditorTab::on_press(QPointF at, Qt::KeyboardModifiers modifiers) {
         return;
     }
     const bool toggle = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
-    const PointerEffect effect = session_.interaction().press(at, toggle);
-    if (effect == PointerEffect::AddField) commands_.add_field_at(at, on_screen(at));
-    on_pointer_effect(effect);
+    on_pointer_effect(session_.interaction().press(at, toggle));
 }
 
 void EditorTab::on_pointer_effect(PointerEffect effect) {
@@ -461,8 +459,12 @@ void EditorTab::on_pointer_effect(PointerEffect effect) {
     case PointerEffect::Ended:
         show_band();
         break;
+    case PointerEffect::AddField: {
+        const QPointF at = session_.interaction().pressed_at();
+        commands_.add_field_at(at, on_screen(at));
+        break;
+    }
     case PointerEffect::None:
-    case PointerEffect::AddField:
         break;
     }
     update_cursor();
@@ -515,7 +517,9 @@ void EditorTab::show_band() {
 
 void EditorTab::update_cursor() {
     switch (session_.interaction().state()) {
-    case InteractionState::Idle: return canvas->viewport()->setCursor(Qt::IBeamCursor);
+    case InteractionState::Idle:
+    case InteractionState::Pressing: return canvas->viewport()->setCursor(Qt::IBeamCursor);
+    case InteractionState::Selecting: return canvas->viewport()->setCursor(Qt::CrossCursor);
     case InteractionState::Moving: return canvas->viewport()->setCursor(Qt::SizeAllCursor);
     case InteractionState::Resizing: return canvas->viewport()->setCursor(Qt::SizeFDiagCursor);
     case InteractionState::PickWaiting:

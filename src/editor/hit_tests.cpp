@@ -37,4 +37,13 @@ std::optional<int> resize_handle_at(const EditorModel& model, const PageView& vi
     });
 }
 
+std::set<int> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                              const QRectF& area) {
+    std::set<int> touched;
+    for (const auto& [index, field] : model.page_fields()) {
+        if (field_box(*field, previews.preview(*field), view).intersects(area)) touched.insert(index);
+    }
+    return touched;
+}
+
 }  // namespace kakiro

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 
 #include <optional>
+#include <set>
 
 namespace kakiro {
 
@@ -22,5 +24,9 @@ std::optional<int> field_at(const EditorModel& model, const PageView& view, Fiel
 // top-right corner) is within 5 pixels of the point on both axes.
 std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
                                     QPointF at);
+
+// Every field of the shown page whose box meets the canvas rectangle.
+std::set<int> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                              const QRectF& area);
 
 }  // namespace kakiro

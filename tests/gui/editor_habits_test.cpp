@@ -1,6 +1,7 @@
 // The editor's keys that office tools share: pages, select all, Esc and
 // long moves, with the focus anywhere in the tab.
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "editor_fixtures.h"
 #include "engine/records/field_record.h"
 #include "scripted_dialogs.h"
+#include "scripted_field_dialogs.h"
 #include "temp_home.h"
 #include "test_registry.h"
 
@@ -32,6 +34,20 @@ class EditorHabitsTest : public QObject {
         QTest::keyClick(tab_->panel->btn_edit, key, modifiers);
     }
     double x_of(int i) const { return field_position(tab_->model().fields.at(size_t(i)))->x(); }
+
+    // The mouse on the canvas at a point of the page, in points.
+    void mouse(QEvent::Type type, QPointF page_point, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* viewport = tab_->canvas->viewport();
+        const QPointF at(tab_->canvas->mapFromScene(tab_->view().to_canvas(page_point)));
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+    void band(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    }
 
 private slots:
     void init() {
@@ -68,6 +84,28 @@ private slots:
         key(Qt::Key_PageDown);
         key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(tab_->model().selection, (std::set<int>{2}));
+    }
+
+    // Five fields: three in a row at the top, two lower down.
+    void a_band_on_paper_selects_what_it_touches_and_a_click_still_adds() {
+        tab_->replace_fields(Json::array({text_at(0, 100, 100), text_at(0, 200, 100), text_at(0, 300, 100),
+                                          text_at(0, 100, 400), text_at(0, 200, 400)}));
+        testing::ScriptedFieldDialogs dialogs;
+        band({80, 60}, {330, 110});
+        QCOMPARE(tab_->model().selection, (std::set<int>{0, 1, 2}));
+        QVERIFY(dialogs.opened.isEmpty());
+        QVERIFY(!tab_->can_undo());  // selecting changes no field
+
+        band({80, 360}, {120, 410}, Qt::ControlModifier);  // adds
+        QCOMPARE(tab_->model().selection, (std::set<int>{0, 1, 2, 3}));
+        band({80, 360}, {120, 410});  // without Ctrl: only what it touches
+        QCOMPARE(tab_->model().selection, (std::set<int>{3}));
+
+        mouse(QEvent::MouseButtonPress, {450, 700}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {450.5, 700.5}, Qt::LeftButton);  // under the drag distance
+        mouse(QEvent::MouseButtonRelease, {450.5, 700.5}, Qt::NoButton);
+        QCOMPARE(dialogs.opened.size(), 1);
+        QCOMPARE(tab_->model().fields.size(), size_t(5));  // the dialog was cancelled
     }
 
     void arrows_move_one_point_and_ten_with_shift() {
