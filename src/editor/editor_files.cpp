@@ -24,15 +24,6 @@ QList<FileFilter> template_filter() {
     return {{QStringLiteral("Kakiro テンプレート"), QStringLiteral("*") + QLatin1String(TEMPLATE_EXT)}};
 }
 
-// The fields of a template file, or the reason they cannot be taken.
-Json readable_fields(const Json& tpl) {
-    const auto it = tpl.find("fields");
-    if (it == tpl.end()) return Json::array();
-    const bool records = it->is_array() && std::all_of(it->begin(), it->end(), [](const Json& f) { return f.is_object(); });
-    if (!records) throw JsonFileError("「fields」が記入欄の並びではありません");
-    return *it;
-}
-
 QString message_of(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }

@@ -1,6 +1,7 @@
 #include "editor/editor_tab.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGraphicsItemGroup>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -112,6 +113,9 @@ void EditorTab::build_actions() {
     add_tab_action(this, {QKeySequence(Qt::Key_Delete)}, [this] { commands_.delete_selected(); });
     add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
     add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { select_page_fields(); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { commands_.copy_selected(); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { commands_.paste(pointer_on_page()); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { commands_.duplicate_selected(); });
     for (const auto& m : MOVES) {
         const QPointF step(m.dx, m.dy);
         add_tab_action(this, {QKeySequence(m.arrow)}, [this, step] { commands_.nudge(step); });
@@ -133,6 +137,16 @@ void EditorTab::escape() {
         return;
     }
     session_.select({});
+}
+
+// The pointer, in canvas pixels, when it is over the shown page.
+std::optional<QPointF> EditorTab::pointer_on_page() const {
+    if (!photo_) return std::nullopt;
+    const QPoint on_viewport = canvas->viewport()->mapFromGlobal(QCursor::pos());
+    if (!canvas->viewport()->rect().contains(on_viewport)) return std::nullopt;
+    const QPointF at = canvas->mapToScene(on_viewport);
+    if (!photo_->sceneBoundingRect().contains(at)) return std::nullopt;
+    return at;
 }
 
 void EditorTab::select_page_fields() {

@@ -119,6 +119,7 @@ private:
     void cancel_interaction();
     void escape();
     void select_page_fields();
+    std::optional<QPointF> pointer_on_page() const;
     void show_band();
     void update_cursor();
     std::optional<QPoint> on_screen(QPointF canvas_point) const;

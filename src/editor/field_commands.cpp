@@ -1,8 +1,13 @@
 #include "editor/field_commands.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <set>
 
 #include "editor/editor_session.h"
+#include "editor/field_clipboard.h"
 #include "editor/field_dialog_factory.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
@@ -11,6 +16,8 @@
 
 namespace kakiro {
 namespace {
+
+constexpr double DUPLICATE_OFFSET = 10;  // points right and down
 
 bool is_pickup(const Json& field) {
     return field_type(field) == QLatin1String("pickup");
@@ -133,6 +140,51 @@ void FieldCommands::clear_all() {
     if (!dialogs().ask_yes_no(owner_, QStringLiteral("確認"), QStringLiteral("全ページの記入欄をすべて削除しますか？")))
         return;
     session_.edit([](EditorModel& model) { model.fields = Json::array(); });
+}
+
+void FieldCommands::copy_selected() {
+    const std::vector<int> chosen = selected();
+    if (chosen.empty()) {
+        dialogs().show_info(owner_, QStringLiteral("コピー"), QStringLiteral("コピーする欄を選択してください。"));
+        return;
+    }
+    Json fields = Json::array();
+    for (const int i : chosen) fields.push_back(session_.model().fields.at(static_cast<size_t>(i)));
+    QGuiApplication::clipboard()->setText(fields_as_clipboard_text(fields));
+}
+
+void FieldCommands::paste(std::optional<QPointF> pointer) {
+    std::optional<Json> fields = fields_from_clipboard_text(QGuiApplication::clipboard()->text());
+    if (!fields) return;
+    QPointF offset;
+    const std::optional<QPointF> first = field_position(fields->front());
+    if (pointer && first) offset = view_.to_page(*pointer) - *first;
+    add_copies(std::move(*fields), offset);
+}
+
+void FieldCommands::duplicate_selected() {
+    const std::vector<int> chosen = selected();
+    if (chosen.empty()) {
+        dialogs().show_info(owner_, QStringLiteral("複製"), QStringLiteral("複製する欄を選択してください。"));
+        return;
+    }
+    Json fields = Json::array();
+    for (const int i : chosen) fields.push_back(session_.model().fields.at(static_cast<size_t>(i)));
+    add_copies(std::move(fields), QPointF(DUPLICATE_OFFSET, DUPLICATE_OFFSET));
+}
+
+void FieldCommands::add_copies(Json fields, QPointF offset) {
+    const int page = session_.model().page_index;
+    std::set<int> added;
+    session_.edit([&](EditorModel& model) {
+        for (Json& field : fields) {
+            field["page"] = page;
+            if (const std::optional<QPointF> at = field_position(field)) set_field_position(field, *at + offset);
+            added.insert(static_cast<int>(model.fields.size()));
+            model.fields.push_back(std::move(field));
+        }
+    });
+    session_.select(std::move(added));
 }
 
 }  // namespace kakiro

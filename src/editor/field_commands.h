@@ -43,10 +43,23 @@ public:
     void delete_selected();
     void clear_all();
 
+    // The selected fields onto the system clipboard.
+    void copy_selected();
+    // The clipboard's fields onto the shown page, where they were, or with
+    // the first one's anchor at `pointer` (canvas pixels); selected. A text
+    // that is not a template's fields changes nothing.
+    void paste(std::optional<QPointF> pointer);
+    // A copy of each selected field, 10 points further right and down;
+    // the copies end selected.
+    void duplicate_selected();
+
 private:
     std::vector<int> selected() const;
     void begin_pick(Json field, std::optional<int> replace);
     PreviewOf preview_of() const;
+    // Appends `fields` to the shown page, moved by `offset` page points,
+    // as one undo step, and selects them.
+    void add_copies(Json fields, QPointF offset);
 
     QWidget* owner_;
     EditorSession& session_;

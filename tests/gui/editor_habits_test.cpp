@@ -1,9 +1,14 @@
 // The editor's keys that office tools share: pages, select all, Esc and
 // long moves, with the focus anywhere in the tab.
 
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 #include "editor/editor_tab.h"
 #include "editor/field_panel.h"
@@ -106,6 +111,53 @@ private slots:
         mouse(QEvent::MouseButtonRelease, {450.5, 700.5}, Qt::NoButton);
         QCOMPARE(dialogs.opened.size(), 1);
         QCOMPARE(tab_->model().fields.size(), size_t(5));  // the dialog was cancelled
+    }
+
+    // Each is one undo step; the clipboard holds template JSON.
+    void copy_paste_and_duplicate() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QCursor::setPos(tab_->mapToGlobal(QPoint(-50, -50)));  // away from the page
+        tab_->session().select({0, 1});
+        key(Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.contains(QStringLiteral("\"fields\"")));
+        QVERIFY(!tab_->can_undo());
+
+        key(Qt::Key_V, Qt::ControlModifier);  // the same place, the pointer is elsewhere
+        QCOMPARE(tab_->model().fields.size(), size_t(5));
+        QCOMPARE(tab_->model().selection, (std::set<int>{3, 4}));
+        QCOMPARE(*field_position(tab_->model().fields[3]), QPointF(100, 100));
+
+        key(Qt::Key_PageDown);  // onto another page
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field_page(tab_->model().fields[5]), 1);
+        QCOMPARE(*field_position(tab_->model().fields[6]), QPointF(200, 100));
+
+        // At the pointer: the first field's anchor goes where it points.
+        const QPointF target = tab_->view().to_canvas(QPointF(300, 500));
+        QCursor::setPos(tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(target)));
+        key(Qt::Key_V, Qt::ControlModifier);
+        const QPointF first = *field_position(tab_->model().fields[7]);
+        QVERIFY2(std::abs(first.x() - 300) < 1 && std::abs(first.y() - 500) < 1, qPrintable(QString::number(first.x())));
+        QCOMPARE(*field_position(tab_->model().fields[8]) - first, QPointF(100, 0));
+
+        key(Qt::Key_D, Qt::ControlModifier);  // the two just pasted, 10 points on
+        QCOMPARE(tab_->model().fields.size(), size_t(11));
+        QCOMPARE(*field_position(tab_->model().fields[9]), first + QPointF(10, 10));
+        QCOMPARE(tab_->model().selection, (std::set<int>{9, 10}));
+
+        QCOMPARE(testing::undo_all(*tab_), 4);  // three pastes and a duplicate
+        QCOMPARE(tab_->model().fields.size(), size_t(3));
+    }
+
+    void a_clipboard_text_that_is_not_fields_changes_nothing() {
+        for (const char* text : {"", "not json", "[1, 2]", "{\"fields\": 3}", "{\"fields\": [1]}", "{\"fields\": []}",
+                                 "{\"name\": \"x\"}"}) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+            key(Qt::Key_V, Qt::ControlModifier);
+            QVERIFY2(tab_->model().fields.size() == 3, text);
+        }
+        QVERIFY(!tab_->can_undo());
     }
 
     void arrows_move_one_point_and_ten_with_shift() {

@@ -1,5 +1,7 @@
 #include "engine/records/template_file.h"
 
+#include <algorithm>
+
 #include "engine/atomic_file.h"
 #include "engine/records/field_record.h"
 
@@ -45,6 +47,14 @@ QStringList gather_prompts(const Json& tpl) {
         if (!labels.contains(label)) labels << label;
     }
     return labels;
+}
+
+Json readable_fields(const Json& tpl) {
+    const auto it = tpl.find("fields");
+    if (it == tpl.end()) return Json::array();
+    const bool records = it->is_array() && std::all_of(it->begin(), it->end(), [](const Json& f) { return f.is_object(); });
+    if (!records) throw JsonFileError("「fields」が記入欄の並びではありません");
+    return *it;
 }
 
 }  // namespace kakiro

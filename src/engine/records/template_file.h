@@ -23,6 +23,9 @@ Json build_template(const QString& name, const Json& fields, const Json& signatu
 
 // Reader of a template's `fields`: an empty array when missing.
 Json template_fields(const Json& tpl);
+// The same for a template the editor takes in (a file, the clipboard):
+// throws JsonFileError unless `fields` is a sequence of records.
+Json readable_fields(const Json& tpl);
 
 // The prompt labels of a template in order of first appearance, each once;
 // an empty label is asked as "入力".
