@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -25,6 +27,20 @@ inline constexpr int MIN_FONT_SIZE = 6;
 inline constexpr int MAX_FONT_SIZE = 48;
 
 enum class AlignMode { Left, HCenter, Right, Top, VCenter, Bottom };
+
+// The align commands as the panel's buttons (by icon key) and the context
+// menu offer them, in the panel's order: a row across, then a row down.
+struct AlignCommand {
+    const char* key;
+    const char* text;
+    AlignMode mode;
+};
+inline constexpr std::array<AlignCommand, 6> ALIGN_COMMANDS{{{"left", "左揃え", AlignMode::Left},
+                                                             {"hcenter", "左右中央", AlignMode::HCenter},
+                                                             {"right", "右揃え", AlignMode::Right},
+                                                             {"top", "上揃え", AlignMode::Top},
+                                                             {"vcenter", "上下中央", AlignMode::VCenter},
+                                                             {"bottom", "下揃え", AlignMode::Bottom}}};
 
 using PreviewOf = std::function<QString(const Json& field)>;
 

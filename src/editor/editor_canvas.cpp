@@ -27,7 +27,7 @@ QPointF EditorCanvas::canvas_point(const QMouseEvent* event) const {
 void EditorCanvas::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton) emit pressed(canvas_point(event), event->modifiers());
-    if (event->button() == Qt::RightButton) emit right_clicked();
+    if (event->button() == Qt::RightButton) emit right_clicked(canvas_point(event));
     event->accept();
 }
 

@@ -21,7 +21,7 @@ signals:
     void dragged(QPointF at);
     void released(QPointF at);
     void double_clicked(QPointF at);
-    void right_clicked();
+    void right_clicked(QPointF at);
     // The pointer moved with no button held.
     void hovered(QPointF at);
     // `away`: the wheel was turned away from the user (a positive delta);

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "editor/arrange.h"
 #include "editor/editor_toolbar.h"
@@ -50,12 +52,6 @@ const QString OFF_PAGE_MARK = QStringLiteral("  ※ページ外");
 QString percent_text(double factor) {
     return QStringLiteral("%1%").arg(static_cast<int>(std::floor(factor * 100 + 1e-9)));
 }
-
-const struct {
-    const char* key;
-    AlignMode mode;
-} ALIGN_BUTTONS[] = {{"left", AlignMode::Left},   {"hcenter", AlignMode::HCenter}, {"right", AlignMode::Right},
-                     {"top", AlignMode::Top},     {"vcenter", AlignMode::VCenter}, {"bottom", AlignMode::Bottom}};
 
 const struct {
     const char* key;
@@ -149,6 +145,42 @@ std::optional<QPointF> EditorTab::pointer_on_page() const {
     return at;
 }
 
+// A right click takes back what is in progress; otherwise it offers the
+// commands for what it points at.
+void EditorTab::on_right_click(QPointF at) {
+    if (session_.interaction().state() != InteractionState::Idle) {
+        cancel_interaction();
+        return;
+    }
+    if (!doc_) return;
+    const std::unique_ptr<QMenu> menu(context_menu_at(at));
+    menu->exec(QCursor::pos());
+}
+
+// On a field (selected alone unless it is part of the selection) or on the
+// selection: its commands and the align commands; on paper: add and paste.
+QMenu* EditorTab::context_menu_at(QPointF at) {
+    auto* menu = new QMenu(this);
+    const auto add = [&](QMenu* into, const QString& text, const std::function<void()>& run) {
+        QObject::connect(into->addAction(text), &QAction::triggered, this, run);
+    };
+    const std::optional<int> field = field_at(model(), view_, previews_, at);
+    if (!field) {
+        add(menu, QStringLiteral("ここに追加"), [this, at] { commands_.add_field_at(at, on_screen(at)); });
+        add(menu, QStringLiteral("貼り付け"), [this, at] { commands_.paste(at); });
+        return menu;
+    }
+    if (!model().selection.count(*field)) session_.select({*field});
+    add(menu, QStringLiteral("編集"), [this] { commands_.edit_selected(); });
+    add(menu, QStringLiteral("複製"), [this] { commands_.duplicate_selected(); });
+    add(menu, QStringLiteral("コピー"), [this] { commands_.copy_selected(); });
+    add(menu, QStringLiteral("削除"), [this] { commands_.delete_selected(); });
+    menu->addSeparator();
+    for (const AlignCommand& a : ALIGN_COMMANDS)
+        add(menu, QString::fromUtf8(a.text), [this, mode = a.mode] { commands_.align(mode); });
+    return menu;
+}
+
 void EditorTab::select_page_fields() {
     std::set<int> all;
     for (const auto& [index, field] : model().page_fields()) all.insert(index);
@@ -172,7 +204,7 @@ void EditorTab::connect_controls() {
             [this](QPointF at) { on_pointer_effect(session_.interaction().release(at)); });
     connect(canvas, &EditorCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
     connect(canvas, &EditorCanvas::hovered, this, [this](QPointF at) { on_hover(at); });
-    connect(canvas, &EditorCanvas::right_clicked, this, [this] { cancel_interaction(); });
+    connect(canvas, &EditorCanvas::right_clicked, this, [this](QPointF at) { on_right_click(at); });
     connect(canvas, &EditorCanvas::wheel_zoom, this,
             [this](bool away, QPointF pointer) { zoom_by(away ? WHEEL_RATIO : 1 / WHEEL_RATIO, pointer); });
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });
@@ -195,7 +227,7 @@ void EditorTab::connect_controls() {
     connect(panel->size_spin, &SizeSpin::stepped, this, [this](int steps) { on_size_step(steps); });
     connect(panel->size_spin, &SizeSpin::entered, this,
             [this] { commands_.apply_size(panel->size_spin->edit()->text()); });
-    for (const auto& a : ALIGN_BUTTONS) {
+    for (const AlignCommand& a : ALIGN_COMMANDS) {
         connect(panel->align_buttons.value(QString::fromLatin1(a.key)), &QPushButton::clicked, this,
                 [this, mode = a.mode] { commands_.align(mode); });
     }

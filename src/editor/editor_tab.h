@@ -25,6 +25,7 @@ class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class QKeySequence;
+class QMenu;
 
 namespace kakiro {
 
@@ -65,6 +66,8 @@ public:
     const FieldOverlay& overlay() const { return overlay_; }
     bool picking() const { return session_.interaction().picking(); }
     bool can_undo() const { return session_.can_undo(); }
+    // The menu a right click at `at` (canvas pixels) opens; the caller owns it.
+    QMenu* context_menu_at(QPointF at);
     // The page image on the canvas, absent before a sample is shown.
     QGraphicsPixmapItem* photo() const { return photo_; }
 
@@ -119,6 +122,7 @@ private:
     void cancel_interaction();
     void escape();
     void select_page_fields();
+    void on_right_click(QPointF at);
     std::optional<QPointF> pointer_on_page() const;
     void show_band();
     void update_cursor();

@@ -122,17 +122,15 @@ QWidget* FieldPanel::build_arrange_group(const IconMap& icons) {
 
     auto* align = new QVBoxLayout;
     align->setSpacing(0);
-    const std::array<std::array<std::pair<const char*, const char*>, 3>, 2> align_rows{{
-        {{{"left", "左揃え"}, {"hcenter", "左右中央"}, {"right", "右揃え"}}},
-        {{{"top", "上揃え"}, {"vcenter", "上下中央"}, {"bottom", "下揃え"}}},
-    }};
-    for (const auto& keys : align_rows) {
+    constexpr size_t PER_ROW = 3;
+    for (size_t first = 0; first < ALIGN_COMMANDS.size(); first += PER_ROW) {
         auto* line = new QHBoxLayout;
         line->setContentsMargins(0, 1, 0, 1);
         line->setSpacing(0);
-        for (const auto& [key, text] : keys) {
-            QPushButton* button = icon_button(group, icons, QString::fromLatin1(key), QString::fromUtf8(text));
-            align_buttons.insert(QString::fromLatin1(key), button);
+        for (size_t i = first; i < first + PER_ROW; ++i) {
+            const QString key = QString::fromLatin1(ALIGN_COMMANDS[i].key);
+            QPushButton* button = icon_button(group, icons, key, QString::fromUtf8(ALIGN_COMMANDS[i].text));
+            align_buttons.insert(key, button);
             place(line, button, 2, 2);
         }
         align->addLayout(line);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "editor/editor_tab.h"
+#include "editor/field_clipboard.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
 #include "engine/records/field_record.h"
@@ -158,6 +160,57 @@ private slots:
             QVERIFY2(tab_->model().fields.size() == 3, text);
         }
         QVERIFY(!tab_->can_undo());
+    }
+
+    void context_menu_entries_do_what_the_keys_do_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("on_paper");
+        QTest::newRow("複製") << "複製" << int(Qt::Key_D) << true << false;
+        QTest::newRow("削除") << "削除" << int(Qt::Key_Delete) << false << false;
+        QTest::newRow("貼り付け") << "貼り付け" << int(Qt::Key_V) << true << true;
+        QTest::newRow("左揃え") << "左揃え" << -1 << false << false;
+    }
+    // The key on fields 0 and 1, taken back, then the menu entry: the same fields.
+    void context_menu_entries_do_what_the_keys_do() {
+        QFETCH(QString, entry);
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, on_paper);
+        QGuiApplication::clipboard()->setText(fields_as_clipboard_text(Json::array({text_at(0, 50, 50)})));
+        const QPointF at = tab_->view().to_canvas(on_paper ? QPointF(400, 200) : QPointF(102, 97));
+        QCursor::setPos(tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(at)));
+        tab_->session().select({0, 1});
+        if (key < 0)
+            tab_->panel->align_buttons.value(QStringLiteral("left"))->click();  // the align commands' own buttons
+        else
+            this->key(Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        const Json by_key = tab_->model().fields;
+        QVERIFY(by_key != Json::array({text_at(0, 100, 100), text_at(0, 200, 100), text_at(1, 100, 300)}));
+        tab_->session().undo();
+        tab_->session().select({0, 1});
+        const std::unique_ptr<QMenu> menu(tab_->context_menu_at(at));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == entry) chosen = action;
+        QVERIFY(chosen);
+        chosen->trigger();
+        QCOMPARE(QString::fromStdString(one_line_json(tab_->model().fields)), QString::fromStdString(one_line_json(by_key)));
+    }
+
+    void the_menu_on_a_field_offers_its_commands_and_on_paper_adding() {
+        const auto texts = [&](QPointF page_point) {
+            const std::unique_ptr<QMenu> menu(tab_->context_menu_at(tab_->view().to_canvas(page_point)));
+            QStringList found;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) found << action->text();
+            return found;
+        };
+        QCOMPARE(texts({102, 97}), (QStringList{"編集", "複製", "コピー", "削除", "左揃え", "左右中央", "右揃え", "上揃え",
+                                               "上下中央", "下揃え"}));
+        QCOMPARE(tab_->model().selection, (std::set<int>{0}));  // the field under the pointer
+        QCOMPARE(texts({400, 600}), (QStringList{"ここに追加", "貼り付け"}));
     }
 
     void arrows_move_one_point_and_ten_with_shift() {
