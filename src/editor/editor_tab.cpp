@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "editor/arrange.h"
+#include "editor/editor_status.h"
 #include "editor/editor_toolbar.h"
 #include "editor/field_geometry.h"
 #include "editor/field_panel.h"
@@ -46,12 +47,6 @@ constexpr int REFIT_DELAY_MS = 80;  // one render once the window stops changing
 constexpr double RUBBER_BAND_Z = 2;
 constexpr double LONG_MOVE = 10;  // Shift+arrow moves this many single steps
 const QString OFF_PAGE_MARK = QStringLiteral("  ※ページ外");
-
-// The zoom label: the whole percent, cut; the small allowance keeps a
-// factor such as 0.8 x 1.25 from showing 99%.
-QString percent_text(double factor) {
-    return QStringLiteral("%1%").arg(static_cast<int>(std::floor(factor * 100 + 1e-9)));
-}
 
 const struct {
     const char* key;
@@ -94,7 +89,15 @@ void EditorTab::build_layout() {
     canvas = new EditorCanvas(scene_, this);
     panel = new FieldPanel(this, icons_);
     panel->size_spin->set_external_steps(true);
-    body->addWidget(canvas, 1);
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    status_line = new QLabel(this);
+    status_line->setContentsMargins(6, 2, 6, 2);
+    status_line->setStyleSheet(colour::text_colour_style(colour::GRAY30));
+    left->addWidget(canvas, 1);
+    left->addWidget(status_line);
+    body->addLayout(left, 1);
     body->addWidget(panel);
     column->addLayout(body, 1);
     new TextUndoFallback(toolbar->name_entry);
@@ -343,7 +346,7 @@ void EditorTab::show_page_image(const PageImage& page) {
     view_ = page.view;
     fit_width_ = page.fit_width;
     toolbar->page_lbl->setText(QStringLiteral("ページ %1/%2").arg(model().page_index + 1).arg(doc_->page_count()));
-    toolbar->zoom_lbl->setText(percent_text(zoom_factor_));
+    toolbar->zoom_lbl->setText(zoom_percent_text(zoom_factor_));
     show_model();
     show_band();
     update_cursor();
@@ -388,6 +391,21 @@ void EditorTab::on_session_change(EditorSession::Change change) {
     select_list_rows();
     redraw_fields();
     show_selection_size();
+    show_status();
+}
+
+void EditorTab::show_status() {
+    if (!doc_) {
+        status_line->clear();
+        return;
+    }
+    EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt};
+    for (const int index : model().selection) {
+        const Json& field = model().fields.at(static_cast<size_t>(index));
+        const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown());
+        status.selection = status.selection ? status.selection->united(box) : box;
+    }
+    status_line->setText(status_text(status));
 }
 
 void EditorTab::show_model() {
@@ -396,6 +414,7 @@ void EditorTab::show_model() {
     panel->btn_undo->setEnabled(session_.can_undo());
     panel->btn_redo->setEnabled(session_.can_redo());
     show_selection_size();
+    show_status();
     if (toolbar->name_entry->text() != model().template_name) toolbar->name_entry->setText(model().template_name);
 }
 
@@ -526,7 +545,12 @@ void EditorTab::on_double(QPointF at) {
 }
 
 void EditorTab::on_hover(QPointF at) {
-    if (!doc_ || session_.interaction().state() != InteractionState::Idle) return;
+    if (!doc_) return;
+    const QPointF shown = view_.to_shown().map(view_.to_page(at));
+    const std::optional<QSizeF>& page = view_.shown_size();
+    pointer_ = page && QRectF(QPointF(0, 0), *page).contains(shown) ? std::optional<QPointF>(shown) : std::nullopt;
+    show_status();
+    if (session_.interaction().state() != InteractionState::Idle) return;
     Qt::CursorShape shape = Qt::IBeamCursor;
     if (resize_handle_at(model(), view_, previews_, at))
         shape = Qt::SizeFDiagCursor;

@@ -25,6 +25,7 @@ class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class QKeySequence;
+class QLabel;
 class QMenu;
 
 namespace kakiro {
@@ -73,6 +74,8 @@ public:
 
     EditorToolbar* toolbar;
     FieldPanel* panel;
+    // Under the canvas: the pointer, page, zoom and selection in millimetres.
+    QLabel* status_line;
     // The page canvas; also a drop target of the main window.
     EditorCanvas* canvas;
 
@@ -110,6 +113,7 @@ private:
     void select_list_rows();
     void redraw_fields();
     void show_selection_size();
+    void show_status();
     void on_list_selection();
     void on_size_step(int steps);
     void register_stamp();
@@ -144,6 +148,7 @@ private:
     FieldOverlay overlay_;
     SealPreviews seals_;
     std::vector<int> row_map_;
+    std::optional<QPointF> pointer_;  // on the shown page, in points
     QTimer refit_timer_;
 };
 

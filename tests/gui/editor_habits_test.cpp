@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "editor/editor_tab.h"
+#include "editor/editor_status.h"
 #include "editor/field_clipboard.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
@@ -211,6 +213,32 @@ private slots:
                                                "上下中央", "下揃え"}));
         QCOMPARE(tab_->model().selection, (std::set<int>{0}));  // the field under the pointer
         QCOMPARE(texts({400, 600}), (QStringList{"ここに追加", "貼り付け"}));
+    }
+
+    void status_text_in_millimetres_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pointer off the page, nothing selected")
+            << status_text({std::nullopt, 0, 3, 1.5, std::nullopt}) << QStringLiteral("位置 ―\u3000ページ 1/3\u3000倍率 150%");
+        QTest::newRow("72 points are 25.4 mm")
+            << status_text({QPointF(72, 144), 1, 3, 0.8 * 1.25, QRectF(0, 0, 72, 36)})
+            << QStringLiteral("位置 x 25.4 mm, y 50.8 mm\u3000ページ 2/3\u3000倍率 100%\u3000選択 x 0.0 mm, y 0.0 mm, 幅 25.4 mm × 高さ 12.7 mm");
+    }
+    void status_text_in_millimetres() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
+    void the_status_line_follows_the_pointer_and_the_selection() {
+        mouse(QEvent::MouseMove, {72, 144}, Qt::NoButton);  // within a pixel: 25.4 and 50.8 mm
+        const QString text = tab_->status_line->text();
+        QVERIFY2(text.startsWith(QStringLiteral("位置 x 25.")) && text.contains(QStringLiteral(", y 50.")), qPrintable(text));
+        tab_->session().select({0});
+        QVERIFY(tab_->status_line->text().contains(QStringLiteral("選択 x 35.3 mm")));
+        key(Qt::Key_PageDown);
+        QVERIFY(tab_->status_line->text().contains(QStringLiteral("ページ 2/3")));
+        QVERIFY(!tab_->status_line->text().contains(QStringLiteral("選択")));
     }
 
     void arrows_move_one_point_and_ten_with_shift() {
