@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "editor/icon_buttons.h"
+#include "shell/tooltip.h"
 
 namespace kakiro {
 
@@ -20,19 +21,23 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
         row->addSpacing(right);
         return widget;
     };
-    const auto button = [this](const char* text) { return new QPushButton(QString::fromUtf8(text), this); };
+    const auto button = [this](const char* text, const char* tip) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        new Tooltip(b, QString::fromUtf8(tip));
+        return b;
+    };
 
-    btn_open = button("PDFを開く");
-    btn_prev = button("◀ 前ページ");
-    btn_next = button("次ページ ▶");
+    btn_open = button("PDFを開く", "見本のPDFを開きます");
+    btn_prev = button("◀ 前ページ", "前のページ (PageUp、最初は Home)");
+    btn_next = button("次ページ ▶", "次のページ (PageDown、最後は End)");
     page_lbl = new QLabel(QStringLiteral("-"), this);
-    btn_zoom_out = button("－");
+    btn_zoom_out = button("－", "縮小 (Ctrl+ホイール)");
     zoom_lbl = new QLabel(QStringLiteral("100%"), this);
-    btn_zoom_in = button("＋");
-    btn_fit = button("幅に合わせる");
+    btn_zoom_in = button("＋", "拡大 (Ctrl+ホイール)");
+    btn_fit = button("幅に合わせる", "ページを窓の幅に合わせます");
     auto* name_lbl = new QLabel(QStringLiteral("名称:"), this);
     name_entry = new QLineEdit(QStringLiteral("新規テンプレート"), this);
-    btn_register = button("印影を登録");
+    btn_register = button("印影を登録", "印影の画像を登録します");
 
     btn_zoom_out->setFixedWidth(character_width(btn_zoom_out, 3));
     btn_zoom_in->setFixedWidth(character_width(btn_zoom_in, 3));

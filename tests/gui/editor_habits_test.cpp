@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editor/editor_tab.h"
@@ -19,6 +20,7 @@
 #include "editor_fixtures.h"
 #include "engine/records/field_record.h"
 #include "scripted_dialogs.h"
+#include "shell/tooltip.h"
 #include "scripted_field_dialogs.h"
 #include "temp_home.h"
 #include "test_registry.h"
@@ -239,6 +241,18 @@ private slots:
         key(Qt::Key_PageDown);
         QVERIFY(tab_->status_line->text().contains(QStringLiteral("ページ 2/3")));
         QVERIFY(!tab_->status_line->text().contains(QStringLiteral("選択")));
+    }
+
+    void every_text_button_has_a_tip() {
+        QStringList without;
+        for (QPushButton* button : tab_->findChildren<QPushButton*>()) {
+            if (button->text().isEmpty()) continue;  // icon buttons carry their own tips
+            const QList<QObject*> children = button->children();
+            const bool tipped = std::any_of(children.begin(), children.end(),
+                                            [](QObject* child) { return dynamic_cast<Tooltip*>(child) != nullptr; });
+            if (!tipped) without << button->text();
+        }
+        QVERIFY2(without.isEmpty(), qPrintable(without.join(", ")));
     }
 
     void arrows_move_one_point_and_ten_with_shift() {
