@@ -33,7 +33,7 @@ void EditorCanvas::mousePressEvent(QMouseEvent* event) {
 
 void EditorCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) emit hovered(canvas_point(event));
-    if (event->buttons().testFlag(Qt::LeftButton)) emit dragged(canvas_point(event));
+    if (event->buttons().testFlag(Qt::LeftButton)) emit dragged(canvas_point(event), event->modifiers());
     event->accept();
 }
 

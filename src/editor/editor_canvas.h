@@ -18,7 +18,7 @@ public:
 
 signals:
     void pressed(QPointF at, Qt::KeyboardModifiers modifiers);
-    void dragged(QPointF at);
+    void dragged(QPointF at, Qt::KeyboardModifiers modifiers);
     void released(QPointF at);
     void double_clicked(QPointF at);
     void right_clicked(QPointF at);

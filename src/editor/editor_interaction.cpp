@@ -10,6 +10,7 @@
 #include "editor/field_preview.h"
 #include "editor/hit_tests.h"
 #include "editor/page_view.h"
+#include "editor/snapping.h"
 #include "engine/detection/signature_words.h"
 #include "engine/records/field_record.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 constexpr double MIN_SEAL_WIDTH = 10;
 constexpr double MIN_PICK_PIXELS = 4;
-constexpr double SELECT_DRAG_PIXELS = 4;  // a press on paper that moves this far selects instead of adding
+constexpr double SELECT_DRAG_PIXELS = 4;
+constexpr double SNAP_PIXELS = 4;  // how near a line a moved field snaps to it  // a press on paper that moves this far selects instead of adding
 
 bool is_image(const Json& field) {
     return field_type(field) == QLatin1String("image");
@@ -34,6 +36,7 @@ void EditorInteraction::set_state(InteractionState next) {
     if (state_ != InteractionState::Moving && state_ != InteractionState::Resizing) drag_.reset();
     if (!picking()) pick_.reset();
     if (state_ != InteractionState::Pressing && state_ != InteractionState::Selecting) select_.reset();
+    if (state_ != InteractionState::Moving) guide_x_ = guide_y_ = std::nullopt;
 }
 
 std::optional<int> EditorInteraction::dragged() const {
@@ -94,7 +97,8 @@ Json& EditorInteraction::dragged_field() {
     return session_.live_model().fields.at(static_cast<size_t>(drag_->idx));
 }
 
-PointerEffect EditorInteraction::move(QPointF at) {
+PointerEffect EditorInteraction::move(QPointF at, bool snap) {
+    snap_ = snap;
     switch (state_) {
     case InteractionState::PickDragging:
         pick_->end = view_.to_page(at);
@@ -136,11 +140,33 @@ PointerEffect EditorInteraction::follow(QPointF at) {
     const Json before = field;
     const QTransform& to_shown = view_.to_shown();
     set_field_position(field, view_.to_page(at) + drag_->offset);
+    snap_moved(field);
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
         const QRectF box = shown_box(field, previews_.preview(field), to_shown);
         set_shown_top_left(field, kept_on_page(box, *page), to_shown);
     }
     return field == before ? PointerEffect::None : PointerEffect::FieldMoved;
+}
+
+// The moved field's edges, centre or baseline onto the other fields' of the
+// page, within a few pixels at any zoom.
+void EditorInteraction::snap_moved(Json& field) {
+    guide_x_ = guide_y_ = std::nullopt;
+    if (!snap_) return;
+    const QTransform& to_shown = view_.to_shown();
+    const auto baseline = [&](const Json& f) -> std::optional<double> {
+        if (is_image(f)) return std::nullopt;
+        return to_shown.map(field_position(f).value_or(QPointF())).y();
+    };
+    SnapLines lines;
+    for (const auto& [index, other] : session_.model().page_fields()) {
+        if (index != drag_->idx) lines.add(shown_box(*other, previews_.preview(*other), to_shown), baseline(*other));
+    }
+    const QRectF box = shown_box(field, previews_.preview(field), to_shown);
+    const Snap snap = snap_box(box, baseline(field), lines, SNAP_PIXELS / view_.zoom());
+    guide_x_ = snap.guide_x;
+    guide_y_ = snap.guide_y;
+    if (!snap.shift.isNull()) set_shown_top_left(field, box.topLeft() + snap.shift, to_shown);
 }
 
 // Along the shown page's x axis from the seal's top-left corner, keeping

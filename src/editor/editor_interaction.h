@@ -61,7 +61,12 @@ public:
     // `toggle`: Shift or Ctrl held (a selecting drag then adds to the
     // selection).
     PointerEffect press(QPointF at, bool toggle);
-    PointerEffect move(QPointF at);
+    // `snap`: a moved field snaps to the other fields' edges, centres and
+    // baselines (Alt held turns it off).
+    PointerEffect move(QPointF at, bool snap = true);
+    // The lines the moved field snapped to, on the shown page in points.
+    std::optional<double> guide_x() const { return guide_x_; }
+    std::optional<double> guide_y() const { return guide_y_; }
     PointerEffect release(QPointF at);
 
     // A pickup record waits for its source area; once dragged, it is
@@ -96,6 +101,7 @@ private:
     void start_drag(int idx, QPointF at, InteractionState mode);
     Json& dragged_field();
     PointerEffect follow(QPointF at);
+    void snap_moved(Json& field);
     bool resize_image(Json& field, QPointF at);
     bool resize_text(Json& field, QPointF at);
     bool on_page(const Json& field);
@@ -110,6 +116,9 @@ private:
     std::optional<Pick> pick_;
     std::optional<Select> select_;
     QPointF pressed_at_;
+    bool snap_ = true;
+    std::optional<double> guide_x_;
+    std::optional<double> guide_y_;
 };
 
 }  // namespace kakiro

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QGraphicsItemGroup>
+#include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -201,8 +202,9 @@ void EditorTab::connect_controls() {
     connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });
 
     connect(canvas, &EditorCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
-    connect(canvas, &EditorCanvas::dragged, this,
-            [this](QPointF at) { on_pointer_effect(session_.interaction().move(at)); });
+    connect(canvas, &EditorCanvas::dragged, this, [this](QPointF at, Qt::KeyboardModifiers m) {
+        on_pointer_effect(session_.interaction().move(at, !m.testFlag(Qt::AltModifier)));
+    });
     connect(canvas, &EditorCanvas::released, this,
             [this](QPointF at) { on_pointer_effect(session_.interaction().release(at)); });
     connect(canvas, &EditorCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
@@ -415,6 +417,7 @@ void EditorTab::show_model() {
     panel->btn_redo->setEnabled(session_.can_redo());
     show_selection_size();
     show_status();
+    show_guides();  // a change of the fields ends any move
     if (toolbar->name_entry->text() != model().template_name) toolbar->name_entry->setText(model().template_name);
 }
 
@@ -532,6 +535,7 @@ void EditorTab::on_pointer_effect(PointerEffect effect) {
     case PointerEffect::None:
         break;
     }
+    show_guides();
     update_cursor();
 }
 
@@ -565,6 +569,7 @@ void EditorTab::cancel_interaction() {
     if (!session_.interaction().end()) return;
     redraw_fields();
     show_band();
+    show_guides();
     update_cursor();
 }
 
@@ -583,6 +588,29 @@ void EditorTab::show_band() {
         band_item_->setZValue(RUBBER_BAND_Z);
     }
     band_item_->setRect(*band);
+}
+
+// Thin lines across the page where a moved field snapped.
+void EditorTab::show_guides() {
+    const EditorInteraction& interaction = session_.interaction();
+    const std::optional<QSizeF>& page = view_.shown_size();
+    const QTransform to_page = view_.to_shown().inverted();
+    const auto line = [&](QGraphicsLineItem*& item, std::optional<double> at, bool across) {
+        if (!at || !page) {
+            delete item;
+            item = nullptr;
+            return;
+        }
+        const QPointF a = across ? QPointF(*at, 0) : QPointF(0, *at);
+        const QPointF b = across ? QPointF(*at, page->height()) : QPointF(page->width(), *at);
+        if (!item) {
+            item = scene_->addLine(QLineF(), QPen(colour::ACCENT_BLUE, 0));
+            item->setZValue(RUBBER_BAND_Z);
+        }
+        item->setLine(QLineF(view_.to_canvas(to_page.map(a)), view_.to_canvas(to_page.map(b))));
+    };
+    line(guide_x_item_, interaction.guide_x(), true);
+    line(guide_y_item_, interaction.guide_y(), false);
 }
 
 void EditorTab::update_cursor() {

@@ -21,6 +21,7 @@
 #include "shell/drop_handler.h"
 
 class QAction;
+class QGraphicsLineItem;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
@@ -129,6 +130,7 @@ private:
     void on_right_click(QPointF at);
     std::optional<QPointF> pointer_on_page() const;
     void show_band();
+    void show_guides();
     void update_cursor();
     std::optional<QPoint> on_screen(QPointF canvas_point) const;
 
@@ -145,6 +147,8 @@ private:
     QGraphicsScene* scene_;
     QGraphicsPixmapItem* photo_ = nullptr;
     QGraphicsRectItem* band_item_ = nullptr;
+    QGraphicsLineItem* guide_x_item_ = nullptr;
+    QGraphicsLineItem* guide_y_item_ = nullptr;
     FieldOverlay overlay_;
     SealPreviews seals_;
     std::vector<int> row_map_;

@@ -16,6 +16,7 @@
 #include "editor/editor_tab.h"
 #include "editor/editor_status.h"
 #include "editor/field_clipboard.h"
+#include "editor/snapping.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
 #include "engine/records/field_record.h"
@@ -253,6 +254,47 @@ private slots:
             if (!tipped) without << button->text();
         }
         QVERIFY2(without.isEmpty(), qPrintable(without.join(", ")));
+    }
+
+    // Another field's box is (100, 90)-(140, 100) with its baseline at 100.
+    void snapping_to_edges_centres_and_baselines_data() {
+        QTest::addColumn<QRectF>("moving");
+        QTest::addColumn<double>("baseline");  // < 0: none (a seal)
+        QTest::addColumn<QPointF>("shift");
+        QTest::newRow("left edge 3 points off") << QRectF(103, 300, 20, 10) << -1.0 << QPointF(-3, 0);
+        QTest::newRow("centre onto centre") << QRectF(108, 300, 20, 10) << -1.0 << QPointF(2, 0);
+        QTest::newRow("right edge onto left edge") << QRectF(78, 300, 20, 10) << -1.0 << QPointF(2, 0);
+        QTest::newRow("baseline onto baseline") << QRectF(300, 70, 20, 12) << 102.0 << QPointF(0, -2);
+        QTest::newRow("top onto bottom") << QRectF(300, 98.5, 20, 10) << -1.0 << QPointF(0, 1.5);
+        QTest::newRow("both ways at once") << QRectF(102, 86, 20, 2) << -1.0 << QPointF(-2, 2);
+        QTest::newRow("nothing within reach") << QRectF(300, 300, 20, 10) << 310.0 << QPointF(0, 0);
+        QTest::newRow("just out of reach") << QRectF(104.5, 300, 20, 10) << -1.0 << QPointF(0, 0);
+    }
+    void snapping_to_edges_centres_and_baselines() {
+        QFETCH(QRectF, moving);
+        QFETCH(double, baseline);
+        QFETCH(QPointF, shift);
+        SnapLines lines;
+        lines.add(QRectF(100, 90, 40, 10), 100.0);
+        const Snap snap = snap_box(moving, baseline < 0 ? std::nullopt : std::optional<double>(baseline), lines, 4);
+        QCOMPARE(snap.shift, shift);
+        QCOMPARE(snap.guide_x.has_value(), shift.x() != 0);
+    }
+
+    // Dragged with the mouse near field 0's left edge, with and without Alt.
+    void a_moved_field_snaps_unless_alt_is_held() {
+        for (const bool alt : {false, true}) {
+            tab_->replace_fields(Json::array({text_at(0, 100, 100), text_at(0, 300, 300)}));
+            const Qt::KeyboardModifiers held = alt ? Qt::AltModifier : Qt::NoModifier;
+            mouse(QEvent::MouseButtonPress, {302, 297}, Qt::LeftButton);
+            mouse(QEvent::MouseMove, {200, 250}, Qt::LeftButton, held);
+            mouse(QEvent::MouseMove, {104.5, 250}, Qt::LeftButton, held);  // its left edge 2.5 points right of field 0's
+            QCOMPARE(tab_->session().interaction().guide_x().has_value(), !alt);
+            mouse(QEvent::MouseButtonRelease, {104.5, 250}, Qt::NoButton, held);
+            const double x = x_of(1);
+            QVERIFY2(alt ? std::abs(x - 102.5) < 0.8 : x == 100.0, qPrintable(QString::number(x)));
+            QVERIFY(!tab_->session().interaction().guide_x());
+        }
     }
 
     void arrows_move_one_point_and_ten_with_shift() {
