@@ -3,6 +3,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +28,8 @@
 
 namespace kakiro {
 namespace {
+
+constexpr int SEAL_ICON = 28;  // pixels of a seal's picture in the seal choice
 
 // A row of widgets placed from the left, as a panel line.
 QHBoxLayout* line_of(QBoxLayout* column, std::initializer_list<QWidget*> widgets) {
@@ -218,6 +223,7 @@ QWidget* FieldDialog::build_image() {
     QWidget* panel = panel_with(this, &column);
     stamp_box = new QComboBox(panel);
     stamp_box->setFixedWidth(character_width(stamp_box, 22));
+    stamp_box->setIconSize(QSize(SEAL_ICON, SEAL_ICON));
     btn_register = new QPushButton(QStringLiteral("登録..."), panel);
     btn_delete_stamp = new QPushButton(QStringLiteral("削除"), panel);
     line_of(column, {new QLabel(QStringLiteral("印鑑:"), panel), stamp_box, btn_register, btn_delete_stamp});
@@ -271,10 +277,15 @@ void FieldDialog::update_preview() {
 
 void FieldDialog::reload_stamp_list(const QString& select_id) {
     stamps_ = load_stamps();
+    const QMap<QString, QByteArray> images = stamps_map();
     stamp_box->clear();
     std::optional<int> wanted;
     for (size_t i = 0; i < stamps_.size(); ++i) {
-        stamp_box->addItem(string_member(stamps_[i], "name"));
+        // Each seal shown as itself, so two of similar names are told apart.
+        const QImage image = QImage::fromData(images.value(string_member(stamps_[i], "id")));
+        const QIcon icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.scaled(
+                                                          stamp_box->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        stamp_box->addItem(icon, string_member(stamps_[i], "name"));
         if (!wanted && !select_id.isEmpty() && string_member(stamps_[i], "id") == select_id) wanted = static_cast<int>(i);
     }
     // The seal asked for, else the first; the text stays empty without seals.

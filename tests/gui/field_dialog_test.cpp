@@ -155,6 +155,7 @@ private slots:
         {
             FieldDialog dialog(nullptr, &field);
             QCOMPARE(dialog.stamp_box->currentText(), QStringLiteral("丸印"));
+            for (int i = 0; i < dialog.stamp_box->count(); ++i) QVERIFY(!dialog.stamp_box->itemIcon(i).isNull());  // seen as itself
             (**fake_).answer(true);
             dialog.btn_delete_stamp->click();
             QVERIFY((**fake_).calls().back().text.startsWith(QStringLiteral("印鑑「丸印」をアプリから削除しますか？")));
