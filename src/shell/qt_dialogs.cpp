@@ -4,12 +4,19 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSize>
+#include <QSplitter>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include "shell/japanese_file_columns.h"
 
 namespace kakiro {
 
@@ -67,14 +74,47 @@ Dialogs::SaveAnswer QtDialogs::ask_save_discard(QWidget* parent, const QString& 
     return save_answer_of(*box);
 }
 
+namespace {
+
+constexpr QSize FILE_DIALOG_SIZE(860, 520);
+constexpr int SIDEBAR_WIDTH = 170;
+
+// Qt's own dialog (the same everywhere), its columns in Japanese, with room
+// for the Japanese labels and places; the chosen paths, none on cancel.
+QStringList run_file_dialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+    dialog.resize(dialog.size().expandedTo(FILE_DIALOG_SIZE));
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({SIDEBAR_WIDTH, FILE_DIALOG_SIZE.width() - SIDEBAR_WIDTH});
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // Wide enough for the longest text of each column, measured, not guessed.
+        const QFontMetrics metrics = details->fontMetrics();
+        const int pad = 2 * metrics.averageCharWidth();
+        QHeaderView* header = details->header();
+        header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("1023.9 MB")) + pad);
+        header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("PDF ドキュメント")) + pad);
+        header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("2026/12/31 23:59")) + pad);
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+}  // namespace
+
 QString QtDialogs::open_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                              const QString& start_dir) {
-    return QFileDialog::getOpenFileName(parent, title, start_dir, filter_text(filters));
+    QFileDialog dialog(parent, title, start_dir, filter_text(filters));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList chosen = run_file_dialog(dialog);
+    return chosen.isEmpty() ? QString() : chosen.front();
 }
 
 QStringList QtDialogs::open_files(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
                                   const QString& start_dir) {
-    return QFileDialog::getOpenFileNames(parent, title, start_dir, filter_text(filters));
+    QFileDialog dialog(parent, title, start_dir, filter_text(filters));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    return run_file_dialog(dialog);
 }
 
 QString QtDialogs::save_file(QWidget* parent, const QString& title, const QList<FileFilter>& filters,
@@ -85,12 +125,16 @@ QString QtDialogs::save_file(QWidget* parent, const QString& title, const QList<
     dialog.setOption(QFileDialog::DontConfirmOverwrite, overwrite == Overwrite::CallerAsks);
     dialog.setDefaultSuffix(default_suffix);
     dialog.selectFile(proposed_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    const QStringList chosen = run_file_dialog(dialog);
+    return chosen.isEmpty() ? QString() : chosen.front();
 }
 
 QString QtDialogs::pick_folder(QWidget* parent, const QString& title, const QString& start_dir) {
-    return QFileDialog::getExistingDirectory(parent, title, start_dir);
+    QFileDialog dialog(parent, title, start_dir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QStringList chosen = run_file_dialog(dialog);
+    return chosen.isEmpty() ? QString() : chosen.front();
 }
 
 std::optional<QString> QtDialogs::ask_text(QWidget* parent, const QString& title, const QString& label,
