@@ -26,6 +26,12 @@ bool is_image(const Json& field) {
     return field_type(field) == QLatin1String("image");
 }
 
+// A text's baseline on the shown page; a seal has none.
+std::optional<double> shown_baseline(const Json& field, const QTransform& to_shown) {
+    if (is_image(field)) return std::nullopt;
+    return to_shown.map(field_position(field).value_or(QPointF())).y();
+}
+
 }  // namespace
 
 EditorInteraction::EditorInteraction(EditorSession& session, const PageView& view, FieldPreviews& previews)
@@ -90,7 +96,8 @@ void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
     const Json& field = session_.model().fields.at(static_cast<size_t>(idx));
     const QPointF anchor = field_position(field).value_or(QPointF(0, 0));
     set_state(mode);
-    drag_ = Drag{idx, session_.snapshot(), anchor - view_.to_page(at)};
+    drag_ = Drag{idx, session_.snapshot(), anchor - view_.to_page(at),
+                 mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}};
 }
 
 Json& EditorInteraction::dragged_field() {
@@ -148,22 +155,23 @@ PointerEffect EditorInteraction::follow(QPointF at) {
     return field == before ? PointerEffect::None : PointerEffect::FieldMoved;
 }
 
+SnapLines EditorInteraction::snap_lines(int moving) const {
+    const QTransform& to_shown = view_.to_shown();
+    SnapLines lines;
+    for (const auto& [index, other] : session_.model().page_fields()) {
+        if (index != moving) lines.add(shown_box(*other, previews_.preview(*other), to_shown), shown_baseline(*other, to_shown));
+    }
+    return lines;
+}
+
 // The moved field's edges, centre or baseline onto the other fields' of the
 // page, within a few pixels at any zoom.
 void EditorInteraction::snap_moved(Json& field) {
     guide_x_ = guide_y_ = std::nullopt;
     if (!snap_) return;
     const QTransform& to_shown = view_.to_shown();
-    const auto baseline = [&](const Json& f) -> std::optional<double> {
-        if (is_image(f)) return std::nullopt;
-        return to_shown.map(field_position(f).value_or(QPointF())).y();
-    };
-    SnapLines lines;
-    for (const auto& [index, other] : session_.model().page_fields()) {
-        if (index != drag_->idx) lines.add(shown_box(*other, previews_.preview(*other), to_shown), baseline(*other));
-    }
     const QRectF box = shown_box(field, previews_.preview(field), to_shown);
-    const Snap snap = snap_box(box, baseline(field), lines, SNAP_PIXELS / view_.zoom());
+    const Snap snap = snap_box(box, shown_baseline(field, to_shown), drag_->lines, SNAP_PIXELS / view_.zoom());
     guide_x_ = snap.guide_x;
     guide_y_ = snap.guide_y;
     if (!snap.shift.isNull()) set_shown_top_left(field, box.topLeft() + snap.shift, to_shown);

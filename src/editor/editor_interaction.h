@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "editor/snapping.h"
 #include "editor/undo_history.h"
 #include "engine/records/json.h"
 
@@ -84,6 +85,7 @@ private:
         int idx = 0;
         Snapshot pre;    // the session at the press
         QPointF offset;  // the anchor minus the pressed point, in page points
+        SnapLines lines; // the other fields', which stay put while it moves
     };
     struct Select {
         QPointF end;             // canvas pixels; the start is pressed_at_
@@ -102,6 +104,7 @@ private:
     Json& dragged_field();
     PointerEffect follow(QPointF at);
     void snap_moved(Json& field);
+    SnapLines snap_lines(int moving) const;
     bool resize_image(Json& field, QPointF at);
     bool resize_text(Json& field, QPointF at);
     bool on_page(const Json& field);
