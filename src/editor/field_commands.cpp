@@ -142,15 +142,21 @@ void FieldCommands::clear_all() {
     session_.edit([](EditorModel& model) { model.fields = Json::array(); });
 }
 
-void FieldCommands::copy_selected() {
+std::optional<Json> FieldCommands::selected_fields(const QString& title, const QString& ask) const {
     const std::vector<int> chosen = selected();
     if (chosen.empty()) {
-        dialogs().show_info(owner_, QStringLiteral("コピー"), QStringLiteral("コピーする欄を選択してください。"));
-        return;
+        dialogs().show_info(owner_, title, ask);
+        return std::nullopt;
     }
     Json fields = Json::array();
     for (const int i : chosen) fields.push_back(session_.model().fields.at(static_cast<size_t>(i)));
-    QGuiApplication::clipboard()->setText(fields_as_clipboard_text(fields));
+    return fields;
+}
+
+void FieldCommands::copy_selected() {
+    const std::optional<Json> fields =
+        selected_fields(QStringLiteral("コピー"), QStringLiteral("コピーする欄を選択してください。"));
+    if (fields) QGuiApplication::clipboard()->setText(fields_as_clipboard_text(*fields));
 }
 
 void FieldCommands::paste(std::optional<QPointF> pointer) {
@@ -163,14 +169,8 @@ void FieldCommands::paste(std::optional<QPointF> pointer) {
 }
 
 void FieldCommands::duplicate_selected() {
-    const std::vector<int> chosen = selected();
-    if (chosen.empty()) {
-        dialogs().show_info(owner_, QStringLiteral("複製"), QStringLiteral("複製する欄を選択してください。"));
-        return;
-    }
-    Json fields = Json::array();
-    for (const int i : chosen) fields.push_back(session_.model().fields.at(static_cast<size_t>(i)));
-    add_copies(std::move(fields), QPointF(DUPLICATE_OFFSET, DUPLICATE_OFFSET));
+    std::optional<Json> fields = selected_fields(QStringLiteral("複製"), QStringLiteral("複製する欄を選択してください。"));
+    if (fields) add_copies(std::move(*fields), QPointF(DUPLICATE_OFFSET, DUPLICATE_OFFSET));
 }
 
 void FieldCommands::add_copies(Json fields, QPointF offset) {

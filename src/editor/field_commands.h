@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/arrange.h"
+#include "engine/records/json.h"
 
 class QWidget;
 
@@ -57,6 +58,8 @@ private:
     std::vector<int> selected() const;
     void begin_pick(Json field, std::optional<int> replace);
     PreviewOf preview_of() const;
+    // Copies of the selected fields; with none, `ask` is shown under `title`.
+    std::optional<Json> selected_fields(const QString& title, const QString& ask) const;
     // Appends `fields` to the shown page, moved by `offset` page points,
     // as one undo step, and selects them.
     void add_copies(Json fields, QPointF offset);
