@@ -24,6 +24,7 @@
 #include "engine/stores/stamp_library.h"
 #include "shell/colours.h"
 #include "shell/dialogs.h"
+#include "shell/phrase_wrap.h"
 #include "shell/stamp_registration.h"
 
 namespace kakiro {
@@ -42,12 +43,9 @@ QHBoxLayout* line_of(QBoxLayout* column, std::initializer_list<QWidget*> widgets
 }
 
 QLabel* note(const QString& text, QWidget* parent, int wrap_width) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setStyleSheet(colour::text_colour_style(colour::GRAY30));
-    if (wrap_width > 0) {
-        label->setWordWrap(true);
-        label->setFixedWidth(wrap_width);
-    }
+    label->setText(wrap_width > 0 ? wrap_at_phrases(text, label->fontMetrics(), wrap_width) : text);
     return label;
 }
 

@@ -14,13 +14,14 @@
 #include "engine/records/vocabulary.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
+#include "shell/phrase_wrap.h"
 #include "shell/tooltip.h"
 
 namespace kakiro {
 namespace {
 
-const QString HINT = QStringLiteral(
-    "PDF上をクリックで記入欄を追加。\n配置済みの欄はドラッグで移動、\nダブルクリックで再編集できます。");
+const QString HINT = QStringLiteral("PDF上をクリックで記入欄を追加。配置済みの欄はドラッグで移動、ダブルクリックで再編集できます。");
+constexpr int HINT_WIDTH = 220;
 
 // Adds `widget` to `row` with `left` and `right` pixels beside it.
 void place(QHBoxLayout* row, QWidget* widget, int left, int right) {
@@ -116,10 +117,9 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
     files->addSpacing(2);
     column->addLayout(files);
 
-    auto* hint = new QLabel(HINT, this);
+    auto* hint = new QLabel(this);
+    hint->setText(wrap_at_phrases(HINT, hint->fontMetrics(), HINT_WIDTH));
     hint->setStyleSheet(colour::text_colour_style(colour::GRAY30));
-    hint->setWordWrap(true);
-    hint->setMaximumWidth(220);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     padded_row(column, 6, 6)->addWidget(hint);
 }
