@@ -165,23 +165,23 @@ void EditorTab::on_right_click(QPointF at) {
 // selection: its commands and the align commands; on paper: add and paste.
 QMenu* EditorTab::context_menu_at(QPointF at) {
     auto* menu = new QMenu(this);
-    const auto add = [&](QMenu* into, const QString& text, const std::function<void()>& run) {
-        QObject::connect(into->addAction(text), &QAction::triggered, this, run);
+    const auto add = [&](const QString& text, const std::function<void()>& run) {
+        QObject::connect(menu->addAction(text), &QAction::triggered, this, run);
     };
     const std::optional<int> field = field_at(model(), view_, previews_, at);
     if (!field) {
-        add(menu, QStringLiteral("ここに追加"), [this, at] { commands_.add_field_at(at, on_screen(at)); });
-        add(menu, QStringLiteral("貼り付け"), [this, at] { commands_.paste(at); });
+        add(QStringLiteral("ここに追加"), [this, at] { commands_.add_field_at(at, on_screen(at)); });
+        add(QStringLiteral("貼り付け"), [this, at] { commands_.paste(at); });
         return menu;
     }
     if (!model().selection.count(*field)) session_.select({*field});
-    add(menu, QStringLiteral("編集"), [this] { commands_.edit_selected(); });
-    add(menu, QStringLiteral("複製"), [this] { commands_.duplicate_selected(); });
-    add(menu, QStringLiteral("コピー"), [this] { commands_.copy_selected(); });
-    add(menu, QStringLiteral("削除"), [this] { commands_.delete_selected(); });
+    add(QStringLiteral("編集"), [this] { commands_.edit_selected(); });
+    add(QStringLiteral("複製"), [this] { commands_.duplicate_selected(); });
+    add(QStringLiteral("コピー"), [this] { commands_.copy_selected(); });
+    add(QStringLiteral("削除"), [this] { commands_.delete_selected(); });
     menu->addSeparator();
     for (const AlignCommand& a : ALIGN_COMMANDS)
-        add(menu, QString::fromUtf8(a.text), [this, mode = a.mode] { commands_.align(mode); });
+        add(QString::fromUtf8(a.text), [this, mode = a.mode] { commands_.align(mode); });
     return menu;
 }
 

@@ -86,6 +86,11 @@ private slots:
             key(step.key);
             QCOMPARE(tab_->model().page_index, step.page);
         }
+        tab_->canvas->setFocus();  // the page, which scrolls by these keys on its own
+        QTest::keyClick(tab_->canvas, Qt::Key_PageDown);
+        QCOMPARE(tab_->model().page_index, 2);
+        QTest::keyClick(tab_->canvas, Qt::Key_Home);
+        QCOMPARE(tab_->model().page_index, 0);
     }
 
     void select_all_takes_the_shown_page_and_escape_clears() {
