@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QGraphicsItemGroup>
 #include <QGraphicsLineItem>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -34,6 +33,7 @@
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
+#include "shell/page_problem.h"
 #include "shell/stamp_registration.h"
 #include "shell/tab_action.h"
 
@@ -45,6 +45,7 @@ constexpr double MAX_ZOOM_FACTOR = 5.0;
 constexpr double WHEEL_RATIO = 1.1;
 constexpr int MIN_SEAL_LIMIT = 64;
 constexpr int REFIT_DELAY_MS = 80;  // one render once the window stops changing size
+constexpr int WHEEL_SETTLE_MS = 120;  // wheel notches in quick succession make one render
 constexpr double RUBBER_BAND_Z = 2;
 constexpr double LONG_MOVE = 10;  // Shift+arrow moves this many single steps
 const QString OFF_PAGE_MARK = QStringLiteral("  ※ページ外");
@@ -73,6 +74,10 @@ EditorTab::EditorTab(QWidget* master)
     // index of items that live one redraw long costs more than it saves.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     build_layout();
+    display_ = new PageDisplay(canvas, this);
+    display_->on_problem = [this](const QString& reason) {
+        dialogs().show_warning(this, QStringLiteral("確認"), page_problem_text(pdf_path_, model().page_index + 1, reason));
+    };
     build_actions();
     connect_controls();
     session_.on_change = [this](EditorSession::Change change) { on_session_change(change); };
@@ -141,11 +146,11 @@ void EditorTab::escape() {
 
 // The pointer, in canvas pixels, when it is over the shown page.
 std::optional<QPointF> EditorTab::pointer_on_page() const {
-    if (!photo_) return std::nullopt;
+    if (!doc_) return std::nullopt;
     const QPoint on_viewport = canvas->viewport()->mapFromGlobal(QCursor::pos());
     if (!canvas->viewport()->rect().contains(on_viewport)) return std::nullopt;
     const QPointF at = canvas->mapToScene(on_viewport);
-    if (!photo_->sceneBoundingRect().contains(at)) return std::nullopt;
+    if (!display_->page_rect().contains(at)) return std::nullopt;
     return at;
 }
 
@@ -211,12 +216,19 @@ void EditorTab::connect_controls() {
     connect(canvas, &EditorCanvas::hovered, this, [this](QPointF at) { on_hover(at); });
     connect(canvas, &EditorCanvas::right_clicked, this, [this](QPointF at) { on_right_click(at); });
     connect(canvas, &EditorCanvas::wheel_zoom, this,
-            [this](bool away, QPointF pointer) { zoom_by(away ? WHEEL_RATIO : 1 / WHEEL_RATIO, pointer); });
+            [this](bool away, QPointF pointer) {
+        zoom_by(away ? WHEEL_RATIO : 1 / WHEEL_RATIO, pointer, WHEEL_SETTLE_MS);
+    });
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });
     refit_timer_.setSingleShot(true);
     refit_timer_.setInterval(REFIT_DELAY_MS);
     connect(&refit_timer_, &QTimer::timeout, this, [this] { refit(); });
-    connect(canvas, &EditorCanvas::resized, this, [this] { refit_timer_.start(); });
+    connect(canvas, &EditorCanvas::resized, this, [this] {
+        refit_timer_.start();
+        display_->follow_view();
+    });
+    for (QScrollBar* bar : {canvas->horizontalScrollBar(), canvas->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { display_->follow_view(); });
 
     connect(panel->btn_undo, &QPushButton::clicked, this, [this] { session_.undo(); });
     connect(panel->btn_redo, &QPushButton::clicked, this, [this] { session_.redo(); });
@@ -264,7 +276,7 @@ void EditorTab::open_pdf() {
     if (!path.isEmpty()) load_pdf(path);
 }
 
-// The new sample is opened and its first page rendered before the old one
+// The new sample is opened and its first page measured before the old one
 // is closed, so a file that fails leaves the editor as it was. It opens at
 // the top of its first page, fitted to the width.
 void EditorTab::load_pdf(const QString& path) {
@@ -273,13 +285,14 @@ void EditorTab::load_pdf(const QString& path) {
         pdf::Document doc = pdf::Document::open(path);
         // Checked before anything of the old sample is let go.
         if (doc.page_count() == 0) throw pdf::PdfError("ページがありません");
-        const PageImage first = make_page_image(doc, 0);
+        const PageGeometry first = page_geometry(doc, 0);
         doc_ = std::move(doc);
         pdf_path_ = path;
         previews_.set_document(&*doc_);
         files_.set_sample(&*doc_, pdf_path_);
+        display_->set_sample(std::make_shared<PinnedFile>(path));
         session_.set_page(0);
-        show_page_image(first);
+        show_geometry(first);
         canvas->horizontalScrollBar()->setValue(0);
         canvas->verticalScrollBar()->setValue(0);
     } catch (const pdf::PdfError& e) {
@@ -300,53 +313,42 @@ void EditorTab::change_page(int delta) {
 }
 
 // The same page again, at the current zoom; the selection stays.
-void EditorTab::render() {
+void EditorTab::render(int delay_ms) {
     if (!doc_) return;
     try {
-        show_page_image(make_page_image(*doc_, model().page_index));
+        show_geometry(page_geometry(*doc_, model().page_index), delay_ms);
     } catch (const pdf::PdfError& e) {
         warn_page_problem(pdf_path_, QString::fromUtf8(e.what()));
     }
 }
 
-// A page that cannot be rendered leaves the shown page as it was.
+// A page that cannot be loaded leaves the shown page as it was.
 void EditorTab::show_page(int index) {
     try {
-        const PageImage page = make_page_image(*doc_, index);
+        const PageGeometry page = page_geometry(*doc_, index);
         session_.set_page(index);
-        show_page_image(page);
+        show_geometry(page);
     } catch (const pdf::PdfError& e) {
         warn_page_problem(pdf_path_, QString::fromUtf8(e.what()));
     }
 }
 
-EditorTab::PageImage EditorTab::make_page_image(const pdf::Document& doc, int index) const {
+// Cheap: the page is loaded but not drawn; its pixels come from the
+// display's worker.
+EditorTab::PageGeometry EditorTab::page_geometry(const pdf::Document& doc, int index) const {
     const pdf::Page page = doc.page(index);
     const pdf::Rect shown = page.rect();
     if (!(shown.width() > 0 && shown.height() > 0)) throw pdf::PdfError("ページの大きさが 0 です");
     const int available = std::max(canvas->viewport()->width(), MIN_FIT_WIDTH);
     const double zoom = available / shown.width() * zoom_factor_;
-    // MuPDF rounds the pixmap outwards, so aim a little under the bound.
-    const double scale = std::min(zoom, std::sqrt(0.99 * MAX_PAGE_PIXELS / (shown.width() * shown.height())));
-    // Converted once, straight from MuPDF's pixels, to the screen's format:
-    // the pixmap takes the result over, and each paint is a plain copy.
-    QImage screen;
-    page.render_rgb_to(scale, [&screen](const unsigned char* rows, int width, int height, int stride) {
-        screen = QImage(rows, width, height, stride, QImage::Format_RGB888).convertToFormat(QImage::Format_RGB32);
-    });
-    return {QPixmap::fromImage(std::move(screen)), zoom, scale, PageView(page, zoom), available};
+    return {PageView(page, zoom), QSizeF(shown.width(), shown.height()), zoom, available};
 }
 
-void EditorTab::show_page_image(const PageImage& page) {
+void EditorTab::show_geometry(const PageGeometry& page, int delay_ms) {
     session_.interaction().end_gesture();  // a drag's pixels belong to the old view
-    delete photo_;
-    photo_ = scene_->addPixmap(page.image);
-    photo_->setZValue(0);
-    photo_->setTransformationMode(Qt::SmoothTransformation);
-    photo_->setScale(page.zoom / page.render_scale);
-    scene_->setSceneRect(QRectF(QPointF(0, 0), photo_->sceneBoundingRect().size()));
     view_ = page.view;
     fit_width_ = page.fit_width;
+    display_->show(model().page_index, page.shown, page.zoom, delay_ms);
     toolbar->page_lbl->setText(QStringLiteral("ページ %1/%2").arg(model().page_index + 1).arg(doc_->page_count()));
     toolbar->zoom_lbl->setText(zoom_percent_text(zoom_factor_));
     show_model();
@@ -355,12 +357,12 @@ void EditorTab::show_page_image(const PageImage& page) {
 }
 
 // `keep`: a point of the viewport whose spot on the page stays under it.
-void EditorTab::zoom_by(double ratio, std::optional<QPointF> keep) {
+void EditorTab::zoom_by(double ratio, std::optional<QPointF> keep, int delay_ms) {
     if (!doc_) return;
     const QPointF pointer = keep.value_or(QPointF(0, 0));
     const QPointF page_point = view_.to_page(canvas->mapToScene(pointer.toPoint()));
     zoom_factor_ = std::clamp(zoom_factor_ * ratio, MIN_ZOOM_FACTOR, MAX_ZOOM_FACTOR);
-    render();
+    render(delay_ms);
     if (!keep) return;
     const QPointF shift = view_.to_canvas(page_point) - canvas->mapToScene(pointer.toPoint());
     canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->value() + qRound(shift.x()));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +14,7 @@
 #include "editor/field_overlay.h"
 #include "editor/field_preview.h"
 #include "editor/icon_buttons.h"
+#include "editor/page_display.h"
 #include "editor/page_view.h"
 #include "editor/seal_previews.h"
 #include "engine/pdf/document.h"
@@ -22,7 +22,6 @@
 
 class QAction;
 class QGraphicsLineItem;
-class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class QKeySequence;
@@ -42,9 +41,6 @@ class FieldPanel;
 // them. Keys are the tab's actions and work wherever the focus is in it.
 class EditorTab : public QWidget, public DropHandler {
 public:
-    // Pages are rendered with at most this many pixels; a larger view is
-    // drawn from a coarser image, scaled.
-    static constexpr double MAX_PAGE_PIXELS = 25e6;
     static constexpr int MIN_FIT_WIDTH = 720;
 
     explicit EditorTab(QWidget* master);
@@ -70,8 +66,8 @@ public:
     bool can_undo() const { return session_.can_undo(); }
     // The menu a right click at `at` (canvas pixels) opens; the caller owns it.
     QMenu* context_menu_at(QPointF at);
-    // The page image on the canvas, absent before a sample is shown.
-    QGraphicsPixmapItem* photo() const { return photo_; }
+    // The shown page's pixels on the canvas.
+    const PageDisplay& display() const { return *display_; }
 
     EditorToolbar* toolbar;
     FieldPanel* panel;
@@ -81,11 +77,11 @@ public:
     EditorCanvas* canvas;
 
 private:
-    struct PageImage {
-        QPixmap image;
-        double zoom = 1;
-        double render_scale = 1;
+    // Where the shown page lies at the current zoom; the pixels follow.
+    struct PageGeometry {
         PageView view;
+        QSizeF shown;
+        double zoom = 1;
         int fit_width = 0;
     };
 
@@ -97,11 +93,11 @@ private:
     void open_pdf();
     void load_pdf(const QString& path);
     void change_page(int delta);
-    void render();
+    void render(int delay_ms = 0);
     void show_page(int index);
-    PageImage make_page_image(const pdf::Document& doc, int index) const;
-    void show_page_image(const PageImage& page);
-    void zoom_by(double ratio, std::optional<QPointF> keep = {});
+    PageGeometry page_geometry(const pdf::Document& doc, int index) const;
+    void show_geometry(const PageGeometry& page, int delay_ms = 0);
+    void zoom_by(double ratio, std::optional<QPointF> keep = {}, int delay_ms = 0);
     void zoom_reset();
     void refit();
     void on_wheel_scroll(bool away);
@@ -145,7 +141,7 @@ private:
     EditorFiles files_;
     IconMap icons_;
     QGraphicsScene* scene_;
-    QGraphicsPixmapItem* photo_ = nullptr;
+    PageDisplay* display_;
     QGraphicsRectItem* band_item_ = nullptr;
     QGraphicsLineItem* guide_x_item_ = nullptr;
     QGraphicsLineItem* guide_y_item_ = nullptr;

@@ -25,6 +25,7 @@
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
+#include "shell/page_problem.h"
 #include "shell/tab_action.h"
 
 namespace kakiro {
@@ -373,7 +374,7 @@ QImage PageEditTab::render_entry(int index, int max_w, int max_h) const {
 
 QString PageEditTab::render_problem(int index, const QString& reason) const {
     const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
-    return render_problem_text(sources_.at(static_cast<size_t>(p.src)), p, reason);
+    return page_problem_text(sources_.at(static_cast<size_t>(p.src)).path, p.pno + 1, reason);
 }
 
 void PageEditTab::rotate_entry(int index, int deg) {
@@ -410,7 +411,7 @@ void PageEditTab::take_thumbnail(const ThumbnailResult& r) {
         // One warning per file: the other pages still show.
         if (warned_.insert(r.key.src).second)
             dialogs().show_warning(nullptr, QStringLiteral("Kakiro"),
-                                   render_problem_text(sources_[static_cast<size_t>(r.key.src)], {r.key.src, r.key.pno, 0}, r.problem));
+                                   page_problem_text(sources_[static_cast<size_t>(r.key.src)].path, r.key.pno + 1, r.problem));
     } else {
         grid_.thumbs.images[r.key] = r.image;
     }

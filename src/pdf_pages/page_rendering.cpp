@@ -32,8 +32,4 @@ std::vector<QSizeF> shown_page_sizes(const pdf::Document& doc) {
     return sizes;
 }
 
-QString render_problem_text(const Source& source, const PageEntry& p, const QString& reason) {
-    return QStringLiteral("ページを表示できませんでした:\n%1（%2 ページ目）\n%3").arg(source.path).arg(p.pno + 1).arg(reason);
-}
-
 }  // namespace kakiro

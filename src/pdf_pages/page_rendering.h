@@ -18,7 +18,4 @@ QImage render_page(const pdf::Document& doc, int pno, int rot, int max_w, int ma
 // cannot be loaded.
 std::vector<QSizeF> shown_page_sizes(const pdf::Document& doc);
 
-// The warning for a page that cannot be shown.
-QString render_problem_text(const Source& source, const PageEntry& p, const QString& reason);
-
 }  // namespace kakiro

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/pdf/document.h"
-#include "pdf_pages/pinned_file.h"
+#include "engine/pinned_file.h"
 
 namespace kakiro {
 

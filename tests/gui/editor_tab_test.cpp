@@ -61,7 +61,8 @@ private slots:
         QCOMPARE(tab.panel->size_spin->value(), 9);
         QCOMPARE(tab.panel->width(), 240);
         QCOMPARE(tab.panel->flist->count(), 0);
-        QVERIFY(!tab.photo());
+        QVERIFY(!tab.display().whole());
+        QVERIFY(tab.display().page_rect().isEmpty());
         tab.toolbar->name_entry->setText(QStringLiteral("見積書"));
         QCOMPARE(tab.model().template_name, QStringLiteral("見積書"));
     }
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("100%"));
         // The canvas is narrower than 720 here, so the page is 720 wide.
         QVERIFY(viewport->width() < EditorTab::MIN_FIT_WIDTH);
-        QCOMPARE(qRound(tab->photo()->sceneBoundingRect().width()), EditorTab::MIN_FIT_WIDTH);
+        QCOMPARE(qRound(tab->display().page_rect().width()), EditorTab::MIN_FIT_WIDTH);
         QCOMPARE(tab->zoom(), EditorTab::MIN_FIT_WIDTH / 595.0);
         QVERIFY(fake->calls().isEmpty());
     }
@@ -113,7 +114,7 @@ private slots:
         tab->resize(1400, 700);
         tab->show();
         tab->handle_drop({pdf("form.pdf")});
-        const auto page_width = [&tab] { return qRound(tab->photo()->sceneBoundingRect().width()); };
+        const auto page_width = [&tab] { return qRound(tab->display().page_rect().width()); };
         const int width = tab->canvas->viewport()->width();
         QVERIFY(width > EditorTab::MIN_FIT_WIDTH);
         QCOMPARE(page_width(), width);
@@ -243,24 +244,39 @@ private slots:
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/2"));
     }
 
-    // A long narrow page fitted to 720 pixels already needs more pixels than
-    // the bound (37 million at 100%, 18 times that at 500%).
-    void page_images_stay_within_the_pixel_bound() {
+    // A long narrow page fitted to 720 pixels already needs more pixels
+    // than the whole picture's bound (37 million at 100%, 25 times that at
+    // 500%): the whole page is coarser and the part in view is sharp, both
+    // within the bound, wherever the view is.
+    void page_pictures_stay_within_their_bound_at_any_zoom() {
         const auto tab = shown_tab();
         testing::FixturePage long_page;
         long_page.media_box = {0, 0, 200, 14400};
         const QString path = home_->file("long.pdf");
         testing::write_pdf(path, {long_page});
         tab->handle_drop({path});
-        for (const QString& step : {QStringLiteral("100%"), QStringLiteral("125%")}) {
-            QCOMPARE(tab->toolbar->zoom_lbl->text(), step);
-            const QPixmap pixels = tab->photo()->pixmap();
-            QVERIFY(double(pixels.width()) * pixels.height() <= EditorTab::MAX_PAGE_PIXELS);
-            // Still shown at the full zoom: canvas = shown point x zoom.
-            const QRectF shown = tab->photo()->sceneBoundingRect();
-            QVERIFY(std::abs(shown.width() - 200 * tab->zoom()) < tab->zoom());
-            QVERIFY(std::abs(shown.height() - 14400 * tab->zoom()) < tab->zoom());
-            click(tab->toolbar->btn_zoom_in);
+        const PageDisplay& display = tab->display();
+        const auto pixels = [](const QGraphicsPixmapItem* item) {
+            return double(item->pixmap().width()) * item->pixmap().height();
+        };
+        for (const int step : {0, 1, 7}) {
+            for (int i = 0; i < step; ++i) click(tab->toolbar->btn_zoom_in);
+            QScrollBar* bar = tab->canvas->verticalScrollBar();
+            for (const int scroll : {0, bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(scroll);
+                QTRY_VERIFY(display.settled());
+                QVERIFY(display.whole() && display.detail());
+                QVERIFY(pixels(display.whole()) <= PageDisplay::WHOLE_PAGE_PIXELS);
+                QVERIFY(pixels(display.detail()) <= PageDisplay::WHOLE_PAGE_PIXELS);
+                // Both cover the page at the full zoom: canvas = shown point x zoom.
+                const QRectF whole = display.whole()->sceneBoundingRect();
+                QVERIFY(std::abs(whole.width() - 200 * tab->zoom()) < 2 * tab->zoom());
+                QVERIFY(std::abs(whole.height() - 14400 * tab->zoom()) < 2 * tab->zoom());
+                QCOMPARE(display.detail()->scale(), 1.0);
+                const QRectF visible =
+                    tab->canvas->mapToScene(tab->canvas->viewport()->rect()).boundingRect() & display.page_rect();
+                QVERIFY(display.detail()->sceneBoundingRect().adjusted(-1, -1, 1, 1).contains(visible));
+            }
         }
     }
 };

@@ -69,15 +69,6 @@ RgbImage Page::render_rgb(double scale, int extra_rotation) const {
     return render_pixels(*data_, fz_pre_rotate(scaled(scale), static_cast<float>(extra_rotation)), false);
 }
 
-void Page::render_rgb_to(double scale,
-                         const std::function<void(const unsigned char*, int, int, int)>& look) const {
-    fz_context* ctx = data_->ctx();
-    const PixmapHandle pixmap(data_->page.context(), call(ctx, fz_new_pixmap_from_page, data_->page.get(), scaled(scale),
-                                                          fz_device_rgb(ctx), 0));
-    const fz_pixmap* pix = pixmap.get();
-    look(fz_pixmap_samples(ctx, pix), fz_pixmap_width(ctx, pix), fz_pixmap_height(ctx, pix), fz_pixmap_stride(ctx, pix));
-}
-
 RgbImage Page::render_rgba(double scale) const {
     return render_pixels(*data_, scaled(scale), true);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,24 @@ struct RgbImage {
 // 0, 90, 180 or 270 (135 gives 180, -90 gives 270).
 int normalised_rotation(int degrees);
 
+// Lets another thread stop a page render in progress.
+class RenderCancel {
+public:
+    RenderCancel();
+    ~RenderCancel();
+    RenderCancel(const RenderCancel&) = delete;
+    RenderCancel& operator=(const RenderCancel&) = delete;
+
+    // Safe from any thread; the render stops at MuPDF's next check.
+    void cancel();
+    bool cancelled() const;
+
+private:
+    friend class Page;
+    struct Cookie;
+    std::unique_ptr<Cookie> cookie_;
+};
+
 // One page of an open Document; keeps its document alive.
 //
 // Two coordinate systems meet here, both in points with y down:
@@ -68,11 +87,14 @@ public:
     RgbImage render_rgb(double scale, int extra_rotation) const;
     // The shown page at `scale`, transparent wherever nothing is drawn.
     RgbImage render_rgba(double scale) const;
-    // The shown page on white at `scale`, handed to `look` while MuPDF's
-    // own pixels are alive (8-bit RGB rows, `stride` bytes apart), so a
-    // caller that converts them anyway spares a copy.
-    void render_rgb_to(double scale,
-                       const std::function<void(const unsigned char* rows, int width, int height, int stride)>& look) const;
+    // The part `area` of the shown page rendered on white at `scale`
+    // (pixels of the whole page at that scale, origin at its top-left
+    // corner), handed to `look` while MuPDF's own pixels are alive (8-bit
+    // RGB rows, `stride` bytes apart), so a caller that converts them
+    // anyway spares a copy. Returns false, having called nothing, when
+    // `cancel` stopped it first. Throws when `area` misses the page.
+    bool render_area_to(double scale, const QRect& area, const RenderCancel* cancel,
+                        const std::function<void(const unsigned char* rows, int width, int height, int stride)>& look) const;
 
     QPointF to_display(QPointF page_point) const;
     QPointF from_display(QPointF display_point) const;

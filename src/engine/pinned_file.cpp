@@ -1,4 +1,4 @@
-#include "pdf_pages/pinned_file.h"
+#include "engine/pinned_file.h"
 
 #include <QFile>
 #include <QFileInfo>
