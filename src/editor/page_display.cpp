@@ -7,7 +7,9 @@
 #include <QPen>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kakiro {
 namespace {
@@ -83,13 +85,16 @@ void PageDisplay::request() {
     request_timer_.stop();
     follow_timer_.stop();
     if (!file_ || page_ < 0) return;
-    wanted_whole_ = whole_job();
-    wanted_detail_ = detail_job();
+    const std::optional<PageRenderJob> had_whole = std::exchange(wanted_whole_, whole_job());
+    const std::optional<PageRenderJob> had_detail = std::exchange(wanted_detail_, detail_job());
     if (!wanted_detail_ && whole_.job == wanted_whole_) drop(detail_);
     // What is in view first.
     std::vector<PageRenderJob> jobs;
     if (wanted_detail_ && detail_.job != wanted_detail_) jobs.push_back(*wanted_detail_);
     if (whole_.job != wanted_whole_) jobs.push_back(*wanted_whole_);
+    asked_ += static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [&](const PageRenderJob& job) {
+        return job != had_whole && job != had_detail;
+    }));
     renderer_.want(std::move(jobs));
 }
 

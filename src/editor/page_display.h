@@ -48,6 +48,8 @@ public:
     QGraphicsPixmapItem* detail() const { return detail_.item; }
     // What the current view wants is shown (or failed), nothing is pending.
     bool settled() const;
+    // How many pictures have been asked of the renderer so far.
+    int asked() const { return asked_; }
 
     // The page could not be rendered; said once per page of a sample.
     std::function<void(const QString& reason)> on_problem;
@@ -80,6 +82,7 @@ private:
     std::optional<PageRenderJob> wanted_whole_;
     std::optional<PageRenderJob> wanted_detail_;
     std::set<int> problem_pages_;
+    int asked_ = 0;
 };
 
 }  // namespace kakiro

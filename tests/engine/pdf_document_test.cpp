@@ -175,6 +175,55 @@ TEST_F(PdfDocumentTest, RendersPngAtScaleWithAndWithoutAlpha) {
     }
 }
 
+// The RGB rows MuPDF hands over, as an image of their own.
+QImage rendered_area(const Page& page, double scale, const QRect& area, const RenderCancel* cancel = nullptr) {
+    QImage image;
+    page.render_area_to(scale, area, cancel, [&image](const unsigned char* rows, int width, int height, int stride) {
+        image = QImage(rows, width, height, stride, QImage::Format_RGB888).copy();
+    });
+    return image;
+}
+
+// A part of a page is the same pixels as that part of the whole page, on
+// upright, turned and cropped pages alike; an area reaching past the page
+// is cut to it.
+TEST_F(PdfDocumentTest, RendersAPartOfThePageAsThatPartOfTheWhole) {
+    FixturePage base;
+    base.media_box = {0, 0, 200, 100};
+    base.prefix = "0 0 1 rg 20 10 60 30 re f 1 0 0 rg 120 60 50 30 re f";
+    base.texts = {{10, 50, 40, "Kakiro"}};
+    FixturePage turned = base;
+    turned.rotate = 90;
+    FixturePage cropped = base;
+    cropped.crop_box = {15, 5, 190, 95};
+    const Document doc = Document::open(write("parts.pdf", {base, turned, cropped}));
+    const QRect parts[] = {{0, 0, 50, 40}, {37, 21, 101, 77}, {100, 50, 400, 400}};
+    for (int index = 0; index < doc.page_count(); ++index) {
+        const Page page = doc.page(index);
+        const QImage whole = rendered_area(page, 1.5, QRect(0, 0, 10000, 10000));
+        const Rect shown = page.rect();
+        EXPECT_NEAR(whole.width(), shown.width() * 1.5, 1) << index;
+        EXPECT_NEAR(whole.height(), shown.height() * 1.5, 1) << index;
+        for (const QRect& area : parts) {
+            const QRect inside = area & whole.rect();
+            EXPECT_EQ(rendered_area(page, 1.5, area), whole.copy(inside)) << index << " " << area.x();
+        }
+    }
+}
+
+TEST_F(PdfDocumentTest, AnAreaRenderStopsWhenCancelledOrOffThePage) {
+    const Document doc = Document::open(write("one.pdf", {FixturePage{}}));
+    const Page page = doc.page(0);
+    RenderCancel cancel;
+    EXPECT_FALSE(cancel.cancelled());
+    cancel.cancel();
+    bool looked = false;
+    EXPECT_FALSE(page.render_area_to(1, QRect(0, 0, 100, 100), &cancel, [&looked](auto...) { looked = true; }));
+    EXPECT_FALSE(looked);
+    EXPECT_THROW(rendered_area(page, 1, QRect(2000, 0, 100, 100)), PdfError);
+    EXPECT_THROW(rendered_area(page, 1, QRect(-300, -300, 100, 100)), PdfError);
+}
+
 // A one-page form of "AW" in a standard font named without descriptor;
 // `extra` goes into the font dictionary (e.g. its own /Widths).
 QByteArray standard_font_form(const QByteArray& base_font, const QByteArray& extra = {}) {

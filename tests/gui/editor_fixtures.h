@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -50,6 +51,13 @@ inline void add_boxed_page_rows() {
     QTest::newRow("/Rotate 270") << 270 << false;
     QTest::newRow("offset CropBox") << 0 << true;
     QTest::newRow("/Rotate 90, offset CropBox") << 90 << true;
+}
+
+// A wheel turn of `delta` eighths of a degree over `target` at `at`.
+inline void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers, QPointF at = {50, 50}) {
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
 }
 
 inline std::unique_ptr<EditorTab> shown_editor(int width, int height) {

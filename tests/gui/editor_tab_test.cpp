@@ -23,12 +23,6 @@
 namespace kakiro {
 namespace {
 
-void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers, QPointF at = {50, 50}) {
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &event);
-}
-
 void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -89,13 +83,13 @@ private slots:
         for (const int delta : {120, 120, -120}) {
             const QPoint pointer(300, 400);
             const QPointF under = tab->view().to_page(tab->canvas->mapToScene(pointer));
-            wheel(viewport, delta, Qt::ControlModifier, pointer);
+            testing::wheel(viewport, delta, Qt::ControlModifier, pointer);
             const QPointF after = tab->view().to_page(tab->canvas->mapToScene(pointer));
             QVERIFY(QLineF(under, after).length() * tab->zoom() <= 1.0);
         }
         QCOMPARE(label->text(), QStringLiteral("110%"));
         click(tab->toolbar->btn_fit);
-        wheel(viewport, -120, Qt::ControlModifier);
+        testing::wheel(viewport, -120, Qt::ControlModifier);
         QCOMPARE(label->text(), QStringLiteral("90%"));
 
         click(tab->toolbar->btn_fit);
@@ -133,10 +127,10 @@ private slots:
     void wheel_scrolls_one_tenth_and_nothing_happens_without_a_sample() {
         const auto tab = shown_tab();
         QWidget* viewport = tab->canvas->viewport();
-        wheel(viewport, 120, Qt::ControlModifier);
+        testing::wheel(viewport, 120, Qt::ControlModifier);
         click(tab->toolbar->btn_zoom_in);
         click(tab->toolbar->btn_next);
-        wheel(viewport, -120, Qt::NoModifier);
+        testing::wheel(viewport, -120, Qt::NoModifier);
         QCOMPARE(tab->zoom_factor(), 1.0);
         QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("100%"));
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("-"));
@@ -145,11 +139,11 @@ private slots:
         QScrollBar* bar = tab->canvas->verticalScrollBar();
         QCOMPARE(bar->value(), 0);
         const int unit = viewport->height() / 10;
-        wheel(viewport, -120, Qt::NoModifier);
+        testing::wheel(viewport, -120, Qt::NoModifier);
         QCOMPARE(bar->value(), unit);
-        wheel(viewport, 0, Qt::NoModifier);  // no delta scrolls down
+        testing::wheel(viewport, 0, Qt::NoModifier);  // no delta scrolls down
         QCOMPARE(bar->value(), 2 * unit);
-        wheel(viewport, 120, Qt::NoModifier);
+        testing::wheel(viewport, 120, Qt::NoModifier);
         QCOMPARE(bar->value(), unit);
     }
 
