@@ -1,29 +1,41 @@
-// The template editor on a generated A4 form, offscreen: opening and
-// rendering the first page at fit width next to MuPDF opening and rendering
-// the same page at the same scale; then, with 200 fields on that page
-// (20 pickups, 10 seals), one overlay redraw and one hover event.
+// The template editor, offscreen. On a generated full-page photo page: the
+// longest time the GUI thread is busy for one "＋" step from 125 % to
+// 500 % and for five Ctrl+wheel notches 20 ms apart, and the process's
+// memory at 500 % wherever the view is. On a generated A4 form: opening
+// and rendering the first page at fit width next to MuPDF opening and
+// rendering the same page at the same scale; then, with 200 fields on that
+// page (20 pickups, 10 seals), one overlay redraw, one hover event and a
+// move drag.
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "editor/editor_tab.h"
+#include "editor/editor_toolbar.h"
 #include "editor/field_panel.h"
 #include "engine/pdf/document.h"
 #include "engine/records/json.h"
 #include "engine/stores/stamp_library.h"
+#include "event_loop_watch.h"
 #include "median_time.h"
 #include "pdf_fixture.h"
+#include "scanned_file.h"
 #include "temp_home.h"
 #include "test_files.h"
 
 namespace {
 
 using kakiro::Json;
+using kakiro::bench::run_until;
 
 void write_form(const QString& path) {
     kakiro::testing::FixturePage page;
@@ -49,12 +61,80 @@ Json two_hundred_fields(const QString& seal_id) {
     return fields;
 }
 
+// Polls rather than sleeps in the event loop: the wake-up of a sleeping
+// thread costs this VM 0.5-0.8 ms at random, more than the render itself.
+void wait_for_page(const kakiro::EditorTab& tab) {
+    while (!tab.display().settled()) QCoreApplication::processEvents();
+}
+
+// The process's resident memory, in MB.
+double resident_mb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+
+struct PhotoTimes {
+    double zoom_step_blocked = 0;  // ms, the worst "＋" step
+    double wheel_blocked = 0;      // ms
+    double memory_at_500 = 0;      // MB, the most seen while scrolling
+};
+
+PhotoTimes photo_page_times(const QString& photo) {
+    kakiro::EditorTab tab(nullptr);
+    tab.resize(1000, 760);
+    tab.show();
+    tab.handle_drop({photo});
+    wait_for_page(tab);
+    kakiro::bench::EventLoopWatch watch;
+    PhotoTimes times;
+    tab.toolbar->btn_zoom_in->click();  // 125 %
+    wait_for_page(tab);
+    while (tab.toolbar->zoom_lbl->text() != QStringLiteral("500%")) {
+        watch.start();
+        tab.toolbar->btn_zoom_in->click();
+        wait_for_page(tab);
+        times.zoom_step_blocked = std::max(times.zoom_step_blocked, watch.longest_ms());
+    }
+    QScrollBar* down = tab.canvas->verticalScrollBar();
+    QScrollBar* across = tab.canvas->horizontalScrollBar();
+    for (const double at : {0.0, 0.5, 1.0}) {
+        down->setValue(static_cast<int>(down->maximum() * at));
+        across->setValue(static_cast<int>(across->maximum() * at));
+        wait_for_page(tab);
+        times.memory_at_500 = std::max(times.memory_at_500, resident_mb());
+    }
+
+    tab.toolbar->btn_fit->click();
+    tab.toolbar->btn_zoom_in->click();
+    wait_for_page(tab);
+    QWidget* viewport = tab.canvas->viewport();
+    const QPointF middle = QRectF(viewport->rect()).center();
+    watch.start();
+    for (int notch = 0; notch < 5; ++notch) {
+        QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        const double next = watch.elapsed_ms() + 20;
+        run_until([&] { return watch.elapsed_ms() >= next; });
+    }
+    wait_for_page(tab);
+    times.wheel_blocked = watch.longest_ms();
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     kakiro::testing::TempHome home;
     QApplication app(argc, argv);
+    const QString photo = home.file("photo.pdf");
+    kakiro::bench::write_scanned_file(photo, 1);
+    const PhotoTimes photo_times = photo_page_times(photo);
+
     const QString form = home.file("form.pdf");
     write_form(form);
     const QString seal_file = home.file("seal.png");
@@ -65,12 +145,16 @@ int main(int argc, char** argv) {
     tab.resize(1000, 760);
     tab.show();
     tab.handle_drop({form});
+    wait_for_page(tab);
     const double zoom = tab.zoom();
     // Alternately, so that a slower moment of the machine falls on both.
     std::vector<double> opens;
     std::vector<double> floors;
     for (int i = 0; i < 41; ++i) {
-        opens.push_back(kakiro::bench::median_ms(1, [&] { tab.handle_drop({form}); }));
+        opens.push_back(kakiro::bench::median_ms(1, [&] {
+            tab.handle_drop({form});
+            wait_for_page(tab);
+        }));
         floors.push_back(kakiro::bench::median_ms(1, [&] { kakiro::pdf::Document::open(form).page(0).render_rgb(zoom, 0); }));
     }
     const double open = kakiro::bench::median_ms(opens);
@@ -138,5 +222,8 @@ int main(int argc, char** argv) {
     std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", kakiro::bench::median_ms(motions),
                 kakiro::bench::median_ms(releases));
     std::printf("ratio: %.2f\n", open / floor);
+    std::printf("zoom step blocked: %.0f ms\n", photo_times.zoom_step_blocked);
+    std::printf("wheel burst blocked: %.0f ms\n", photo_times.wheel_blocked);
+    std::printf("memory at 500%%: %.0f MB\n", photo_times.memory_at_500);
     return 0;
 }

@@ -7,17 +7,16 @@
 // while they opened and their thumbnails came.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "engine/pdf/document.h"
+#include "event_loop_watch.h"
 #include "large_file.h"
 #include "median_time.h"
 #include "pdf_fixture.h"
@@ -31,6 +30,7 @@
 namespace {
 
 using kakiro::bench::run_tool;
+using kakiro::bench::run_until;
 
 constexpr int PAGES = 300;
 constexpr int RUNS = 3;
@@ -67,10 +67,6 @@ void drag_first_page(kakiro::PageEditTab& tab) {
 }
 
 // Lets the event loop run until `done`.
-void run_until(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // Every cell in view has its thumbnail (or its note that it cannot show).
 bool first_screen_complete(const kakiro::PageEditTab& tab) {
     const auto [first, last] = tab.canvas->visible_range();
@@ -91,27 +87,15 @@ OpenTimes open_and_watch(const QString& file) {
     tab.resize(1000, 800);
     tab.show();
     QCoreApplication::processEvents();
-    QElapsedTimer clock;
-    qint64 last_tick = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last_tick);
-        last_tick = now;
-    });
+    kakiro::bench::EventLoopWatch watch;
     OpenTimes times;
-    clock.start();
-    probe.start();
+    watch.start();
     tab.handle_drop({file});
     run_until([&] { return first_screen_complete(tab); });
     tab.canvas->viewport()->repaint();
-    times.first_screen = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    times.first_screen = watch.elapsed_ms();
     run_until([&] { return !tab.thumbnails_pending(); });
-    const qint64 now = clock.nsecsElapsed();
-    times.blocked = static_cast<double>(std::max(longest, now - last_tick)) / 1e6;
+    times.blocked = watch.longest_ms();
     return times;
 }
 

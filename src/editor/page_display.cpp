@@ -63,7 +63,9 @@ void PageDisplay::show(int page, QSizeF shown, double zoom, int delay_ms) {
     canvas_->scene()->setSceneRect(page_rect());
     place(whole_);
     place(detail_);
-    // Asked from the event loop, once the caller has scrolled the view.
+    // Asked again from the event loop, once the caller has scrolled the
+    // view: the part in view may have moved, the whole page has not.
+    if (delay_ms == 0) request();
     request_timer_.start(delay_ms);
 }
 
