@@ -69,8 +69,9 @@ void PageDisplay::show(int page, QSizeF shown, double zoom, int delay_ms) {
     request_timer_.start(delay_ms);
 }
 
+// A request already waiting (wheel notches settling) covers the view too.
 void PageDisplay::follow_view() {
-    if (wanted_detail_) follow_timer_.start();
+    if (wanted_detail_ && !request_timer_.isActive()) follow_timer_.start();
 }
 
 QRectF PageDisplay::page_rect() const {

@@ -119,17 +119,34 @@ private slots:
         expect_whole_picture_of_the_view(*tab);
     }
 
-    // Five notches 20 ms apart make one render, of the last zoom.
+    // Five notches in quick succession make one render, of the last zoom;
+    // past the bound, the scrolls that keep the pointer's spot do not
+    // make one each either.
+    void a_wheel_burst_makes_one_render_data() {
+        QTest::addColumn<int>("clicks");  // "＋" before the burst
+        QTest::addColumn<int>("apart");   // ms between notches
+        QTest::addColumn<QString>("zoom");
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("20 ms apart") << 0 << 20 << "161%" << false;
+        QTest::newRow("40 ms apart") << 0 << 40 << "161%" << false;
+        QTest::newRow("past the bound") << 4 << 40 << "393%" << true;
+    }
     void a_wheel_burst_makes_one_render() {
+        QFETCH(int, clicks);
+        QFETCH(int, apart);
+        QFETCH(QString, zoom);
+        QFETCH(bool, detail);
         const auto tab = testing::shown_editor(900, 700);
         tab->handle_drop({busy_sample()});
+        for (int i = 0; i < clicks; ++i) click(tab->toolbar->btn_zoom_in);
         QTRY_VERIFY(tab->display().settled());
+        QCOMPARE(tab->display().detail() != nullptr, detail);
         const int asked = tab->display().asked();
         for (int i = 0; i < 5; ++i) {
-            testing::wheel(tab->canvas->viewport(), 120, Qt::ControlModifier);
-            QTest::qWait(20);
+            testing::wheel(tab->canvas->viewport(), 120, Qt::ControlModifier, QPointF(200, 200));
+            QTest::qWait(apart);
         }
-        QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("161%"));
+        QCOMPARE(tab->toolbar->zoom_lbl->text(), zoom);
         QTRY_VERIFY(tab->display().settled());
         QCOMPARE(tab->display().asked(), asked + 1);
         expect_whole_picture_of_the_view(*tab);
