@@ -75,8 +75,8 @@ EditorTab::EditorTab(QWidget* master)
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
     build_layout();
     display_ = new PageDisplay(canvas, this);
-    display_->on_problem = [this](const QString& reason) {
-        dialogs().show_warning(this, QStringLiteral("確認"), page_problem_text(pdf_path_, model().page_index + 1, reason));
+    display_->on_problem = [this](int page, const QString& reason) {
+        dialogs().show_warning(this, QStringLiteral("確認"), page_problem_text(pdf_path_, page + 1, reason));
     };
     build_actions();
     connect_controls();
@@ -215,8 +215,7 @@ void EditorTab::connect_controls() {
     connect(canvas, &EditorCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
     connect(canvas, &EditorCanvas::hovered, this, [this](QPointF at) { on_hover(at); });
     connect(canvas, &EditorCanvas::right_clicked, this, [this](QPointF at) { on_right_click(at); });
-    connect(canvas, &EditorCanvas::wheel_zoom, this,
-            [this](bool away, QPointF pointer) {
+    connect(canvas, &EditorCanvas::wheel_zoom, this, [this](bool away, QPointF pointer) {
         zoom_by(away ? WHEEL_RATIO : 1 / WHEEL_RATIO, pointer, WHEEL_SETTLE_MS);
     });
     connect(canvas, &EditorCanvas::wheel_scroll, this, [this](bool away) { on_wheel_scroll(away); });

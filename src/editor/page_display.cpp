@@ -139,7 +139,7 @@ void PageDisplay::on_rendered(const PageRenderResult& result) {
         return;  // asked for before the view changed
     }
     if (!result.problem.isEmpty() && problem_pages_.insert(result.job.page).second && on_problem)
-        on_problem(result.problem);
+        on_problem(result.job.page, result.problem);
 }
 
 void PageDisplay::take(Picture& picture, const PageRenderResult& result, double z) {

@@ -51,8 +51,8 @@ public:
     // How many pictures have been asked of the renderer so far.
     int asked() const { return asked_; }
 
-    // The page could not be rendered; said once per page of a sample.
-    std::function<void(const QString& reason)> on_problem;
+    // Page `page` could not be rendered; said once per page of a sample.
+    std::function<void(int page, const QString& reason)> on_problem;
 
 private:
     struct Picture {
