@@ -61,8 +61,8 @@ Json two_hundred_fields(const QString& seal_id) {
     return fields;
 }
 
-// Polls rather than sleeps in the event loop: the wake-up of a sleeping
-// thread costs this VM 0.5-0.8 ms at random, more than the render itself.
+// Polls rather than sleeps in the event loop: waking a sleeping thread
+// costs this VM about 0.6 ms at random, half of the render being timed.
 void wait_for_page(const kakiro::EditorTab& tab) {
     while (!tab.display().settled()) QCoreApplication::processEvents();
 }
