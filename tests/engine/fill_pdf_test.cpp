@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "engine/pdf/page_copier.h"
 #include "engine/records/template_file.h"
 #include "engine/stores/stamp_library.h"
+#include "checking_tools.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
 #include "test_files.h"
@@ -28,6 +28,7 @@ namespace kakiro {
 namespace {
 
 using testing::FixturePage;
+using testing::run_tool;
 
 Json text_field(int page, double x, double y, const char* value, double size = 12) {
     return Json{{"type", "fixed"}, {"fontsize", size}, {"font", "japan"}, {"value", value},
@@ -48,15 +49,6 @@ const pdf::Glyph* find_glyph(const std::vector<pdf::Glyph>& glyphs, const QStrin
         if (g.text == text) return &g;
     }
     return nullptr;
-}
-
-// Runs a checking tool on a file; its standard output, or a failure.
-QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
 class FillPdfTest : public ::testing::Test {

@@ -7,12 +7,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <functional>
 #include <map>
 
+#include "checking_tools.h"
+#include "engine/filling/fill_pdf.h"
+#include "engine/records/template_file.h"
 #include "page_fixtures.h"
 #include "pdf_pages/page_preview.h"
 #include "pdf_pages/page_writer.h"
@@ -276,6 +280,38 @@ private slots:
         QCOMPARE(page_labels(home_->file("out.pdf")), (QStringList{"P1", "P2", "", "P2", "P3", "P4", "P4"}));
         const pdf::Rect blank = pdf::Document::open(home_->file("out.pdf")).page(2).rect();
         QCOMPARE(QSizeF(blank.width(), blank.height()), QSizeF(842, 595));
+    }
+
+    // A duplicate, and the same file added twice, are written as pages of
+    // their own: a later fill on one copy leaves the others as they were.
+    void a_duplicated_page_is_written_as_a_page_of_its_own() {
+        testing::ScopedDialogs fake;
+        const QString source = pdf("a.pdf", 2);
+        const auto tab = tab_with({source, source});
+        click(*tab, 0);
+        tab->btn_duplicate->click();
+        QCOMPARE(tab->pages().size(), size_t(5));
+        fake->answer(home_->file("out.pdf"));
+        tab->btn_save_all->click();
+        const QString out = home_->file("out.pdf");
+        QCOMPARE(page_labels(out), (QStringList{"P1", "P1", "P2", "P1", "P2"}));
+
+        const QList<int> objects = testing::page_objects(out);
+        QCOMPARE(QSet<int>(objects.begin(), objects.end()).size(), 5);
+        int code = 0;
+        const QString check = testing::run_tool("qpdf", {"--check", out}, &code);
+        QVERIFY2(code == 0 && !check.contains("WARNING"), qPrintable(check));
+        const pdf::Document written = pdf::Document::open(out);
+        QCOMPARE(written.page(1).render_png(0.5, false), written.page(0).render_png(0.5, false));
+        QCOMPARE(written.page(3).render_png(0.5, false), written.page(0).render_png(0.5, false));
+
+        const Json field{{"type", "fixed"}, {"fontsize", 14}, {"font", "helv"}, {"value", "FILLED"},
+                         {"page", 1},       {"x", 72},        {"y", 200}};
+        PromptCache answers;
+        QCOMPARE(fill_pdf(out, home_->file("filled.pdf"),
+                          build_template(QStringLiteral("t"), Json::array({field}), Json::object()), answers),
+                 1);
+        QCOMPARE(page_labels(home_->file("filled.pdf")), (QStringList{"P1", "P1\nFILLED", "P2", "P1", "P2"}));
     }
 
     void ctrl_wheel_steps_the_thumbnail_size() {

@@ -171,6 +171,7 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
              QStringList* warnings, const FillOptions& options) {
     if (same_file(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
     const pdf::Document doc = pdf::Document::open(in_path);
+    doc.separate_repeated_pages();
     // A file without a page to write on is broken, whatever the template.
     const QList<int> unreadable = doc.unreadable_pages();
     if (unreadable.size() == doc.page_count()) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");

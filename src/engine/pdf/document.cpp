@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <set>
 
 #include "engine/atomic_file.h"
 #include "engine/io_error.h"
@@ -17,33 +18,50 @@ constexpr int MAX_OBJECTS_TO_MERGE = 2000;
 
 using StreamHandle = Handle<fz_stream, fz_drop_stream>;
 
-QList<int> unreadable_pages(const PdfDocumentHandle& doc) {
-    const int count = call(doc.ctx(), pdf_count_pages, doc.get());
+// What loading every page tells: the pages that cannot be read, and
+// whether two pages are one object listed twice.
+struct PageCheck {
     QList<int> unreadable;
+    bool repeated = false;
+};
+
+PageCheck check_pages(const PdfDocumentHandle& doc) {
+    const int count = call(doc.ctx(), pdf_count_pages, doc.get());
+    PageCheck check;
+    std::set<int> objects;
     for (int i = 0; i < count; ++i) {
         try {
             pdf_page* page = call(doc.ctx(), pdf_load_page, doc.get(), i);
             const PageHandle owned(doc.context(), reinterpret_cast<fz_page*>(page));
-            if (!pdf_is_dict(doc.ctx(), page->obj)) unreadable << i;
+            if (!pdf_is_dict(doc.ctx(), page->obj)) check.unreadable << i;
+            const int number = pdf_to_num(doc.ctx(), page->obj);
+            if (number > 0 && !objects.insert(number).second) check.repeated = true;
         } catch (const PdfError&) {
-            unreadable << i;
+            check.unreadable << i;
         }
     }
-    return unreadable;
+    return check;
 }
 
-int readable_pages(const PdfDocumentHandle& doc) {
-    return call(doc.ctx(), pdf_count_pages, doc.get()) - static_cast<int>(unreadable_pages(doc).size());
+int readable_pages(const PdfDocumentHandle& doc, const PageCheck& check) {
+    return call(doc.ctx(), pdf_count_pages, doc.get()) - static_cast<int>(check.unreadable.size());
 }
 
-// How many pages of written bytes MuPDF reads back.
-int readable_pages_of(const ContextPtr& ctx, const unsigned char* data, size_t size) {
+// Written bytes as MuPDF reads them back.
+struct ReadBack {
+    int readable = 0;
+    bool repeated = false;
+};
+
+ReadBack read_back(const ContextPtr& ctx, const BufferHandle& bytes) {
     fz_context* c = ctx.get();
     try {
-        const StreamHandle stream(ctx, call(c, fz_open_memory, data, size));
-        return readable_pages(PdfDocumentHandle(ctx, call(c, pdf_open_document_with_stream, stream.get())));
+        const StreamHandle stream(ctx, call(c, fz_open_buffer, bytes.get()));
+        const PdfDocumentHandle doc(ctx, call(c, pdf_open_document_with_stream, stream.get()));
+        const PageCheck check = check_pages(doc);
+        return {readable_pages(doc, check), check.repeated};
     } catch (const PdfError&) {
-        return 0;
+        return {};
     }
 }
 
@@ -52,6 +70,22 @@ int readable_pages_of(const ContextPtr& ctx, const unsigned char* data, size_t s
 // far smaller; a large file keeps level 2's collection.
 int garbage_level(const PdfDocumentHandle& doc) {
     return call(doc.ctx(), pdf_xref_len, doc.get()) <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
+}
+
+BufferHandle write_bytes(const PdfDocumentHandle& doc, int garbage) {
+    fz_context* ctx = doc.ctx();
+    pdf_write_options options = pdf_default_write_options;
+    options.do_garbage = garbage;
+    options.do_compress = 1;
+    // A file opened without a password is written without encryption: MuPDF
+    // cannot keep the original's while renumbering, and re-encrypting needs
+    // the owner password, which we do not have.
+    options.do_encrypt = PDF_ENCRYPT_NONE;
+    BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
+    OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));
+    call(ctx, pdf_write_document, doc.get(), out.get(), static_cast<const pdf_write_options*>(&options));
+    call(ctx, fz_close_output, out.get());
+    return bytes;
 }
 
 }  // namespace
@@ -97,7 +131,11 @@ const DocumentData& Document::data() const {
 }
 
 QList<int> Document::unreadable_pages() const {
-    return pdf::unreadable_pages(data().doc);
+    return check_pages(data().doc).unreadable;
+}
+
+int Document::separate_repeated_pages() const {
+    return pdf::separate_repeated_pages(data().doc);
 }
 
 int Document::page_count() const {
@@ -128,27 +166,27 @@ void Document::save(const QString& path) const {
     const PdfDocumentHandle& doc = data().doc;
     fz_context* ctx = doc.ctx();
     drop_missing_kids(doc);
-    pdf_write_options options = pdf_default_write_options;
-    options.do_garbage = garbage_level(doc);
-    options.do_compress = 1;
-    // A file opened without a password is written without encryption: MuPDF
-    // cannot keep the original's while renumbering, and re-encrypting needs
-    // the owner password, which we do not have.
-    options.do_encrypt = PDF_ENCRYPT_NONE;
-    BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
-    OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));
-    call(ctx, pdf_write_document, doc.get(), out.get(), static_cast<const pdf_write_options*>(&options));
-    call(ctx, fz_close_output, out.get());
+    const int garbage = garbage_level(doc);
+    BufferHandle bytes = write_bytes(doc, garbage);
+    ReadBack written = read_back(doc.context(), bytes);
+    // MuPDF's merge of duplicates also merges equal page dictionaries (a
+    // page and its copy), in the document in memory too, which then lists
+    // one page twice: the pages get objects of their own again, and are
+    // written without the merge.
+    if (written.repeated && garbage > 2) {
+        pdf::separate_repeated_pages(doc);
+        bytes = write_bytes(doc, 2);
+        written = read_back(doc.context(), bytes);
+    }
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, bytes.get(), &data);
     // Nothing is written that reads back with fewer pages than it holds.
-    const int expected = readable_pages(doc);
-    const int read_back = readable_pages_of(doc.context(), data, size);
-    if (read_back < expected)
+    const int expected = readable_pages(doc, check_pages(doc));
+    if (written.readable < expected)
         throw PdfError(QStringLiteral("%1 を保存できません: 書き出した PDF を読み直せませんでした（%2 ページのうち %3 ページ）")
                            .arg(path)
                            .arg(expected)
-                           .arg(read_back)
+                           .arg(written.readable)
                            .toStdString());
     const QString failure =
         write_file_atomically(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),

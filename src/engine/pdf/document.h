@@ -27,9 +27,13 @@ public:
     // saved copy leaves them out.
     QList<int> unreadable_pages() const;
     Page page(int index) const;
+    // Gives each later listing of a page that the page tree lists more than
+    // once a page object of its own, so that writing on one listed page
+    // never shows on another. Returns the number of pages so separated.
+    int separate_repeated_pages() const;
     // Writes the document, as changed in memory, compactly (unused objects
-    // removed, duplicates merged up to two thousand objects, streams
-    // deflated, no encryption) to `path`. The file at `path` is replaced
+    // removed, duplicates merged up to two thousand objects but never
+    // two pages into one, streams deflated, no encryption) to `path`. The file at `path` is replaced
     // only by a complete output that reads back with as many pages as the
     // document has readable now; a symbolic link there is replaced itself.
     void save(const QString& path) const;

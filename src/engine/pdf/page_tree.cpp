@@ -28,13 +28,75 @@ int prune(fz_context* ctx, pdf_obj* node, std::set<int>& seen, int depth) {
     return pages;
 }
 
+// Gives each object met again in the tree, below the node being walked, a
+// copy of its own. An intermediate node's copy has its own /Kids too, and
+// the pages under it are then copied as pages met again. A node that is
+// its own ancestor is left for MuPDF, which does not follow it.
+class Separation {
+public:
+    explicit Separation(const PdfDocumentHandle& doc) : doc_(doc), ctx_(doc.ctx()) {}
+
+    void walk(pdf_obj* node, int depth) {
+        if (depth > MAX_DEPTH) return;
+        const int number = call(ctx_, pdf_to_num, node);
+        if (number > 0) path_.insert(number);
+        pdf_obj* kids = call(ctx_, pdf_dict_get, node, PDF_NAME(Kids));
+        for (int i = 0, count = call(ctx_, pdf_array_len, kids); i < count; ++i) {
+            pdf_obj* kid = call(ctx_, pdf_array_get, kids, i);
+            if (!call(ctx_, pdf_is_dict, kid)) continue;
+            const int kid_number = call(ctx_, pdf_to_num, kid);
+            if (path_.count(kid_number)) continue;
+            const bool inner = call(ctx_, pdf_is_array, call(ctx_, pdf_dict_get, kid, PDF_NAME(Kids)));
+            if (kid_number > 0 && !met_.insert(kid_number).second) kid = replace(kids, i, kid, node, inner);
+            if (inner) walk(kid, depth + 1);
+        }
+        path_.erase(number);
+    }
+
+    int copies() const { return copies_; }
+
+private:
+    pdf_obj* replace(pdf_obj* kids, int index, pdf_obj* kid, pdf_obj* parent, bool inner) {
+        const ObjHandle copy(doc_.context(), call(ctx_, pdf_copy_dict, kid));
+        call(ctx_, pdf_dict_put, copy.get(), PDF_NAME(Parent), parent);
+        if (inner) {
+            const ObjHandle own_kids(doc_.context(),
+                                     call(ctx_, pdf_copy_array, call(ctx_, pdf_dict_get, kid, PDF_NAME(Kids))));
+            call(ctx_, pdf_dict_put, copy.get(), PDF_NAME(Kids), own_kids.get());
+        }
+        const ObjHandle ref(doc_.context(), call(ctx_, pdf_add_object, doc_.get(), copy.get()));
+        call(ctx_, pdf_array_put, kids, index, ref.get());
+        ++copies_;
+        return call(ctx_, pdf_array_get, kids, index);
+    }
+
+    const PdfDocumentHandle& doc_;
+    fz_context* ctx_;
+    std::set<int> met_;
+    std::set<int> path_;
+    int copies_ = 0;
+};
+
+pdf_obj* page_tree_root(fz_context* ctx, const PdfDocumentHandle& doc) {
+    pdf_obj* root = call(ctx, pdf_dict_get, call(ctx, pdf_trailer, doc.get()), PDF_NAME(Root));
+    pdf_obj* pages = call(ctx, pdf_dict_get, root, PDF_NAME(Pages));
+    return call(ctx, pdf_is_dict, pages) ? pages : nullptr;
+}
+
 }  // namespace
+
+int separate_repeated_pages(const PdfDocumentHandle& doc) {
+    pdf_obj* pages = page_tree_root(doc.ctx(), doc);
+    if (!pages) return 0;
+    Separation separation(doc);
+    separation.walk(pages, 0);
+    return separation.copies();
+}
 
 void drop_missing_kids(const PdfDocumentHandle& doc) {
     fz_context* ctx = doc.ctx();
-    pdf_obj* root = call(ctx, pdf_dict_get, call(ctx, pdf_trailer, doc.get()), PDF_NAME(Root));
-    pdf_obj* pages = call(ctx, pdf_dict_get, root, PDF_NAME(Pages));
-    if (!call(ctx, pdf_is_dict, pages)) return;
+    pdf_obj* pages = page_tree_root(ctx, doc);
+    if (!pages) return;
     std::set<int> seen;
     prune(ctx, pages, seen, 0);
 }

@@ -13,4 +13,10 @@ namespace kakiro::pdf {
 // it. The pages that could be read stay, in their order.
 void drop_missing_kids(const PdfDocumentHandle& doc);
 
+// Gives every later listing of a page object that the page tree lists
+// more than once its own copy of the page dictionary (contents and
+// resources still shared), so that what is written on one listed page is
+// never shown on another. Returns the number of copies made.
+int separate_repeated_pages(const PdfDocumentHandle& doc);
+
 }  // namespace kakiro::pdf

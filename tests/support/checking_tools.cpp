@@ -1,0 +1,26 @@
+#include "checking_tools.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace kakiro::testing {
+
+QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    *exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+QList<int> page_objects(const QString& path) {
+    int code = 0;
+    const QString listing = run_tool("mutool", {"show", path, "pages"}, &code);
+    QList<int> objects;
+    if (code != 0) return objects;
+    static const QRegularExpression line(QStringLiteral("^page \\d+ = (\\d+) 0 R"), QRegularExpression::MultilineOption);
+    for (auto match = line.globalMatch(listing); match.hasNext();) objects << match.next().captured(1).toInt();
+    return objects;
+}
+
+}  // namespace kakiro::testing

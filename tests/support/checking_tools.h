@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kakiro::testing {
+
+// Runs an independent tool (qpdf, mutool, poppler's) on a test's files; its
+// standard output and error, and its exit code (-1 when it crashed).
+QString run_tool(const QString& program, const QStringList& args, int* exit_code);
+
+// The object number of each page of a PDF, in page order, as mutool lists
+// them; empty when mutool cannot read the file.
+QList<int> page_objects(const QString& path);
+
+}  // namespace kakiro::testing
