@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # kakiro-fill on 100 copies of the typical form of bench/fill.sh: the time
 # per file of the batch (start-up included, median of 3 runs) next to the
-# median single fill, and the run on every core against one job.
+# median single fill, and the run on every core against one job; then the
+# longest stall of the batch tab's window while it fills 100 forms.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh"
-cmake --build "$here/build" --target fill_bench kakiro-fill >/dev/null
+cmake --build "$here/build" --target fill_bench batch_window_bench kakiro-fill >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -50,3 +51,4 @@ awk -v batch="$batch" -v startup="$startup" -v single="$single" -v filled="$fill
   printf "ratio: %.2f\n", batch / 100 / single
   printf "parallel: 100 files in %.0f ms on %d cores, ratio %.2f\n", parallel, cores, parallel / batch
 }'
+"$here/build/bin/batch_window_bench"

@@ -5,21 +5,27 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
+#include "engine/pdf/page_copier.h"
+#include "engine/stores/stamp_library.h"
 #include "engine/records/template_file.h"
 #include "large_file.h"
 #include "median_time.h"
+#include "pdf_fixture.h"
 #include "temp_home.h"
+#include "test_files.h"
 #include "typical_form.h"
 
 namespace {
 
 constexpr int RUNS = 50;
 constexpr int LARGE_RUNS = 5;
+constexpr int SEAL_FIELDS = 16000;
 
 // Times the two alternately, after one warm-up each, so that both see the
 // same state of the machine; their medians in milliseconds.
@@ -37,6 +43,34 @@ std::pair<double, double> alternate_medians(const std::function<void()>& a, cons
         return (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
     };
     return {median(times_a), median(times_b)};
+}
+
+// Two pages with SEAL_FIELDS seal fields of two seals, against as many
+// one-letter texts: a seal field must cost about what a text costs.
+std::pair<double, double> seals_against_texts(const kakiro::testing::TempHome& home) {
+    using namespace kakiro;
+    QStringList ids;
+    for (const auto& [name, w, h] : {std::tuple{"丸", 40, 20}, std::tuple{"角", 30, 30}}) {
+        const QString file = home.file(QStringLiteral("%1.png").arg(w));
+        testing::write_bytes(file, testing::png_bytes(w, h));
+        ids << add_stamp(QString::fromUtf8(name), file).value_or(QString());
+    }
+    const QString in = home.file("two pages.pdf");
+    testing::write_pdf(in, {testing::FixturePage{}, testing::FixturePage{}});
+    Json seals = Json::array();
+    Json texts = Json::array();
+    for (int i = 0; i < SEAL_FIELDS; ++i) {
+        const double x = 20 + i % 50 * 10;
+        const double y = 20 + i / 50 % 70 * 10;
+        seals.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(ids[i % 2])}, {"page", i % 2}, {"x", x}, {"y", y},
+                             {"w", 8}, {"h", 8}});
+        texts.push_back(Json{{"type", "fixed"}, {"fontsize", 8}, {"value", "x"}, {"page", i % 2}, {"x", x}, {"y", y}});
+    }
+    const auto fill = [&](const Json& fields) {
+        PromptCache answers;
+        fill_pdf(in, home.file("many.pdf"), build_template(QStringLiteral("many"), fields, Json::object()), answers);
+    };
+    return {bench::median_ms(LARGE_RUNS, [&] { fill(seals); }), bench::median_ms(LARGE_RUNS, [&] { fill(texts); })};
 }
 
 }  // namespace
@@ -77,14 +111,24 @@ int main(int argc, char** argv) {
         PromptCache answers;
         fill_pdf(large, home.file("large_filled.pdf"), one_text, answers);
     });
+    const double large_pages = bench::median_ms(LARGE_RUNS, [&] {
+        pdf::PageCopier copy;
+        copy.append(pdf::Document::open(large), 0, 90);
+        copy.save(home.file("large_pages.pdf"));
+    });
     const double large_floor = bench::clean_floor_ms(large, home.file("large_clean.pdf"), LARGE_RUNS);
+    const auto [seals, texts] = seals_against_texts(home);
 
     std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
     std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
     std::printf("check: %.3f ms of the fill reopen the output and load its pages\n", check);
     std::printf("large: %.0f ms to fill 85,000 objects in object streams (median of %d)\n", large_fill, LARGE_RUNS);
+    std::printf("large, turned page by page: %.0f ms (median of %d)\n", large_pages, LARGE_RUNS);
     std::printf("mutool clean -ggz, same file: %.0f ms\n", large_floor);
     std::printf("ratio: %.2f (large file)\n", large_fill / large_floor);
+    std::printf("ratio: %.2f (large file, page by page)\n", large_pages / large_floor);
+    std::printf("seals: %.0f ms for %d seal fields, %.0f ms for as many texts: ratio %.2f\n", seals, SEAL_FIELDS,
+                texts, seals / texts);
     std::printf("ratio: %.2f\n", fill / floor);
     return 0;
 }

@@ -15,6 +15,7 @@ import zlib
 INK = (51, 51, 51)        # bars and arrows
 GUIDE = (30, 100, 200)    # the line things are aligned to
 SS = 4                    # supersampling per axis
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def render(size, layers):
@@ -188,8 +189,11 @@ def main(out_dir):
             f.write(png_bytes(render(30, layers)))
     with open(os.path.join(out_dir, "app.ico"), "wb") as f:
         f.write(ico_bytes([seal_document(n) for n in (16, 32, 48)]))
-    with open(os.path.join(out_dir, "kakiro.png"), "wb") as f:
-        f.write(png_bytes(seal_document(48)))
+    # The desktop's icon theme, in the sizes it looks for.
+    os.makedirs(os.path.join(out_dir, "hicolor"), exist_ok=True)
+    for n in HICOLOR_SIZES:
+        with open(os.path.join(out_dir, "hicolor", "%dx%d.png" % (n, n)), "wb") as f:
+            f.write(png_bytes(seal_document(n)))
 
 
 if __name__ == "__main__":

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the program and the tests
-# need, only those that are missing. Safe to run again; uses sudo when not root.
+# Installs the Debian packages that the build, the program, the tests and
+# the package (package.sh) need, only those that are missing. Safe to run
+# again; uses sudo when not root.
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake make pkg-config libgtest-dev
+  g++ cmake ninja-build lld pkg-config libgtest-dev
   qt6-base-dev qt6-translations-l10n
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev
   nlohmann-json3-dev
   qpdf poppler-utils poppler-data mupdf-tools
   fonts-noto-cjk
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

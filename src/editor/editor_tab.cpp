@@ -45,7 +45,6 @@ constexpr double MAX_ZOOM_FACTOR = 5.0;
 constexpr double WHEEL_RATIO = 1.1;
 constexpr int MIN_SEAL_LIMIT = 64;
 constexpr int REFIT_DELAY_MS = 80;  // one render once the window stops changing size
-constexpr int WHEEL_SETTLE_MS = 120;  // wheel notches in quick succession make one render
 constexpr double RUBBER_BAND_Z = 2;
 constexpr double LONG_MOVE = 10;  // Shift+arrow moves this many single steps
 const QString OFF_PAGE_MARK = QStringLiteral("  ※ページ外");

@@ -30,6 +30,10 @@ class QMenu;
 
 namespace kakiro {
 
+// Wheel notches in quick succession make one render: the wait after a
+// notch for the next.
+inline constexpr int WHEEL_SETTLE_MS = 120;
+
 class EditorToolbar;
 class FieldPanel;
 

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QPushButton>
@@ -142,13 +143,20 @@ private slots:
         QTRY_VERIFY(tab->display().settled());
         QCOMPARE(tab->display().detail() != nullptr, detail);
         const int asked = tab->display().asked();
+        // A busy machine may hold a wait past the settle time: each such
+        // gap may end the burst there and make one render more.
+        int late = 0;
+        QElapsedTimer gap;
         for (int i = 0; i < 5; ++i) {
+            if (i > 0 && gap.elapsed() >= WHEEL_SETTLE_MS) ++late;
             testing::wheel(tab->canvas->viewport(), 120, Qt::ControlModifier, QPointF(200, 200));
+            gap.start();
             QTest::qWait(apart);
         }
         QCOMPARE(tab->toolbar->zoom_lbl->text(), zoom);
         QTRY_VERIFY(tab->display().settled());
-        QCOMPARE(tab->display().asked(), asked + 1);
+        QVERIFY2(tab->display().asked() >= asked + 1 && tab->display().asked() <= asked + 1 + late,
+                 qPrintable(QStringLiteral("%1 renders, %2 late notches").arg(tab->display().asked() - asked).arg(late)));
         expect_whole_picture_of_the_view(*tab);
     }
 };

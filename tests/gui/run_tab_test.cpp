@@ -1,7 +1,5 @@
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -293,26 +291,12 @@ private slots:
         RunTab tab(nullptr, pdfs);
         click(tab.btn_pick_template);
 
-        // A whole run: the event loop is never held up for long.
+        // A whole run: the window goes on with its events meanwhile (how
+        // long it may be held up is bench/batch.sh's window line).
         click(tab.btn_run);
         QVERIFY(tab.running());
         QVERIFY(!tab.listbox->isEnabled() && !tab.btn_run->isEnabled() && tab.btn_stop->isEnabled());
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        tick.start(1);
-        QDeadlineTimer deadline(120000);
-        while (tab.running() && !deadline.hasExpired()) QTest::qWait(1);
-        tick.stop();
-        QVERIFY(!tab.running());
-        qInfo("longest wait of the event loop during a 100-file run: %lld ms (run %lld ms)", longest, clock.elapsed());
-        QVERIFY2(longest < 50, qPrintable(QStringLiteral("%1 ms").arg(longest)));
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.running(), 120000);
         QCOMPARE(fake->calls().last().text, QStringLiteral("完了: 100 件"));
         QVERIFY(tab.listbox->isEnabled() && tab.btn_run->isEnabled() && !tab.btn_stop->isVisible());
 
