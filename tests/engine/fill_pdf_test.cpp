@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -335,34 +334,56 @@ TEST_F(FillPdfTest, SealDeclaringBillionsOfPixelsCountsAsNotRegistered) {
     EXPECT_TRUE(pdf::Document::open(out("out.pdf")).page(0).text().contains("kept"));
 }
 
-// The merge of duplicate objects compares every object with every other; a
-// file of tens of thousands of objects must save at the pace of MuPDF's
-// collection without it (mutool clean -ggz), filled or page by page.
-TEST_F(FillPdfTest, LargeFilesSaveAtThePaceOfACollectionWithoutMerging) {
-    const QString in = home.file("large.pdf");
-    testing::write_bytes(in, testing::many_objects_pdf(40000));
-    QElapsedTimer timer;
-    timer.start();
-    int status = -1;
-    run_tool("mutool", {"clean", "-ggz", in, out("floor.pdf")}, &status);
-    const qint64 floor = timer.restart();
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(fill_pdf(in, out("filled.pdf"), template_of(Json::array({text_field(0, 72, 72, "x")})), answers), 1);
-    const qint64 fill = timer.restart();
-    pdf::PageCopier copy;
-    const pdf::Document source = pdf::Document::open(in);
-    copy.append(source, 0, 90);
-    copy.save(out("pages.pdf"));
-    const qint64 pages = timer.elapsed();
-    EXPECT_LT(fill, 2 * floor) << fill << " ms against " << floor << " ms";
-    EXPECT_LT(pages, 2 * floor) << pages << " ms against " << floor << " ms";
-    EXPECT_EQ(pdf::Document::open(out("pages.pdf")).page(0).rotation(), 90);
+// A one-page PDF whose page resources hold `count` equal objects.
+QByteArray equal_objects_pdf(int count) {
+    QByteArray properties;
+    for (int i = 0; i < count; ++i) properties += " /P" + QByteArray::number(i) + " " + QByteArray::number(5 + i) + " 0 R";
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Properties <<" +
+            properties + " >> >> >>",
+        testing::stream_object("0 0 1 rg 10 10 50 50 re f"),
+    };
+    for (int i = 0; i < count; ++i) objects << "<< /Kind /Item >>";
+    return testing::pdf_from_objects(objects);
 }
 
-// Every seal field used to add its own image and soft mask, and naming
-// them was quadratic: many seal fields must cost about what as many text
-// fields cost, and each distinct seal is stored once per document.
-TEST_F(FillPdfTest, ManySealFieldsCostAboutAsMuchAsTextFieldsAndStoreEachSealOnce) {
+// The objects of a PDF, as qpdf lists its cross-reference table.
+int object_count(const QString& path) {
+    int code = 0;
+    const QString xref = run_tool("qpdf", {"--show-xref", path}, &code);
+    return code == 0 ? int(xref.count('\n')) : -1;
+}
+
+// The merge of duplicate objects compares every object with every other:
+// a form's equal objects are merged, while a file of thousands of objects,
+// filled or page by page, keeps MuPDF's collection without the merge (its
+// pace is bench/fill.sh's "large" line).
+TEST_F(FillPdfTest, OnlySmallFilesMergeEqualObjects) {
+    for (const int count : {100, 2500}) {
+        const QString in = home.file(QStringLiteral("equal %1.pdf").arg(count));
+        testing::write_bytes(in, equal_objects_pdf(count));
+        EXPECT_EQ(fill_pdf(in, out("filled.pdf"), template_of(Json::array({text_field(0, 72, 72, "x")})), answers), 1);
+        pdf::PageCopier copy;
+        const pdf::Document source = pdf::Document::open(in);
+        copy.append(source, 0, 90);
+        copy.save(out("pages.pdf"));
+        EXPECT_EQ(pdf::Document::open(out("pages.pdf")).page(0).rotation(), 90);
+        for (const QString& written : {out("filled.pdf"), out("pages.pdf")}) {
+            const int objects = object_count(written);
+            if (count < 2000)
+                EXPECT_LT(objects, 20) << count << " merged in " << written.toStdString();
+            else
+                EXPECT_GT(objects, count) << count << " kept in " << written.toStdString();
+        }
+    }
+}
+
+// Every seal field used to add its own image and soft mask: each distinct
+// seal is stored once per document, however many fields show it (what they
+// cost against as many texts is bench/fill.sh's "seals" line).
+TEST_F(FillPdfTest, ManySealFieldsStoreEachSealOnce) {
     constexpr int FIELDS = 16000;
     QStringList ids;
     for (const auto& [name, w, h] : {std::tuple{"丸", 40, 20}, std::tuple{"角", 30, 30}}) {
@@ -372,21 +393,13 @@ TEST_F(FillPdfTest, ManySealFieldsCostAboutAsMuchAsTextFieldsAndStoreEachSealOnc
     }
     const QString in = fixture("in.pdf", {FixturePage{}, FixturePage{}});
     Json seals = Json::array();
-    Json texts = Json::array();
     for (int i = 0; i < FIELDS; ++i) {
         const double x = 20 + i % 50 * 10;
         const double y = 20 + i / 50 % 70 * 10;
         seals.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(ids[i % 2])}, {"page", i % 2}, {"x", x}, {"y", y},
                              {"w", 8}, {"h", 8}});
-        texts.push_back(text_field(i % 2, x, y, "x", 8));
     }
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_EQ(fill_pdf(in, out("texts.pdf"), template_of(texts), answers), FIELDS);
-    const qint64 text_ms = timer.restart();
     ASSERT_EQ(fill_pdf(in, out("seals.pdf"), template_of(seals), answers), FIELDS);
-    const qint64 seal_ms = timer.elapsed();
-    EXPECT_LT(seal_ms, 2 * std::max<qint64>(text_ms, 1)) << seal_ms << " ms against " << text_ms << " ms";
 
     // Two seals, each an image and its soft mask.
     const QByteArray written = testing::read_bytes(out("seals.pdf"));
@@ -482,29 +495,38 @@ TEST_F(FillPdfTest, OutputPassesIndependentChecks) {
     EXPECT_TRUE(text.contains(QStringLiteral("株式会社 見本 No.123"))) << text.toStdString();
 }
 
-// The Japanese font names the Gothic face MuPDF draws it with, carries every
-// key PDF 32000-1 asks of its descriptor, and maps its codes back to the
-// text written, as independent tools read them.
 // A one-page PDF whose /Contents is `contents`, with `streams` as objects
-// 4, 5...; the page's font is Helvetica as /F1.
+// 4, 5...; the page's font is Helvetica as /F1. The optional content group
+// /P1 (the last object) is off.
 QByteArray page_with_contents(const QByteArray& contents, const QList<QByteArray>& streams) {
+    const QByteArray group = QByteArray::number(4 + streams.size()) + " 0 R";
     QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [" + group + "] /D << /OFF [" + group + "] >> >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 << /Type /Font "
-        "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents " + contents + " >>",
+        "/Subtype /Type1 /BaseFont /Helvetica >> >> /Properties << /P1 " + group + " >> >> /Contents " + contents + " >>",
     };
-    objects << streams;
+    objects << streams << "<< /Type /OCG /Name (hidden) >>";
     return testing::pdf_from_objects(objects);
+}
+
+// The pixel of `image` at (x, y), red enough to be the seal's.
+bool seal_ink(const QImage& image, int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return c.red() > 150 && c.green() < 100;
+}
+
+// The seal used by the tests of what the form's content leaves behind.
+Json seal_field(const testing::TempHome& home) {
+    testing::write_bytes(home.file("seal.png"), testing::png_bytes(40, 20));
+    const std::optional<QString> id = add_stamp(QStringLiteral("印"), home.file("seal.png"));
+    return Json{{"type", "image"}, {"stamp_id", to_utf8(id.value_or(QString()))}, {"x", 100}, {"y", 100}, {"w", 80}, {"h", 40}};
 }
 
 // Whatever the form's own content leaves behind, the seal shows in its box
 // at full size, the form's content still shows, and the output is valid.
 TEST_F(FillPdfTest, FormContentCannotHideOurFields) {
-    testing::write_bytes(home.file("seal.png"), testing::png_bytes(40, 20));
-    const std::optional<QString> id = add_stamp(QStringLiteral("印"), home.file("seal.png"));
-    ASSERT_TRUE(id);
-    const Json seal = Json{{"type", "image"}, {"stamp_id", to_utf8(*id)}, {"x", 100}, {"y", 100}, {"w", 80}, {"h", 40}};
+    const Json seal = seal_field(home);
     // The form draws a blue square whose shown top-left is (300, 492).
     const QByteArray square = "0 0 1 rg 300 300 50 50 re f";
     const QByteArray undecodable = "<< /Length 20 /Filter /FlateDecode >>\nstream\nthis is not zlib....\nendstream";
@@ -542,6 +564,39 @@ TEST_F(FillPdfTest, FormContentCannotHideOurFields) {
     }
 }
 
+// What the form's content leaves open or malformed, a viewer that is strict
+// about it (poppler) must still show our fields, as MuPDF does: the seal's
+// ink in both renderings, and the form's own square in MuPDF's.
+TEST_F(FillPdfTest, FormContentCannotHideOurFieldsInAnyViewer) {
+    const Json seal = seal_field(home);
+    const QByteArray square = "0 0 1 rg 300 300 50 50 re f";
+    const struct {
+        const char* what;
+        QByteArray content;
+    } cases[] = {
+        {"an unclosed BDC of a group that is off", square + " /OC /P1 BDC 0 1 0 rg 400 400 50 50 re f"},
+        {"an unclosed BMC inside a BDC", square + " /OC /P1 BDC /Tag BMC"},
+    };
+    for (const auto& c : cases) {
+        const QString in = home.file(QStringLiteral("in %1.pdf").arg(c.what));
+        const QString output = home.file(QStringLiteral("out %1.pdf").arg(c.what));
+        testing::write_bytes(in, page_with_contents("4 0 R", {testing::stream_object(c.content)}));
+        ASSERT_EQ(fill_pdf(in, output, template_of(Json::array({seal})), answers), 1) << c.what;
+
+        QImage mupdf;
+        ASSERT_TRUE(mupdf.loadFromData(pdf::Document::open(output).page(0).render_png(1, false), "PNG")) << c.what;
+        const QImage poppler = testing::poppler_render(output, 0);
+        ASSERT_FALSE(poppler.isNull()) << c.what;
+        EXPECT_TRUE(seal_ink(mupdf, 110, 120)) << c.what << ": MuPDF";
+        EXPECT_TRUE(seal_ink(poppler, 110, 120)) << c.what << ": poppler";
+        EXPECT_GT(mupdf.pixelColor(325, 517).blue(), 150) << c.what;  // the form's own square
+        EXPECT_EQ(mupdf.pixelColor(425, 417), QColor(Qt::white)) << c.what;  // its hidden one stays hidden
+    }
+}
+
+// The Japanese font names the Gothic face MuPDF draws it with, carries every
+// key PDF 32000-1 asks of its descriptor, and maps its codes back to the
+// text written, as independent tools read them.
 TEST_F(FillPdfTest, JapaneseFontIsNamedGothicAndExtractsExactly) {
     const QString in = fixture("in.pdf", {FixturePage{}});
     fill_pdf(in, out("out.pdf"),

@@ -13,6 +13,14 @@ QString run_tool(const QString& program, const QStringList& args, int* exit_code
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
+QImage poppler_render(const QString& path, int page) {
+    const QString number = QString::number(page + 1);
+    const QString prefix = path + QStringLiteral(".poppler");
+    int code = 0;
+    run_tool("pdftoppm", {"-r", "72", "-png", "-singlefile", "-f", number, "-l", number, path, prefix}, &code);
+    return code == 0 ? QImage(prefix + QStringLiteral(".png")) : QImage();
+}
+
 QList<int> page_objects(const QString& path) {
     int code = 0;
     const QString listing = run_tool("mutool", {"show", path, "pages"}, &code);

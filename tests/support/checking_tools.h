@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,10 @@ namespace kakiro::testing {
 // Runs an independent tool (qpdf, mutool, poppler's) on a test's files; its
 // standard output and error, and its exit code (-1 when it crashed).
 QString run_tool(const QString& program, const QStringList& args, int* exit_code);
+
+// Page `page` (from 0) of a PDF as poppler (pdftoppm) renders it at 72 dpi,
+// one pixel a point; a null image when it cannot.
+QImage poppler_render(const QString& path, int page);
 
 // The object number of each page of a PDF, in page order, as mutool lists
 // them; empty when mutool cannot read the file.

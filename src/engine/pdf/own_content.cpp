@@ -23,6 +23,8 @@ struct DepthProbe {
     int depth;
     int lowest;
     int at_end;
+    int marks;  // marked-content sequences open since the start mark
+    int marks_at_end;
     bool started;
     bool ended;
 };
@@ -41,6 +43,25 @@ void probe_restore(fz_context*, pdf_processor* processor) {
     if (probe->started && !probe->ended) probe->lowest = std::min(probe->lowest, probe->depth);
 }
 
+// Marked content the content opens (BMC, BDC) and closes (EMC); an EMC
+// without its opening closes nothing.
+void probe_open_mark(DepthProbe* probe) {
+    if (probe->started && !probe->ended) ++probe->marks;
+}
+
+void probe_BMC(fz_context*, pdf_processor* processor, const char*) {
+    probe_open_mark(probe_of(processor));
+}
+
+void probe_BDC(fz_context*, pdf_processor* processor, const char*, pdf_obj*, pdf_obj*) {
+    probe_open_mark(probe_of(processor));
+}
+
+void probe_EMC(fz_context*, pdf_processor* processor) {
+    DepthProbe* probe = probe_of(processor);
+    if (probe->started && !probe->ended && probe->marks > 0) --probe->marks;
+}
+
 void probe_mark(fz_context*, pdf_processor* processor, const char* tag) {
     DepthProbe* probe = probe_of(processor);
     if (std::strcmp(tag, START_MARK) == 0 && !probe->started) {
@@ -49,12 +70,14 @@ void probe_mark(fz_context*, pdf_processor* processor, const char* tag) {
     } else if (std::strcmp(tag, END_MARK) == 0 && probe->started && !probe->ended) {
         probe->ended = true;
         probe->at_end = probe->depth;
+        probe->marks_at_end = probe->marks;
     }
 }
 
 struct Depth {
     int unmatched_restores = 0;  // Q's the content has beyond its q's
     int open_saves = 0;          // q's it leaves open at its end
+    int open_marks = 0;          // marked-content sequences it leaves open
 };
 
 // The depth of `content` run after `lent` q's of ours; absent when the
@@ -75,11 +98,14 @@ std::optional<Depth> probe_depth(const DocumentData& document, pdf_obj* resource
     counter->super.op_q = probe_save;
     counter->super.op_Q = probe_restore;
     counter->super.op_MP = probe_mark;
+    counter->super.op_BMC = probe_BMC;
+    counter->super.op_BDC = probe_BDC;
+    counter->super.op_EMC = probe_EMC;
     call(ctx, pdf_process_glyph, processor.get(), document.doc.get(), resources, buffer.get());
     call(ctx, pdf_close_processor, processor.get());
     if (!counter->ended) return std::nullopt;
     saturated = counter->lowest == 0;
-    return Depth{lent - counter->lowest, counter->at_end - counter->lowest};
+    return Depth{lent - counter->lowest, counter->at_end - counter->lowest, counter->marks_at_end};
 }
 
 // Lends q's enough for every Q the content may hold: a few first, and as
@@ -91,6 +117,15 @@ std::optional<Depth> depth_of(const DocumentData& document, pdf_obj* resources, 
     if (!depth || !saturated) return depth;
     const int most = static_cast<int>(std::min<qsizetype>(content.count('Q') + 1, 1 << 24));
     return most > FEW ? probe_depth(document, resources, content, most, saturated) : depth;
+}
+
+// The depth, or absent when the interpreter gives up on the content.
+std::optional<Depth> probed_depth(const DocumentData& document, pdf_obj* resources, const QByteArray& content) {
+    try {
+        return depth_of(document, resources, content);
+    } catch (const PdfError&) {
+        return std::nullopt;
+    }
 }
 
 QByteArray bytes_of(const BufferHandle& buffer) {
@@ -174,22 +209,19 @@ OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj*
     std::vector<Piece> pieces = pieces_of(document, resources, call(ctx, pdf_dict_get, page_obj, PDF_NAME(Contents)));
     QByteArray whole;
     for (const Piece& piece : pieces) whole += piece.bytes + '\n';
-    std::optional<Depth> depth;
-    try {
-        depth = depth_of(document, resources, whole);
-    } catch (const PdfError&) {
-        // Content the interpreter gives up on is written anew below.
-    }
+    std::optional<Depth> depth = probed_depth(document, resources, whole);
     if (!depth) {
+        // Written anew, the content ends with a complete operator.
         Piece whole_piece = rewritten_whole(document, resources, pieces);
+        depth = probed_depth(document, resources, whole_piece.bytes).value_or(Depth{});
         pieces.clear();
         pieces.push_back(std::move(whole_piece));
-        depth = Depth{};
     }
     OwnContent own;
     for (Piece& piece : pieces) own.streams.push_back(std::move(piece.stream));
     own.saves_before = 1 + depth->unmatched_restores;
     own.restores_after = 1 + depth->open_saves;
+    own.open_marks = depth->open_marks;
     return own;
 }
 

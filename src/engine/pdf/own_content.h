@@ -8,13 +8,16 @@
 
 namespace kakiro::pdf {
 
-// The page's content streams as they are to stand before ours, and how
-// many q's must open them and Q's close them so that nothing they leave
-// behind (an unmatched Q, a clip, a matrix) reaches what follows.
+// The page's content streams as they are to stand before ours, how many
+// q's must open them and Q's close them so that nothing they leave behind
+// (an unmatched Q, a clip, a matrix) reaches what follows, and how many
+// EMC's close the marked content they leave open (which would put what
+// follows in their optional content, hidden when it is off).
 struct OwnContent {
     std::vector<ObjHandle> streams;
     int saves_before = 1;
     int restores_after = 1;
+    int open_marks = 0;
 };
 
 // Entries of /Contents that are not streams are dropped. A stream that does

@@ -164,16 +164,17 @@ struct PageWriter::State {
         call(c, pdf_dict_put, page_obj, PDF_NAME(Resources), resources.get());
     }
 
-    // /Contents becomes [q's, the page's own content..., Q's + ours]: as
-    // many q's and Q's as the page's content needs to leave nothing open.
+    // /Contents becomes [q's, the page's own content..., EMC's + Q's + ours]:
+    // as many q's, EMC's and Q's as the page's content needs to leave
+    // nothing open.
     void write_contents() {
         fz_context* c = ctx();
         pdf_obj* page_obj = page->pdf()->obj;
         pdf_obj* resources = call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources));
         const OwnContent own = own_content(document(), page_obj, resources);
         const ObjHandle open = add_content_stream(document(), QByteArray("q\n").repeated(own.saves_before));
-        const ObjHandle ours =
-            add_content_stream(document(), '\n' + QByteArray("Q\n").repeated(own.restores_after) + content);
+        const ObjHandle ours = add_content_stream(document(), '\n' + QByteArray("EMC\n").repeated(own.open_marks) +
+                                                                  QByteArray("Q\n").repeated(own.restores_after) + content);
         ObjHandle contents(page->page.context(),
                            call(c, pdf_new_array, document().doc.get(), int(own.streams.size()) + 2));
         call(c, pdf_array_push, contents.get(), open.get());
