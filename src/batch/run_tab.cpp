@@ -180,6 +180,7 @@ void RunTab::pick_template() {
         return;
     }
     templates_ = {std::move(tpl)};
+    template_lines_ = {};
     info_label_->setText(batch::display_name(templates_.front()) + QStringLiteral("（全PDFに適用）"));
 }
 
@@ -194,6 +195,7 @@ void RunTab::pick_folder() {
     QString info = QStringLiteral("自動判定: %1 件のテンプレート").arg(loaded.templates.size());
     if (loaded.without_signature > 0)
         info += QStringLiteral("（特徴語なし%1件は判定対象外）").arg(loaded.without_signature);
+    template_lines_ = {loaded.unreadable, loaded.notes()};
     templates_ = std::move(loaded.templates);
     info_label_->setText(info);
 }
@@ -248,6 +250,8 @@ void RunTab::run() {
     }
     batch::RunOptions options;
     options.jobs = std::max(1, QThread::idealThreadCount());
+    options.template_warnings = template_lines_.warnings;
+    options.template_notes = template_lines_.notes;
     const QStringList existing = batch::existing_outputs(files_, suffix());
     if (!existing.isEmpty()) {
         const std::optional<bool> replace = dialogs().ask_yes_no_cancel(

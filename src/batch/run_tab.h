@@ -76,6 +76,12 @@ private:
     void show_result(const batch::BatchResult& result);
 
     std::vector<Json> templates_;
+    // What the run's summary says of the chosen folder's templates.
+    struct TemplateLines {
+        QStringList warnings;
+        QStringList notes;
+    };
+    TemplateLines template_lines_;
     QStringList files_;
     QLabel* info_label_;
     QMap<QString, QString> remembered_;  // label to the answer kept for the rest of the run

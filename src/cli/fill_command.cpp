@@ -12,27 +12,32 @@
 namespace kakiro::cli {
 namespace {
 
-std::vector<Json> load_templates(const FillOptions& options) {
+// The templates of the run: the one given, or those of the folder with
+// what the summary says of them.
+batch::FolderTemplates load_templates(const FillOptions& options) {
     if (!options.template_file.isEmpty()) {
         try {
-            return {read_template(options.template_file)};
+            return {{read_template(options.template_file)}, 0, {}};
         } catch (const JsonFileError& e) {
             throw UsageError(e.what());
         }
     }
     if (!QFileInfo(options.folder).isDir())
         throw UsageError(QStringLiteral("フォルダがありません: %1").arg(options.folder).toStdString());
-    std::vector<Json> templates = batch::load_template_folder(options.folder).templates;
-    if (templates.empty())
-        throw UsageError(QStringLiteral("テンプレートが見つかりません: %1").arg(options.folder).toStdString());
-    return templates;
+    batch::FolderTemplates loaded = batch::load_template_folder(options.folder);
+    if (loaded.templates.empty()) {
+        const QString none = QStringLiteral("テンプレートが見つかりません: %1").arg(options.folder);
+        throw UsageError((QStringList{none} + loaded.unreadable).join(QLatin1Char('\n')).toStdString());
+    }
+    return loaded;
 }
 
 // One line per PDF: the template it would be filled with, or its problem.
-int dry_run(const FillOptions& options, const std::vector<Json>& templates, QTextStream& out) {
-    int status = EXIT_ALL_FILLED;
+int dry_run(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out) {
+    int status = loaded.unreadable.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
+    for (const QString& line : loaded.unreadable) out << line << '\n';
     for (const QString& file : options.pdfs) {
-        const batch::Assignment assigned = batch::assign_template(file, templates);
+        const batch::Assignment assigned = batch::assign_template(file, loaded.templates);
         if (!assigned.choice) {
             out << assigned.problem << '\n';
             status = EXIT_PROBLEMS;
@@ -46,7 +51,7 @@ int dry_run(const FillOptions& options, const std::vector<Json>& templates, QTex
     return status;
 }
 
-int fill(const FillOptions& options, const std::vector<Json>& templates, QTextStream& out, QTextStream& err) {
+int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
     const qsizetype total = options.pdfs.size();
     qsizetype index = 0;
     const auto report = [&](const batch::FileOutcome& outcome) {
@@ -63,7 +68,12 @@ int fill(const FillOptions& options, const std::vector<Json>& templates, QTextSt
     };
     batch::RunOptions run;
     run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    const batch::BatchResult result = batch::run_batch(options.pdfs, templates, options.suffix, answer, report, run);
+    run.template_warnings = loaded.unreadable;
+    if (!options.folder.isEmpty()) run.template_notes = loaded.notes();
+    // An answer given empty is a deliberate blank; one not given is not.
+    run.answered = [&](const QString& label) { return options.answers.contains(label); };
+    const batch::BatchResult result =
+        batch::run_batch(options.pdfs, loaded.templates, options.suffix, answer, report, run);
     out << result.summary() << '\n';
     // An unattended run must notice a form that went out without a field.
     return result.problems.isEmpty() && result.warnings.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
@@ -76,14 +86,14 @@ int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& 
         out << usage_text();
         return EXIT_ALL_FILLED;
     }
-    std::vector<Json> templates;
+    batch::FolderTemplates loaded;
     try {
-        templates = load_templates(options);
+        loaded = load_templates(options);
     } catch (const UsageError& e) {
         err << "kakiro-fill: " << QString::fromUtf8(e.what()) << '\n';
         return EXIT_USAGE;
     }
-    return options.dry_run ? dry_run(options, templates, out) : fill(options, templates, out, err);
+    return options.dry_run ? dry_run(options, loaded, out) : fill(options, loaded, out, err);
 }
 
 }  // namespace kakiro::cli

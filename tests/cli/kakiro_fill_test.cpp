@@ -47,7 +47,7 @@ protected:
 };
 
 // A template nested beyond the bound is a template error, and in a folder
-// it is left out like any other file that is no template.
+// it is left out like any other file that is no template, with a warning.
 TEST_F(KakiroFillTest, TemplatesNestedTooDeepAreRefused) {
     const QString pdf = form("a.pdf");
     const QString deep = home.file("deep.kktpl.json");
@@ -60,16 +60,74 @@ TEST_F(KakiroFillTest, TemplatesNestedTooDeepAreRefused) {
     QDir().mkpath(folder);
     QFile::rename(deep, folder + "/deep.kktpl.json");
     write_template(folder + "/good.kktpl.json", filling_template());
-    const ProcessResult run = kakiro_fill({"--folder", folder, pdf});
-    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    const ProcessResult run = kakiro_fill({"--folder", folder, "--answer", "宛名=", "--answer", "件名=", pdf});
+    EXPECT_EQ(run.status, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("テンプレートを読めません: deep.kktpl.json（JSON の入れ子が深すぎます")))
+        << run.out.toStdString();
     EXPECT_TRUE(text_of(home.file("a_記入済.pdf")).contains("FILLED"));
+}
+
+// A folder whose other template does not read fills with the one left, as
+// a folder of one template does, and says so; the unreadable one is named.
+TEST_F(KakiroFillTest, AFolderNamesItsUnreadableTemplatesAndTheOneUsed) {
+    const QString pdf = form("a.pdf");
+    const QString folder = home.file("set");
+    QDir().mkpath(folder);
+    write_template(folder + "/good.kktpl.json", filling_template("注文書", R"(["Order"])"));
+    const QStringList answers{"--answer", "宛名=", "--answer", "件名="};
+    const ProcessResult alone = kakiro_fill(QStringList{"--folder", folder} + answers + QStringList{pdf});
+    EXPECT_EQ(alone.status, 0) << alone.out.toStdString();
+    EXPECT_EQ(alone.out, QStringLiteral("完了: 1 件\n判定なし: 1 件だけのテンプレートを使用\n"));
+
+    testing::write_bytes(folder + "/broken.kktpl.json", "{\"name\": ");
+    const ProcessResult run = kakiro_fill(QStringList{"--folder", folder} + answers + QStringList{pdf});
+    EXPECT_EQ(run.status, 1);
+    const QStringList lines = run.out.split('\n');
+    ASSERT_GE(lines.size(), 5) << run.out.toStdString();
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{QStringLiteral("完了: 1 件"), QStringLiteral("判定なし: 1 件だけのテンプレートを使用"),
+                                            QString(), QStringLiteral("【エラー / 警告】")}));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("テンプレートを読めません: broken.kktpl.json（JSON の書式が正しくありません")))
+        << lines[4].toStdString();
+    EXPECT_TRUE(text_of(home.file("a_記入済.pdf")).contains("FILLED"));
+
+    const ProcessResult dry = kakiro_fill({"--folder", folder, "--dry-run", pdf});
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_TRUE(dry.out.startsWith(QStringLiteral("テンプレートを読めません: broken.kktpl.json"))) << dry.out.toStdString();
+}
+
+// A run-time input without --answer is filled blank with a warning; one
+// answered empty is a deliberate blank.
+TEST_F(KakiroFillTest, AnUnansweredInputIsAWarningAndAnEmptyAnswerIsNot) {
+    const QString pdf = form("a.pdf");
+    const QString tpl = template_file("t.kktpl.json", filling_template());
+    const struct {
+        const char* what;
+        QStringList answers;
+        int status;
+        QStringList warnings;
+    } cases[] = {
+        {"none", {}, 1,
+         {QStringLiteral("a.pdf: 実行時入力「宛名」の答えがないため空欄です"),
+          QStringLiteral("a.pdf: 実行時入力「件名」の答えがないため空欄です")}},
+        {"one", {"--answer", "宛名=山田 様"}, 1, {QStringLiteral("a.pdf: 実行時入力「件名」の答えがないため空欄です")}},
+        {"one empty", {"--answer", "宛名=山田 様", "--answer", "件名="}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult run = kakiro_fill(QStringList{"--template", tpl} + c.answers + QStringList{pdf});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.out.toStdString();
+        const QString expected = c.warnings.isEmpty() ? QStringLiteral("完了: 1 件\n")
+                                                      : QStringLiteral("完了: 1 件\n\n【エラー / 警告】\n") +
+                                                            c.warnings.join('\n') + '\n';
+        EXPECT_EQ(run.out, expected) << c.what;
+    }
 }
 
 TEST_F(KakiroFillTest, FillsBesideTheInputsAndSumsUp) {
     const QString a = form("見積 書.pdf");
     const QString b = form("B.PDF");
     const QString tpl = template_file("t.kktpl.json", filling_template());
-    const ProcessResult run = kakiro_fill({"--template", tpl, "--answer", "宛名=山田 様", "--suffix", "_done", a, b});
+    const ProcessResult run =
+        kakiro_fill({"--template", tpl, "--answer", "宛名=山田 様", "--answer", "件名=", "--suffix", "_done", a, b});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "完了: 2 件\n");
     EXPECT_EQ(run.err.count('\n'), 2) << run.err.toStdString();

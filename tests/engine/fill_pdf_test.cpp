@@ -441,6 +441,11 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
         {"partly off the left edge", R"({"value": "見本", "x": -5, "y": 100})", ""},
         {"on a page the PDF lacks", R"({"value": "見本", "page": 2, "x": 100, "y": 100})",
          "3 ページ目がありません（固定文字「見本」）"},
+        {"on page -1", R"({"value": "見本", "page": -1, "x": 100, "y": 100})", "0 ページ目がありません（固定文字「見本」）"},
+        {"on page 0.5", R"({"value": "見本", "page": 0.5, "x": 100, "y": 100})",
+         "1.5 ページ目がありません（固定文字「見本」）"},
+        {"on page 1e20", R"({"value": "見本", "page": 1e20, "x": 100, "y": 100})",
+         "1e+20 ページ目がありません（固定文字「見本」）"},
         {"far right", R"({"value": "見本", "x": 5000, "y": 100})", "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「見本」）"},
         {"dragged off the left", R"({"value": "見本", "x": -72.7, "y": 100})",
          "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「見本」）"},
@@ -448,9 +453,14 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
          "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「見本」）"},
         {"size 0", R"({"value": "見本", "fontsize": 0, "x": 100, "y": 100})",
          "記入欄の大きさがページに合わないため書き込めません（固定文字「見本」）"},
+        {"size 0.01", R"({"value": "見本", "fontsize": 0.01, "x": 100, "y": 100})",
+         "記入欄の大きさがページに合わないため書き込めません（固定文字「見本」）"},
+        {"size 1", R"({"value": "見本", "fontsize": 1, "x": 100, "y": 100})", ""},
         {"size 1e9", R"({"value": "見本", "fontsize": 1e9, "x": 100, "y": 100})",
          "記入欄の大きさがページに合わないため書き込めません（固定文字「見本」）"},
         {"seal box without height", R"({"type": "image", "stamp_id": "0badf00d", "name": "壊れ印", "w": 40, "h": 0, "x": 100, "y": 100})",
+         "記入欄の大きさがページに合わないため書き込めません（画像（押印）「壊れ印」）"},
+        {"seal half a point high", R"({"type": "image", "stamp_id": "0badf00d", "name": "壊れ印", "w": 40, "h": 0.5, "x": 100, "y": 100})",
          "記入欄の大きさがページに合わないため書き込めません（画像（押印）「壊れ印」）"},
         {"seal missing", R"({"type": "image", "stamp_id": "nope", "name": "社印", "x": 100, "y": 100})",
          "印鑑が見つかりません: 社印"},
@@ -468,6 +478,22 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
             << c.what << ": " << warnings.join('\n').toStdString();
         EXPECT_TRUE(pdf::Document::open(output).page(0).text().contains("kept")) << c.what;
     }
+}
+
+// The same input and template give the same bytes, the input's /ID kept.
+TEST_F(FillPdfTest, AFillIsReproducibleByteForByte) {
+    testing::FixturePage page;
+    page.texts = {{72, 700, 12, "Form"}};
+    QByteArray form = testing::make_pdf({page});
+    const QByteArray id = "/ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>]";
+    form.replace("/Root 1 0 R", "/Root 1 0 R " + id);
+    testing::write_bytes(home.file("in.pdf"), form);
+    const Json tpl = template_of(Json::array({text_field(0, 72, 100, "記入 No.1")}));
+    fill_pdf(home.file("in.pdf"), out("first.pdf"), tpl, answers);
+    fill_pdf(home.file("in.pdf"), out("second.pdf"), tpl, answers);
+    const QByteArray first = testing::read_bytes(out("first.pdf"));
+    EXPECT_EQ(first, testing::read_bytes(out("second.pdf")));
+    EXPECT_TRUE(first.contains("<0123456789abcdef0123456789abcdef>") || first.contains("<0123456789ABCDEF0123456789ABCDEF>"));
 }
 
 TEST_F(FillPdfTest, OutputPassesIndependentChecks) {
@@ -570,18 +596,28 @@ TEST_F(FillPdfTest, FormContentCannotHideOurFields) {
 TEST_F(FillPdfTest, FormContentCannotHideOurFieldsInAnyViewer) {
     const Json seal = seal_field(home);
     const QByteArray square = "0 0 1 rg 300 300 50 50 re f";
+    const QByteArray damaged_image = " q 20 0 0 20 200 200 cm BI /W 2 /H 2 /CS /G /BPC 8 /F /AHx ID 00ZZ1122> EI Q";
     const struct {
         const char* what;
         QByteArray content;
+        const char* warning;
     } cases[] = {
-        {"an unclosed BDC of a group that is off", square + " /OC /P1 BDC 0 1 0 rg 400 400 50 50 re f"},
-        {"an unclosed BMC inside a BDC", square + " /OC /P1 BDC /Tag BMC"},
+        {"an unclosed BDC of a group that is off", square + " /OC /P1 BDC 0 1 0 rg 400 400 50 50 re f", ""},
+        {"an unclosed BMC inside a BDC", square + " /OC /P1 BDC /Tag BMC", ""},
+        {"an operator with too few operands", square + " 1 0 0 RG 100 l S", ""},
+        {"a colour with too few operands", square + " 0 1 rg", ""},
+        {"an unclosed array", square + " [3 0 d", ""},
+        {"an unclosed dictionary", square + " /Tag << /MCID 0 BDC", ""},
+        {"a damaged inline image, then an unclosed string", square + damaged_image + " BT /F1 12 Tf (never closed",
+         "1 ページ目の壊れたインライン画像を除きました"},
     };
     for (const auto& c : cases) {
         const QString in = home.file(QStringLiteral("in %1.pdf").arg(c.what));
         const QString output = home.file(QStringLiteral("out %1.pdf").arg(c.what));
         testing::write_bytes(in, page_with_contents("4 0 R", {testing::stream_object(c.content)}));
-        ASSERT_EQ(fill_pdf(in, output, template_of(Json::array({seal})), answers), 1) << c.what;
+        QStringList warnings;
+        ASSERT_EQ(fill_pdf(in, output, template_of(Json::array({seal})), answers, &warnings), 1) << c.what;
+        EXPECT_EQ(warnings, *c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList()) << c.what;
 
         QImage mupdf;
         ASSERT_TRUE(mupdf.loadFromData(pdf::Document::open(output).page(0).render_png(1, false), "PNG")) << c.what;

@@ -81,6 +81,28 @@ private slots:
         QCOMPARE(tab.status->text(), QStringLiteral("0 件"));
     }
 
+    // A folder's template that does not read is named in the run's summary,
+    // and the one template left is said to be used without detection.
+    void a_folder_names_its_unreadable_template_in_the_summary() {
+        const QString folder = home_->file("set");
+        QDir().mkpath(folder);
+        write_template(folder + "/a.kktpl.json",
+                       Json{{"name", "a"}, {"fields", Json::parse(R"([{"value": "X", "x": 72, "y": 72}])")}});
+        testing::write_bytes(folder + "/c.kktpl.json", "{broken");
+        testing::ScopedDialogs fake;
+        fake->answer(folder);
+        RunTab tab(nullptr, write_forms({"f.pdf"}));
+        click(tab.btn_pick_folder);
+        QVERIFY(run_to_end(tab));
+        const testing::DialogCall& result = fake->calls().last();
+        QCOMPARE(result.kind, QStringLiteral("warning"));
+        QVERIFY2(result.text.startsWith(QStringLiteral("完了: 1 件\n判定なし: 1 件だけのテンプレートを使用\n")),
+                 qPrintable(result.text));
+        QVERIFY2(result.text.contains(QStringLiteral("テンプレートを読めません: c.kktpl.json（JSON の書式が正しくありません")),
+                 qPrintable(result.text));
+        QVERIFY(QFileInfo::exists(home_->file("f_記入済.pdf")));
+    }
+
     void picking_templates_sets_the_info_text() {
         RunTab tab(nullptr, {});
         QCOMPARE(tab.tpl_info(), QStringLiteral("（未読込）"));

@@ -47,6 +47,7 @@ struct RunContext {
 FileOutcome fill_one(const QString& file, int index, const Choice& choice, const QString& output, RunContext& run) {
     const QString base = QFileInfo(file).fileName();
     PromptCache answers;
+    QStringList unanswered;
     const auto ask_prompts = [&] {
         if (!run.order.wait_turn(index)) throw RunStopped{};
         for (const QString& label : gather_prompts(*choice.tpl)) {
@@ -56,6 +57,8 @@ FileOutcome fill_one(const QString& file, int index, const Choice& choice, const
                 throw RunStopped{};
             }
             answers.insert(label, *answer);
+            if (run.options.answered && !run.options.answered(label))
+                unanswered << file_line(file, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
         }
         run.order.pass(index);
     };
@@ -65,6 +68,7 @@ FileOutcome fill_one(const QString& file, int index, const Choice& choice, const
     if (written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,
     // must not pass unnoticed.
+    outcome.warnings << unanswered;
     for (const QString& note : notes) outcome.warnings << file_line(file, note);
     return outcome;
 }
@@ -127,6 +131,7 @@ Assignment assign_template(const QString& file, const std::vector<Json>& templat
 QString BatchResult::summary() const {
     QString text = stopped() ? QStringLiteral("中止: %1 件を記入、未処理 %2 件").arg(done).arg(not_done.size())
                              : QStringLiteral("完了: %1 件").arg(done);
+    for (const QString& note : notes) text += QLatin1Char('\n') + note;
     QStringList lines = problems + warnings;
     for (const QString& file : not_done) lines << file_line(file, QStringLiteral("未処理"));
     if (!lines.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + lines.join(QLatin1Char('\n'));
@@ -182,7 +187,10 @@ BatchResult run_batch(const QStringList& files, const std::vector<Json>& templat
     for (qsizetype i = 1; i < workers; ++i) others.emplace_back([&run] { fill_files(run); });
     fill_files(run);  // this thread is the first worker
     for (std::thread& worker : others) worker.join();
-    return order.result();
+    BatchResult result = order.result();
+    result.notes = options.template_notes;
+    result.warnings = options.template_warnings + result.warnings;
+    return result;
 }
 
 }  // namespace kakiro::batch

@@ -63,6 +63,15 @@ struct RunOptions {
     // the list's order, each before its file's fields; outputs, the
     // summary's order and what is told are those of a run of one.
     int jobs = 1;
+    // What the summary says of the templates before the files: warnings
+    // (a template of the folder that does not read), which count as the
+    // files' do, and notes (the one template used without detection).
+    QStringList template_warnings;
+    QStringList template_notes;
+    // Whether a run-time question has an answer at all (kakiro-fill's
+    // --answer); a label without one is filled blank, and its file gets
+    // the warning "実行時入力「{label}」の答えがないため空欄です".
+    std::function<bool(const QString&)> answered;
 };
 
 // What became of one file.
@@ -76,13 +85,15 @@ struct FileOutcome {
 
 struct BatchResult {
     int done = 0;
+    QStringList notes;  // said of the run as a whole; they fail nothing
     QStringList problems;
     QStringList warnings;
     QStringList not_done;  // the files a stop left, in order; none when the run went through
 
     bool stopped() const { return !not_done.isEmpty(); }
     // "完了: {done} 件" (a stopped run: "中止: {done} 件を記入、未処理 {k} 件"),
-    // then the problem, warning and "未処理" lines under their heading.
+    // the notes, then the problem, warning and "未処理" lines under their
+    // heading.
     QString summary() const;
 
     // The summary as the window shows it: every line in Japanese only, the

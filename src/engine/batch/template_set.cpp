@@ -1,6 +1,7 @@
 #include "engine/batch/template_set.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -29,7 +30,20 @@ void sort_paths(QStringList& paths) {
     std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
 }
 
+// A reading error's text without the path it names: the warning names the
+// file first.
+QString reason_without_path(const JsonFileError& error, const QString& path) {
+    QString reason = QString::fromUtf8(error.what());
+    reason.remove(QStringLiteral(": ") + path);
+    return reason.replace(QLatin1Char('\n'), QStringLiteral("、"));
+}
+
 }  // namespace
+
+QStringList FolderTemplates::notes() const {
+    if (templates.size() != 1) return {};
+    return {QStringLiteral("判定なし: 1 件だけのテンプレートを使用")};
+}
 
 FolderTemplates load_template_folder(const QString& folder) {
     const QDir dir(folder);
@@ -41,7 +55,9 @@ FolderTemplates load_template_folder(const QString& folder) {
     for (const QString& path : paths) {
         try {
             loaded.templates.push_back(read_template(path));
-        } catch (const JsonFileError&) {
+        } catch (const JsonFileError& e) {
+            loaded.unreadable << QStringLiteral("テンプレートを読めません: %1（%2）")
+                                     .arg(QFileInfo(path).fileName(), reason_without_path(e, path));
             continue;
         }
         if (!has_signature(loaded.templates.back())) ++loaded.without_signature;

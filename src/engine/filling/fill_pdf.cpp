@@ -37,8 +37,15 @@ public:
         if (it == writers_.end()) it = writers_.emplace(index, pdf::PageWriter(page(index))).first;
         return it->second;
     }
-    void finish() {
-        for (auto& [index, writer] : writers_) writer.finish();
+    // Writes the fields into their pages; a warning for each page whose
+    // damaged inline images had to be left out.
+    QStringList finish() {
+        QStringList notes;
+        for (auto& [index, writer] : writers_) {
+            if (writer.finish() > 0)
+                notes << QStringLiteral("%1 ページ目の壊れたインライン画像を除きました").arg(index + 1);
+        }
+        return notes;
     }
 
 private:
@@ -67,9 +74,17 @@ bool finite(const QRectF& box) {
 
 // A size that can show on a page whose longer side is `longest`: a text
 // taller than the page, or a seal box larger than it, shows no readable
-// part of itself.
+// part of itself, and under a point (a dot at print resolution) nothing
+// of it can be seen.
 bool fits(double length, double longest) {
-    return std::isfinite(length) && length > 0 && length <= longest;
+    constexpr double SMALLEST = 1;
+    return std::isfinite(length) && length >= SMALLEST && length <= longest;
+}
+
+// The page a field names, counted from 1 as the messages count, as the
+// template gives it (also when it is no page at all: -1, 0.5, 1e20).
+QString page_as_given(const Json& field) {
+    return QString::number(number_member(field, "page", 0) + 1, 'g', 16);
 }
 
 class Filling {
@@ -83,7 +98,7 @@ public:
     bool write(const Json& field, QStringList& warnings) {
         const int index = field_page(field);
         if (index < 0 || index >= doc_.page_count()) {
-            warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(index + 1).arg(field_title(field)));
+            warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(page_as_given(field), field_title(field)));
             return false;
         }
         if (unreadable_.contains(index)) {
@@ -95,7 +110,7 @@ public:
                                                              : write_text(field, index, anchor, warnings);
     }
 
-    void finish() { pages_.finish(); }
+    QStringList finish() { return pages_.finish(); }
 
 private:
     static void warn(QStringList& warnings, const QString& line) {
@@ -184,9 +199,10 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
         if (filling.write(field, notes)) ++written;
     }
     for (const int index : unreadable) notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(index + 1);
+    const bool writes = written > 0 || options.write_when_empty;
+    if (writes) notes << filling.finish();
     if (warnings) *warnings << notes;
-    if (written == 0 && !options.write_when_empty) return 0;
-    filling.finish();
+    if (!writes) return 0;
     doc.save(out_path);
     return written;
 }

@@ -81,6 +81,8 @@ BufferHandle write_bytes(const PdfDocumentHandle& doc, int garbage) {
     // cannot keep the original's while renumbering, and re-encrypting needs
     // the owner password, which we do not have.
     options.do_encrypt = PDF_ENCRYPT_NONE;
+    // The input's /ID stays, so the same input and template give the same bytes.
+    options.dont_regenerate_id = 1;
     BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
     OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));
     call(ctx, pdf_write_document, doc.get(), out.get(), static_cast<const pdf_write_options*>(&options));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/pdf/content_stream.h"
+#include "engine/pdf/strict_syntax.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -134,26 +135,75 @@ QByteArray bytes_of(const BufferHandle& buffer) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
+// An inline image whose data, decoded, is shorter than its size declares
+// (a damaged hex digit, say) would be written as "ID EI" with too few
+// bytes, and a reader would take our operators after it for its data: the
+// writer leaves such an image out and counts it.
+struct ImageGuard {
+    void (*write)(fz_context*, pdf_processor*, fz_image*, const char*);
+    int dropped;
+};
+thread_local ImageGuard* image_guard = nullptr;
+
+// 1 when the image's data decodes to all the bytes its size declares.
+int holds_declared_data(fz_context* ctx, fz_image* image) {
+    fz_compressed_buffer* data = fz_compressed_image_buffer(ctx, image);
+    if (!data || !data->buffer) return 0;
+    const size_t row = (static_cast<size_t>(image->w) * image->n * image->bpc + 7) / 8;
+    const size_t declared = row * static_cast<size_t>(image->h);
+    size_t decoded = 0;
+    fz_stream* in = nullptr;
+    fz_var(in);
+    fz_var(decoded);
+    fz_try(ctx) {
+        in = fz_open_compressed_buffer(ctx, data);
+        unsigned char chunk[4096];
+        size_t n = 0;
+        while (decoded < declared && (n = fz_read(ctx, in, chunk, sizeof chunk)) > 0) decoded += n;
+    }
+    fz_always(ctx) { fz_drop_stream(ctx, in); }
+    fz_catch(ctx) { return 0; }
+    return decoded >= declared;
+}
+
+void guarded_BI(fz_context* ctx, pdf_processor* writer, fz_image* image, const char* colorspace) {
+    if (!holds_declared_data(ctx, image)) {
+        ++image_guard->dropped;
+        return;
+    }
+    image_guard->write(ctx, writer, image, colorspace);
+}
+
+struct Rewrite {
+    QByteArray bytes;
+    int dropped_images = 0;
+};
+
 // The complete operators MuPDF reads from `contents` (a stream or an array
 // of them), written anew; what follows a decoding error is lost, as it is
-// when MuPDF shows the page.
-QByteArray rewritten(const DocumentData& document, pdf_obj* resources, pdf_obj* contents) {
+// when MuPDF shows the page, and so are inline images without their data.
+Rewrite rewritten(const DocumentData& document, pdf_obj* resources, pdf_obj* contents) {
     fz_context* ctx = document.ctx();
     BufferHandle out(document.doc.context(), call(ctx, fz_new_buffer, size_t(1024)));
     ProcessorHandle writer(document.doc.context(), call(ctx, pdf_new_buffer_processor, out.get(), 0));
+    ImageGuard guard{writer.get()->op_BI, 0};
+    writer.get()->op_BI = guarded_BI;
+    image_guard = &guard;
     try {
         call(ctx, pdf_process_contents, writer.get(), document.doc.get(), resources, contents,
              static_cast<fz_cookie*>(nullptr));
     } catch (const PdfError&) {
         // What was read before the error stays.
     }
+    image_guard = nullptr;
     call(ctx, pdf_close_processor, writer.get());
-    return bytes_of(out);
+    return {bytes_of(out), guard.dropped};
 }
 
 struct Piece {
     ObjHandle stream;
     QByteArray bytes;
+    int dropped_images = 0;  // left out of it when it was written anew
 };
 
 // The stream's bytes as they decode; absent when decoding fails part way.
@@ -175,8 +225,8 @@ Piece piece_of(const DocumentData& document, pdf_obj* resources, pdf_obj* stream
         return {ObjHandle(document.doc.context(), pdf_keep_obj(document.ctx(), stream)), std::move(*bytes)};
     // MuPDF stops reading the page's content at the error, so ours after it
     // would never show.
-    QByteArray bytes = rewritten(document, resources, stream);
-    return {add_content_stream(document, bytes), bytes};
+    Rewrite rewrite = rewritten(document, resources, stream);
+    return {add_content_stream(document, rewrite.bytes), std::move(rewrite.bytes), rewrite.dropped_images};
 }
 
 std::vector<Piece> pieces_of(const DocumentData& document, pdf_obj* resources, pdf_obj* contents) {
@@ -193,13 +243,27 @@ std::vector<Piece> pieces_of(const DocumentData& document, pdf_obj* resources, p
 }
 
 // The pieces as one content, written anew: it ends where its last complete
-// operator does, and MuPDF's interpreter balances its q/Q.
+// operator does, its syntax is what every reader takes, and MuPDF's
+// interpreter balances its q/Q.
 Piece rewritten_whole(const DocumentData& document, pdf_obj* resources, const std::vector<Piece>& pieces) {
     fz_context* ctx = document.ctx();
     ObjHandle array(document.doc.context(), call(ctx, pdf_new_array, document.doc.get(), int(pieces.size())));
-    for (const Piece& piece : pieces) call(ctx, pdf_array_push, array.get(), piece.stream.get());
-    QByteArray bytes = rewritten(document, resources, array.get());
-    return {add_content_stream(document, bytes), bytes};
+    int dropped = 0;
+    for (const Piece& piece : pieces) {
+        call(ctx, pdf_array_push, array.get(), piece.stream.get());
+        dropped += piece.dropped_images;
+    }
+    Rewrite rewrite = rewritten(document, resources, array.get());
+    return {add_content_stream(document, rewrite.bytes), std::move(rewrite.bytes), dropped + rewrite.dropped_images};
+}
+
+// False also when MuPDF cannot read the bytes: they are written anew then.
+bool strict_readers_take(const DocumentData& document, const QByteArray& content) {
+    try {
+        return strict_readers_follow(document, content);
+    } catch (const PdfError&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -210,7 +274,7 @@ OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj*
     QByteArray whole;
     for (const Piece& piece : pieces) whole += piece.bytes + '\n';
     std::optional<Depth> depth = probed_depth(document, resources, whole);
-    if (!depth) {
+    if (!depth || !strict_readers_take(document, whole)) {
         // Written anew, the content ends with a complete operator.
         Piece whole_piece = rewritten_whole(document, resources, pieces);
         depth = probed_depth(document, resources, whole_piece.bytes).value_or(Depth{});
@@ -218,7 +282,10 @@ OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj*
         pieces.push_back(std::move(whole_piece));
     }
     OwnContent own;
-    for (Piece& piece : pieces) own.streams.push_back(std::move(piece.stream));
+    for (Piece& piece : pieces) {
+        own.streams.push_back(std::move(piece.stream));
+        own.dropped_images += piece.dropped_images;
+    }
     own.saves_before = 1 + depth->unmatched_restores;
     own.restores_after = 1 + depth->open_saves;
     own.open_marks = depth->open_marks;

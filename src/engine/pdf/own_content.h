@@ -18,12 +18,14 @@ struct OwnContent {
     int saves_before = 1;
     int restores_after = 1;
     int open_marks = 0;
+    int dropped_images = 0;  // inline images left out, their data damaged
 };
 
 // Entries of /Contents that are not streams are dropped. A stream that does
 // not decode is replaced by the complete operators that do, as is the whole
 // content when it ends inside an operand (an open string or array) that
-// would swallow ours. How deep the content's q/Q goes is found by MuPDF's
+// would swallow ours, or holds syntax after which strict readers drop the
+// rest of the page. Content that needs none of this is kept as it is. How deep the content's q/Q goes is found by MuPDF's
 // own content interpreter.
 OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources);
 

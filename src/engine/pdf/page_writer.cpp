@@ -104,6 +104,7 @@ struct PageWriter::State {
     QByteArray japanese_name;
     std::vector<NamedObject> images;  // each of the document's images once
     QByteArray content;
+    int dropped_images = 0;
 
     DocumentData& document() const { return *page->document; }
     fz_context* ctx() const { return page->ctx(); }
@@ -172,6 +173,7 @@ struct PageWriter::State {
         pdf_obj* page_obj = page->pdf()->obj;
         pdf_obj* resources = call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources));
         const OwnContent own = own_content(document(), page_obj, resources);
+        dropped_images = own.dropped_images;
         const ObjHandle open = add_content_stream(document(), QByteArray("q\n").repeated(own.saves_before));
         const ObjHandle ours = add_content_stream(document(), '\n' + QByteArray("EMC\n").repeated(own.open_marks) +
                                                                   QByteArray("Q\n").repeated(own.restores_after) + content);
@@ -230,12 +232,13 @@ void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_b
     s.content += "q " + cm + " cm /" + s.image_name(image.xobject.get()) + " Do Q\n";
 }
 
-void PageWriter::finish() {
-    if (state_->content.isEmpty()) return;
+int PageWriter::finish() {
+    if (state_->content.isEmpty()) return 0;
     state_->write_resources();
     state_->write_contents();
     if (!state_->japanese_name.isEmpty()) update_japanese_to_unicode(state_->document());
     state_->content.clear();
+    return state_->dropped_images;
 }
 
 }  // namespace kakiro::pdf

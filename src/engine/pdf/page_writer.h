@@ -38,8 +38,10 @@ public:
     void add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes);
 
     // Writes the collected content into the page. Nothing is changed on the
-    // page before this call.
-    void finish();
+    // page before this call. Returns how many of the page's inline images
+    // were left out because their data was damaged (the page's content is
+    // then written anew, and such an image would swallow what follows it).
+    int finish();
 
 private:
     struct State;

@@ -52,25 +52,42 @@ void save_stamps(const Json& stamps) {
     write_store(stamps_path(), stamps);
 }
 
-QMap<QString, QByteArray> stamps_map(QString* problem) {
+namespace {
+
+// The store's seals by id, as their stored base64 text (of an id given
+// twice, the later entry): decoding waits until a seal is used.
+QMap<QString, QByteArray> encoded_stamps(QString* problem) {
     QMap<QString, QByteArray> seals;
     for (const Json& entry : read_store(stamps_path(), problem).value_or(Json::array())) {
         if (!entry.is_object()) continue;
         const auto id = entry.find("id");
         const auto data = entry.find("data");
         if (id == entry.end() || data == entry.end() || !id->is_string() || !data->is_string()) continue;
-        const std::optional<QByteArray> bytes =
-            decode_base64_lenient(QByteArray::fromStdString(data->get<std::string>()));
-        if (bytes) seals.insert(to_qstring(id->get<std::string>()), *bytes);
+        seals.insert(to_qstring(id->get<std::string>()), QByteArray::fromStdString(data->get<std::string>()));
+    }
+    return seals;
+}
+
+}  // namespace
+
+QMap<QString, QByteArray> stamps_map(QString* problem) {
+    QMap<QString, QByteArray> seals;
+    const QMap<QString, QByteArray> encoded = encoded_stamps(problem);
+    for (auto it = encoded.begin(); it != encoded.end(); ++it) {
+        if (const std::optional<QByteArray> bytes = decode_base64_lenient(it.value())) seals.insert(it.key(), *bytes);
     }
     return seals;
 }
 
 QByteArray SealImages::image(const QString& id) {
     const std::lock_guard lock(mutex_);
-    if (!loaded_) images_ = stamps_map(&problem_);
+    if (!loaded_) encoded_ = encoded_stamps(&problem_);
     loaded_ = true;
-    return images_.value(id);
+    const auto decoded = images_.constFind(id);
+    if (decoded != images_.constEnd()) return *decoded;
+    const QByteArray bytes = decode_base64_lenient(encoded_.value(id)).value_or(QByteArray());
+    images_.insert(id, bytes);
+    return bytes;
 }
 
 std::optional<QString> SealImages::unread_store() {

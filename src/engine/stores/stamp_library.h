@@ -39,7 +39,8 @@ private:
     std::mutex mutex_;
     bool loaded_ = false;
     bool told_ = false;
-    QMap<QString, QByteArray> images_;
+    QMap<QString, QByteArray> encoded_;  // base64, as stored
+    QMap<QString, QByteArray> images_;   // decoded on first use
     QString problem_;
 };
 
