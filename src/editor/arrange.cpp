@@ -10,10 +10,6 @@
 namespace kakiro {
 namespace {
 
-bool is_image(const Json& field) {
-    return field_type(field) == QLatin1String("image");
-}
-
 Json& at(Json& fields, int index) {
     return fields.at(static_cast<size_t>(index));
 }
@@ -35,13 +31,13 @@ struct Span {
 
 QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown) {
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
-    if (is_image(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
+    if (is_seal_field(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
     const double size = field_fontsize(field);
     return QRectF(anchor.x(), anchor.y() - size, text_width(preview, size), size);
 }
 
 void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {
-    const QPointF anchor = is_image(field) ? top_left : top_left + QPointF(0, field_fontsize(field));
+    const QPointF anchor = is_seal_field(field) ? top_left : top_left + QPointF(0, field_fontsize(field));
     const QPointF page_point = to_shown.inverted().map(anchor);
     field["x"] = round_tenth(page_point.x());
     field["y"] = round_tenth(page_point.y());

@@ -22,13 +22,9 @@ constexpr double MIN_PICK_PIXELS = 4;
 constexpr double SELECT_DRAG_PIXELS = 4;
 constexpr double SNAP_PIXELS = 4;  // how near a line a moved field snaps to it  // a press on paper that moves this far selects instead of adding
 
-bool is_image(const Json& field) {
-    return field_type(field) == QLatin1String("image");
-}
-
 // A text's baseline on the shown page; a seal has none.
 std::optional<double> shown_baseline(const Json& field, const QTransform& to_shown) {
-    if (is_image(field)) return std::nullopt;
+    if (is_seal_field(field)) return std::nullopt;
     return to_shown.map(field_position(field).value_or(QPointF())).y();
 }
 
@@ -141,7 +137,7 @@ PointerEffect EditorInteraction::follow_band(QPointF at) {
 PointerEffect EditorInteraction::follow(QPointF at) {
     Json& field = dragged_field();
     if (state_ == InteractionState::Resizing) {
-        const bool changed = is_image(field) ? resize_image(field, at) : resize_text(field, at);
+        const bool changed = is_seal_field(field) ? resize_image(field, at) : resize_text(field, at);
         return changed ? PointerEffect::FieldResized : PointerEffect::None;
     }
     const Json before = field;

@@ -25,7 +25,7 @@ QPointF field_anchor(const Json& field, const PageView& view) {
 QRectF field_box(const Json& field, const QString& preview, const PageView& view) {
     const QPointF at = field_anchor(field, view);
     const double z = view.zoom();
-    if (field_type(field) == QLatin1String("image"))
+    if (is_seal_field(field))
         return QRectF(at, QSizeF(field_w(field) * z, field_h(field) * z)).normalized();
     const double fs = field_fontsize(field) * z;
     const double tw = std::max(text_width(preview, field_fontsize(field)) * z, fs);

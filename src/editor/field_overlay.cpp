@@ -153,7 +153,7 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view);
         const bool selected = model.selection.count(index) > 0;
-        if (field_type(*field) == QLatin1String("image"))
+        if (is_seal_field(*field))
             draw_image_field(draw, *field, box, selected, view, seals, seal_limit);
         else
             draw_text_field(draw, *field, preview, box, selected, view);

@@ -58,7 +58,7 @@ QString FieldPreviews::pickup(const Json& field) {
 }
 
 QString list_row(const Json& field, const QString& preview) {
-    const QString size = field_type(field) == QLatin1String("image")
+    const QString size = is_seal_field(field)
                              ? whole_part(field_w(field)) + QStringLiteral("×") + whole_part(field_h(field))
                              : QString::number(field_fontsize(field)) + QStringLiteral("pt");
     return QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);

@@ -28,7 +28,6 @@ namespace kakiro {
 namespace {
 
 using namespace page_fixtures;
-constexpr Qt::KeyboardModifiers NONE = Qt::NoModifier;
 
 struct State {
     std::vector<PageEntry> pages;

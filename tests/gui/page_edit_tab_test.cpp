@@ -16,9 +16,9 @@
 namespace kakiro {
 namespace {
 
-constexpr Qt::KeyboardModifiers NONE = Qt::NoModifier;
 using page_fixtures::cell_centre;
 using page_fixtures::click;
+using page_fixtures::NONE;
 using page_fixtures::page_labels;
 using page_fixtures::send_mouse;
 using page_fixtures::wait_for_thumbnails;

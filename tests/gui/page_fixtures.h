@@ -16,6 +16,8 @@
 
 namespace kakiro::page_fixtures {
 
+constexpr Qt::KeyboardModifiers NONE = Qt::NoModifier;
+
 inline QPoint cell_centre(int i, int cols) {
     return {(i % cols) * CELL_W + CELL_W / 2, (i / cols) * CELL_H + CELL_H / 2};
 }

@@ -106,7 +106,7 @@ public:
             return false;
         }
         const QPointF anchor = required_position(field);
-        return field_type(field) == QLatin1String("image") ? write_seal(field, index, anchor, warnings)
+        return is_seal_field(field) ? write_seal(field, index, anchor, warnings)
                                                              : write_text(field, index, anchor, warnings);
     }
 

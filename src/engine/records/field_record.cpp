@@ -56,6 +56,10 @@ double field_fontsize(const Json& field) {
     return number_member(field, "fontsize", DEFAULT_FONTSIZE);
 }
 
+bool is_seal_field(const Json& field) {
+    return field_type(field) == QLatin1String("image");
+}
+
 int field_page(const Json& field) {
     const double page = number_member(field, "page", 0);
     const bool whole = std::isfinite(page) && page == std::floor(page);

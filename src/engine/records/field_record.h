@@ -15,6 +15,7 @@ namespace kakiro {
 // format when the member is missing or not of its JSON type.
 
 QString field_type(const Json& field);        // "fixed"
+bool is_seal_field(const Json& field);        // a seal image ("image"), not a text
 double field_fontsize(const Json& field);     // DEFAULT_FONTSIZE
 // The page index; -1 (no such page) for a value that is not a whole number
 // within range, so such a field is skipped rather than put on page 0.
