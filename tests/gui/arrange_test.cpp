@@ -8,16 +8,15 @@
 #include "engine/pdf/document.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
 
 // Arrange works in what the user sees: on turned pages and offset boxes
 // "up" is up on the screen and aligned edges are the shown edges.
-class ArrangeTest : public QObject {
+class ArrangeTest : public testing::HomeTestCase {
     Q_OBJECT
-
-    std::unique_ptr<testing::TempHome> home_;
 
     // The mapping of a 400 x 600 page, turned and boxed as asked.
     QTransform to_shown(int rotate, bool offset_box) {
@@ -28,8 +27,6 @@ class ArrangeTest : public QObject {
     static QString preview(const Json& field) { return QString::fromStdString(field.value("value", std::string())); }
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void moves_and_aligns_on_the_shown_page_data() { testing::add_boxed_page_rows(); }
     void moves_and_aligns_on_the_shown_page() {

@@ -26,6 +26,7 @@
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "test_files.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
@@ -65,7 +66,7 @@ bool near(QPointF a, QPointF b, double tolerance) {
 }  // namespace
 
 // The fields drawn over the page and listed beside it.
-class EditorOverlayTest : public QObject {
+class EditorOverlayTest : public testing::HomeTestCase {
     Q_OBJECT
 
     QString sample(const QString& name, const QList<testing::FixturePage>& pages) {
@@ -84,11 +85,8 @@ class EditorOverlayTest : public QObject {
 
     static std::unique_ptr<EditorTab> shown_tab() { return testing::shown_editor(1000, 700); }
 
-    std::unique_ptr<testing::TempHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void text_width_estimates_half_and_full_ems() {
         const struct {

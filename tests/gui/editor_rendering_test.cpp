@@ -12,6 +12,7 @@
 #include "editor_fixtures.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
@@ -50,10 +51,8 @@ void expect_whole_picture_of_the_view(const EditorTab& tab) {
 
 // The editor's page is rendered off the GUI thread: what is shown at once,
 // what replaces it, and that a replaced request never has the last word.
-class EditorRenderingTest : public QObject {
+class EditorRenderingTest : public testing::HomeTestCase {
     Q_OBJECT
-
-    std::unique_ptr<testing::TempHome> home_;
 
     // Page 1 portrait, page 2 landscape, both busy.
     QString busy_sample() {
@@ -67,8 +66,6 @@ class EditorRenderingTest : public QObject {
     }
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void a_replaced_request_never_shows_its_picture_last_data() {
         QTest::addColumn<QString>("steps");  // + zoom in, - zoom out, f fit, n next page, p previous page

@@ -18,6 +18,7 @@
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "test_files.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
@@ -30,7 +31,7 @@ void click(QPushButton* button) {
 }  // namespace
 
 // The page view of the template editor: opening samples, paging, zoom.
-class EditorTabTest : public QObject {
+class EditorTabTest : public testing::HomeTestCase {
     Q_OBJECT
 
     QString pdf(const QString& name, int pages = 1) { return testing::write_a4_sample(home_->file(name), pages); }
@@ -38,11 +39,8 @@ class EditorTabTest : public QObject {
     // A shown tab whose canvas is narrower than the fitted width of 720.
     static std::unique_ptr<EditorTab> shown_tab() { return testing::shown_editor(900, 700); }
 
-    std::unique_ptr<testing::TempHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void starts_empty_with_its_texts() {
         EditorTab tab(nullptr);

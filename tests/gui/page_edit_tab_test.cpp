@@ -11,6 +11,7 @@
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "test_files.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
@@ -32,7 +33,7 @@ QList<int> page_rotations(const QString& path) {
 
 }  // namespace
 
-class PageEditTabTest : public QObject {
+class PageEditTabTest : public testing::HomeTestCase {
     Q_OBJECT
 
     QString pdf(const QString& name, int pages, int first = 1, int rotate = 0) {
@@ -43,11 +44,8 @@ class PageEditTabTest : public QObject {
 
     static std::set<int> set_of(std::initializer_list<int> items) { return std::set<int>(items); }
 
-    std::unique_ptr<testing::TempHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void drops_add_pdfs_and_warn_once_per_bad_file() {
         testing::ScopedDialogs fake;

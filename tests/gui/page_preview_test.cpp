@@ -11,11 +11,12 @@
 #include "pdf_pages/page_preview.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
 
-class PagePreviewTest : public QObject {
+class PagePreviewTest : public testing::HomeTestCase {
     Q_OBJECT
 
     std::unique_ptr<PageEditTab> tab_with_pages(int count) {
@@ -43,11 +44,8 @@ class PagePreviewTest : public QObject {
         return nullptr;
     }
 
-    std::unique_ptr<testing::TempHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void label_title_and_image_box() {
         const auto tab = tab_with_pages(10);

@@ -16,11 +16,12 @@
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "test_files.h"
+#include "home_test_case.h"
 #include "test_registry.h"
 
 namespace kakiro {
 
-class RunTabTest : public QObject {
+class RunTabTest : public testing::HomeTestCase {
     Q_OBJECT
 
     static QStringList rows(const RunTab& tab) {
@@ -59,11 +60,8 @@ class RunTabTest : public QObject {
         return path;
     }
 
-    std::unique_ptr<testing::TempHome> home_;
 
 private slots:
-    void init() { home_ = std::make_unique<testing::TempHome>(); }
-    void cleanup() { home_.reset(); }
 
     void adding_and_dropping_keep_each_path_once() {
         RunTab tab(nullptr, {"/a.pdf", "/a.pdf"});  // the command line keeps duplicates
