@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "editor/field_geometry.h"
+#include "engine/filling/text_runs.h"
 #include "engine/records/field_record.h"
 
 namespace kakiro {
@@ -33,7 +34,7 @@ QRectF shown_box(const Json& field, const QString& preview, const QTransform& to
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
     if (is_seal_field(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
     const double size = field_fontsize(field);
-    return QRectF(anchor.x(), anchor.y() - size, text_width(preview, size), size);
+    return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size), size);
 }
 
 void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/page_view.h"
+#include "engine/filling/text_runs.h"
 #include "engine/records/field_record.h"
 
 namespace kakiro {
@@ -11,12 +12,6 @@ namespace {
 constexpr double SPARE = 3;  // canvas pixels around a text box; not zoomed
 
 }  // namespace
-
-double text_width(const QString& text, double fontsize) {
-    double width = 0;
-    for (const char32_t c : text.toUcs4()) width += fontsize * (c > 0x2E80 ? 1.0 : 0.5);
-    return width;
-}
 
 QPointF field_anchor(const Json& field, const PageView& view) {
     return view.to_canvas(field_position(field).value_or(QPointF(0, 0)));
@@ -28,7 +23,7 @@ QRectF field_box(const Json& field, const QString& preview, const PageView& view
     if (is_seal_field(field))
         return QRectF(at, QSizeF(field_w(field) * z, field_h(field) * z)).normalized();
     const double fs = field_fontsize(field) * z;
-    const double tw = std::max(text_width(preview, field_fontsize(field)) * z, fs);
+    const double tw = std::max(written_width(preview, field_fontsize(field)) * z, fs);
     return QRectF(QPointF(at.x() - SPARE, at.y() - 1.05 * fs - SPARE), QPointF(at.x() + tw + SPARE, at.y() + 0.2 * fs));
 }
 

@@ -10,18 +10,14 @@ namespace kakiro {
 
 class PageView;
 
-// The estimated width in points of `text` at `fontsize`: one em for a
-// character above U+2E80, half an em for any other. The page is never
-// measured.
-double text_width(const QString& text, double fontsize);
-
 // Where a field sits on the canvas: a text field's anchor is the left end
 // of its baseline, an image field's the top-left corner of its seal.
 QPointF field_anchor(const Json& field, const PageView& view);
 
 // The field's box in canvas pixels. A seal's is its w x h box; a text
-// field's spans its preview (at least one em) from 1.05 em above the
-// baseline to 0.2 em below it, with 3 pixels to spare on three sides.
+// field's spans its preview as it will be written (written_width, at least
+// one em) from 1.05 em above the baseline to 0.2 em below it, with 3 pixels
+// to spare on three sides.
 QRectF field_box(const Json& field, const QString& preview, const PageView& view);
 
 }  // namespace kakiro

@@ -196,6 +196,10 @@ TEST_F(KakiroFillTest, ExitStatusSaysWhetherEveryFieldShows) {
          "form.pdf: 2 ページ目がありません（固定文字「X」）"},
         {"outside the page", one_page, R"({"value": "X", "x": -72.7, "y": 72})", 1,
          "form.pdf: 記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「X」）"},
+        {"text running off the page", one_page, R"({"value": "BBBBBBBB", "fontsize": 14, "x": 530, "y": 72})", 1,
+         "form.pdf: 記入欄の文字がページからはみ出しています（1 ページ目、固定文字「BBBBBBBB」）"},
+        {"text ending on the page's edge", one_page, R"({"value": "BBBBBBBB", "fontsize": 14, "x": 520.296, "y": 72})", 0,
+         "完了: 1 件"},
         {"dropped page", dropped, R"({"value": "X", "x": 72, "y": 72})", 1, "dropped.pdf: 2 ページ目を読めないため除きました"},
     };
     for (const auto& c : cases) {

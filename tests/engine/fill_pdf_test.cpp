@@ -422,7 +422,10 @@ TEST_F(FillPdfTest, HostileValuesNeverCrash) {
     all.push_back(text_field(0, 10, 10, std::string(1 << 20, 'x').c_str()));
     QStringList warnings;
     EXPECT_EQ(fill_pdf(in, out("out.pdf"), template_of(all), answers, &warnings), 1);
-    EXPECT_EQ(warnings.size(), 5) << warnings.join('\n').toStdString();
+    ASSERT_EQ(warnings.size(), 6) << warnings.join('\n').toStdString();
+    // The megabyte of text runs off the page and is named by its start.
+    EXPECT_EQ(warnings.last(), QStringLiteral("記入欄の文字がページからはみ出しています（1 ページ目、固定文字「%1…」）")
+                                   .arg(QString(40, QLatin1Char('x'))));
     EXPECT_EQ(pdf::Document::open(out("out.pdf")).page_count(), 1);
 }
 
@@ -436,9 +439,14 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
         const char* what;
         const char* field;
         const char* warning;  // empty: written
+        bool written_all_the_same = false;
     } cases[] = {
         {"upright, inside", R"({"value": "見本", "x": 100, "y": 100})", ""},
-        {"partly off the left edge", R"({"value": "見本", "x": -5, "y": 100})", ""},
+        {"partly off the left edge", R"({"value": "見本", "x": -5, "y": 100})",
+         "記入欄の文字がページからはみ出しています（1 ページ目、固定文字「見本」）", true},
+        {"running off the right edge", R"({"value": "BBBBBBBB", "fontsize": 14, "x": 521, "y": 100})",
+         "記入欄の文字がページからはみ出しています（1 ページ目、固定文字「BBBBBBBB」）", true},
+        {"ending on the right edge", R"({"value": "BBBBBBBB", "fontsize": 14, "x": 520.296, "y": 100})", ""},
         {"on a page the PDF lacks", R"({"value": "見本", "page": 2, "x": 100, "y": 100})",
          "3 ページ目がありません（固定文字「見本」）"},
         {"on page -1", R"({"value": "見本", "page": -1, "x": 100, "y": 100})", "0 ページ目がありません（固定文字「見本」）"},
@@ -472,7 +480,7 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
         QStringList warnings;
         const QString output = out(QStringLiteral("out %1.pdf").arg(c.what));
         const Json fields = Json::array({field, text_field(0, 300, 300, "kept")});
-        const int expected = std::string(c.warning).empty() ? 2 : 1;
+        const int expected = std::string(c.warning).empty() || c.written_all_the_same ? 2 : 1;
         EXPECT_EQ(fill_pdf(in, output, template_of(fields), answers, &warnings), expected) << c.what;
         EXPECT_EQ(warnings, std::string(c.warning).empty() ? QStringList() : QStringList{QString::fromUtf8(c.warning)})
             << c.what << ": " << warnings.join('\n').toStdString();

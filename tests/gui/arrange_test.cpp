@@ -1,11 +1,14 @@
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 #include "editor/arrange.h"
 #include "editor/page_view.h"
 #include "editor_fixtures.h"
+#include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
 #include "home_test_case.h"
@@ -26,20 +29,75 @@ class ArrangeTest : public testing::HomeTestCase {
 
     static QString preview(const Json& field) { return QString::fromStdString(field.value("value", std::string())); }
 
+    // The boxes of the words MuPDF finds on the first page of `fields`
+    // filled onto form.pdf, in the shown page's coordinates.
+    std::vector<pdf::Word> written_words(const Json& fields) {
+        PromptCache answers;
+        fill_pdf(home_->file("form.pdf"), home_->file("filled.pdf"),
+                 build_template(QStringLiteral("t"), fields, Json::object()), answers);
+        return pdf::Document::open(home_->file("filled.pdf")).page(0).words();
+    }
+
+    static Json text_field(const QString& text, double size, double y) {
+        return Json{{"type", "fixed"}, {"value", to_utf8(text)}, {"fontsize", size}, {"x", 50}, {"y", y}};
+    }
+
 private slots:
+    // A text field's box is as wide as MuPDF finds the text written, in any
+    // script and size.
+    void a_text_box_is_as_wide_as_the_written_text_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("size");
+        QTest::newRow("capitals") << "AAAABBBB" << 14.0;
+        QTest::newRow("lower case") << "filling" << 9.0;
+        QTest::newRow("digits") << "0123456789" << 10.5;
+        QTest::newRow("Japanese") << "請求書" << 12.0;
+        QTest::newRow("mixed") << "No.123-株式会社" << 11.0;
+    }
+    void a_text_box_is_as_wide_as_the_written_text() {
+        QFETCH(QString, text);
+        QFETCH(double, size);
+        const QTransform shown = to_shown(0, false);
+        const Json field = text_field(text, size, 100);
+        const std::vector<pdf::Word> words = written_words(Json::array({field}));
+        QVERIFY(!words.empty());
+        double left = words.front().box.x0;
+        double right = words.front().box.x1;
+        for (const pdf::Word& word : words) {
+            left = std::min(left, word.box.x0);
+            right = std::max(right, word.box.x1);
+        }
+        const double box = shown_box(field, text, shown).width();
+        QVERIFY2(std::abs(box - (right - left)) <= 0.5, qPrintable(QStringLiteral("box %1, written %2").arg(box).arg(right - left)));
+    }
+
+    // 右揃え of texts of other widths and sizes: they end together on paper.
+    void right_aligned_texts_end_together_when_filled() {
+        const QTransform shown = to_shown(0, false);
+        Json fields = Json::array({text_field("AAAA", 9, 100), text_field("BBBBBBBB", 14, 150)});
+        align_fields(fields, {0, 1}, AlignMode::Right, preview, shown);
+        const std::vector<pdf::Word> words = written_words(fields);
+        QCOMPARE(words.size(), size_t(2));
+        QVERIFY2(std::abs(words[0].box.x1 - words[1].box.x1) <= 0.5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(words[0].box.x1).arg(words[1].box.x1)));
+    }
+
 
     void moves_and_aligns_on_the_shown_page_data() { testing::add_boxed_page_rows(); }
     void moves_and_aligns_on_the_shown_page() {
         QFETCH(int, rotate);
         QFETCH(bool, offset_box);
         const QTransform shown = to_shown(rotate, offset_box);
-        // A text of 10 points and a seal of 80 x 40, placed on the shown page.
+        // A text of 10 points (20.56 points wide in Helvetica) and a seal of
+        // 80 x 40, placed on the shown page; positions keep a tenth of a point.
         Json fields = Json::parse(R"([{"type": "fixed", "value": "ABC", "fontsize": 10, "page": 0},
                                       {"type": "image", "w": 80, "h": 40, "page": 0}])");
         set_shown_top_left(fields[0], {100, 90}, shown);
         set_shown_top_left(fields[1], {200, 50}, shown);
         const auto box = [&](int i) { return shown_box(fields.at(size_t(i)), preview(fields.at(size_t(i))), shown); };
-        QCOMPARE(box(0), QRectF(100, 90, 15, 10));
+        QCOMPARE(box(0).topLeft(), QPointF(100, 90));
+        QVERIFY(std::abs(box(0).width() - 20.56) < 1e-4);  // Helvetica's widths, as MuPDF keeps them in floats
+        QCOMPARE(box(0).height(), 10.0);
         QCOMPARE(box(1), QRectF(200, 50, 80, 40));
 
         const struct {
@@ -60,8 +118,8 @@ private slots:
             AlignMode mode;
             QPointF text;  // the text box's new top-left corner
             QPointF seal;
-        } aligns[] = {{AlignMode::Left, {100, 90}, {100, 50}},   {AlignMode::HCenter, {182.5, 90}, {150, 50}},
-                      {AlignMode::Right, {265, 90}, {200, 50}},  {AlignMode::Top, {100, 50}, {200, 50}},
+        } aligns[] = {{AlignMode::Left, {100, 90}, {100, 50}},    {AlignMode::HCenter, {179.7, 90}, {150, 50}},
+                      {AlignMode::Right, {259.4, 90}, {200, 50}}, {AlignMode::Top, {100, 50}, {200, 50}},
                       {AlignMode::VCenter, {100, 70}, {200, 55}}, {AlignMode::Bottom, {100, 90}, {200, 60}}};
         for (const auto& a : aligns) {
             Json aligned = fields;

@@ -60,8 +60,8 @@ private slots:
         QTest::addColumn<double>("text");   // the text's x or y
         QTest::addColumn<double>("image");  // the seal's
         QTest::newRow("left") << "left" << 100.0 << 100.0;
-        QTest::newRow("right") << "right" << 265.0 << 200.0;
-        QTest::newRow("hcenter") << "hcenter" << 182.5 << 150.0;
+        QTest::newRow("right") << "right" << 259.4 << 200.0;  // the text 20.56 wide, kept to a tenth
+        QTest::newRow("hcenter") << "hcenter" << 179.7 << 150.0;
         QTest::newRow("top") << "top" << 60.0 << 50.0;
         QTest::newRow("bottom") << "bottom" << 100.0 << 60.0;
         QTest::newRow("vcenter") << "vcenter" << 80.0 << 55.0;

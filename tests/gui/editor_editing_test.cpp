@@ -182,19 +182,20 @@ private slots:
 
     void resizing_a_text_by_its_handle() {
         tab_->replace_fields(Json::array({placed("AB", 100, 200, 10)}));
-        // Box top at 300 - 1.05 x 15 - 3; right edge 150 + 15 + 3.
-        const QPointF handle(168, 281.25);
+        // Box top at 300 - 1.05 x 15 - 3; right edge 150 + 20 (AB, 13.34
+        // points in Helvetica, at 150 %) + 3.
+        const QPointF handle(173, 281.25);
         const struct {
             double y;
             int size;
         } steps[] = {{100, 48}, {400, 6}, {300 - 3 - 1.05 * 18, 12}};
         press(handle);
         for (const auto& s : steps) {
-            move({168, s.y});
+            move({173, s.y});
             QCOMPARE(field(0).at("fontsize").get<int>(), s.size);
             QCOMPARE(tab_->panel->size_spin->edit()->text(), QString::number(s.size));
         }
-        release({168, steps[2].y});
+        release({173, steps[2].y});
         QCOMPARE(undo_steps(), 1);
         QCOMPARE(field(0).at("fontsize").get<int>(), 10);
     }

@@ -88,15 +88,6 @@ class EditorOverlayTest : public testing::HomeTestCase {
 
 private slots:
 
-    void text_width_estimates_half_and_full_ems() {
-        const struct {
-            const char* text;
-            double size;
-            double width;
-        } cases[] = {{"ABC", 10, 15}, {"あいう", 10, 30}, {"A/1", 9, 13.5}, {"\u2E80\u2E81", 10, 15}, {"", 10, 0}};
-        for (const auto& c : cases) QCOMPARE(text_width(QString::fromUtf8(c.text), c.size), c.width);
-    }
-
     void field_boxes_at_zoom_one_and_a_half() {
         const PageView view(1.5);
         const struct {
@@ -104,16 +95,17 @@ private slots:
             const char* preview;
             QRectF box;
         } cases[] = {
-            // 3 pixels spare left, right and above; 1.05 em up and 0.2 em down.
-            {R"({"type": "fixed", "fontsize": 10, "x": 100, "y": 200})", "ABC", QRectF(QPointF(147, 281.25), QPointF(175.5, 303))},
-            // one half-width character still gets a box one em wide
+            // 3 pixels spare left, right and above; 1.05 em up and 0.2 em down;
+            // as wide as Helvetica writes ABC (20.56 points).
+            {R"({"type": "fixed", "fontsize": 10, "x": 100, "y": 200})", "ABC", QRectF(QPointF(147, 281.25), QPointF(183.84, 303))},
+            // a character narrower than an em still gets a box one em wide
             {R"({"type": "fixed", "fontsize": 10, "x": 100, "y": 200})", "A", QRectF(QPointF(147, 281.25), QPointF(168, 303))},
             {R"({"type": "image", "x": 200, "y": 50, "w": 80, "h": 40})", "", QRectF(300, 75, 120, 60)},
             {R"({"type": "image", "x": 200, "y": 50})", "", QRectF(300, 75, 120, 120)},  // 80 x 80 by default
         };
         for (const auto& c : cases) {
             const QRectF box = field_box(Json::parse(c.field), QString::fromUtf8(c.preview), view);
-            QVERIFY2(near(box.topLeft(), c.box.topLeft(), 1e-9) && near(box.bottomRight(), c.box.bottomRight(), 1e-9),
+            QVERIFY2(near(box.topLeft(), c.box.topLeft(), 1e-4) && near(box.bottomRight(), c.box.bottomRight(), 1e-4),
                      c.field);
         }
     }
@@ -286,7 +278,8 @@ private slots:
         }
     }
 
-    // Text of 4 letters at 10 pt, zoom 1: box (97, 86.5)-(123, 102); a seal (200, 50)-(280, 90).
+    // ABCD at 10 pt (27.23 points in Helvetica), zoom 1: box (97, 86.5)-(130.23, 102);
+    // a seal (200, 50)-(280, 90).
     void hit_tests_widen_boxes_and_prefer_the_earlier_field() {
         EditorModel model;
         model.fields = Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
@@ -303,8 +296,8 @@ private slots:
             {{100, 100}, 0, std::nullopt},    // the anchor dot: the earlier of two fields
             {{91, 108}, 0, std::nullopt},     // widened 6 left and 6 below
             {{90.9, 100}, std::nullopt, std::nullopt},
-            {{120, 84.5}, 0, 0},              // widened 2 right and 2 up; the handle at the top right
-            {{123, 81.5}, std::nullopt, 0},   // 5 pixels off the handle, outside the box
+            {{128, 84.5}, 0, 0},              // widened 2 right and 2 up; the handle at the top right
+            {{130.23, 81.5}, std::nullopt, 0},  // 5 pixels off the handle, outside the box
             {{285, 95}, std::nullopt, 1},     // a seal's handle at its bottom right
             {{240, 70}, 1, std::nullopt},
             {{300, 300}, std::nullopt, std::nullopt},  // another page's field

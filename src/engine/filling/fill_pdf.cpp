@@ -55,9 +55,7 @@ private:
 };
 
 // Where a field covers the shown page: a seal its w x h box from its
-// anchor; a text from its baseline up one size, as wide as one size per
-// character at most, so that only a field that surely shows nothing is
-// found off the page.
+// anchor; a text from its baseline up one size, as wide as it is written.
 QRectF seal_box(const pdf::Page& page, QPointF anchor, QSizeF size) {
     return QRectF(page.to_display(anchor), size);
 }
@@ -118,8 +116,8 @@ private:
     }
 
     // False, with its warning, for a box whose size cannot show (a text's
-    // width is not held to the page: a long line may run off it) or that
-    // lies wholly off the visible page.
+    // width is not held to the page: a long line is written, and warned of
+    // where it runs off) or that lies wholly off the visible page.
     using BoxOf = QRectF (*)(const pdf::Page&, QPointF, QSizeF);
     struct Box {
         QSizeF size;
@@ -166,10 +164,22 @@ private:
         const QString text = resolve_value(field, in_path_, answers_, &doc_);
         if (text.isEmpty()) return false;
         const double size = field_fontsize(field);
-        const QSizeF box(size * std::max<qsizetype>(1, text.size()), size);
+        const QSizeF box(written_width(text, size), size);
         if (!shows(field, index, anchor, Box{box, text_box, false}, warnings)) return false;
         insert_text_autofont(pages_.at(index), anchor, text, size);
+        if (!within_page(pages_.page(index), text_box(pages_.page(index), anchor, box)))
+            warn(warnings, QStringLiteral("記入欄の文字がページからはみ出しています（%1 ページ目、%2）")
+                               .arg(index + 1)
+                               .arg(field_title(field)));
         return true;
+    }
+
+    // Whether all of `placed` is on the visible page (a twentieth of a
+    // point spare, as the editor's page-edge stop keeps).
+    static bool within_page(const pdf::Page& page, const QRectF& placed) {
+        constexpr double SPARE = 0.05;
+        const pdf::Rect visible = page.rect();
+        return QRectF(-SPARE, -SPARE, visible.width() + 2 * SPARE, visible.height() + 2 * SPARE).contains(placed);
     }
 
     const pdf::Document& doc_;

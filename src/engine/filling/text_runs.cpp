@@ -16,14 +16,27 @@ std::vector<TextRun> split_runs(const QString& text) {
     return runs;
 }
 
+namespace {
+
+double advance(const TextRun& run, double fontsize) {
+    return run.ascii ? pdf::helvetica_width(run.text, fontsize) : static_cast<double>(run.text.toUcs4().size()) * fontsize;
+}
+
+}  // namespace
+
 double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize) {
     double pen = 0;
     for (const TextRun& run : split_runs(text)) {
         page.add_text(at, pen, run.text, run.ascii ? pdf::TextFont::Helvetica : pdf::TextFont::Japanese, fontsize);
-        pen += run.ascii ? pdf::helvetica_width(run.text, fontsize)
-                         : static_cast<double>(run.text.toUcs4().size()) * fontsize;
+        pen += advance(run, fontsize);
     }
     return at.x() + pen;
+}
+
+double written_width(const QString& text, double fontsize) {
+    double width = 0;
+    for (const TextRun& run : split_runs(text)) width += advance(run, fontsize);
+    return width;
 }
 
 }  // namespace kakiro

@@ -23,4 +23,8 @@ std::vector<TextRun> split_runs(const QString& text);
 // `at`'s x plus the advance of the whole text.
 double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize);
 
+// The advance of `text` at `fontsize` as insert_text_autofont writes it:
+// the width every box of a text field is measured by.
+double written_width(const QString& text, double fontsize);
+
 }  // namespace kakiro

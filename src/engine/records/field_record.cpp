@@ -148,6 +148,9 @@ QString field_title(const Json& field) {
     if (type == QLatin1String("prompt")) detail = field_label(field);
     if (type == QLatin1String("image")) detail = field_seal_name(field);
     const QString label = TYPE_LABEL(type);
+    // A message names a long text by its start.
+    constexpr qsizetype LONGEST = 40;
+    if (detail.size() > LONGEST) detail = detail.left(LONGEST) + QStringLiteral("…");
     return detail.isEmpty() ? label : label + QStringLiteral("「") + detail + QStringLiteral("」");
 }
 

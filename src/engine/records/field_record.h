@@ -37,7 +37,8 @@ double field_w(const Json& field);            // DEFAULT_STAMP_W
 double field_h(const Json& field);            // DEFAULT_STAMP_W
 
 // How a message names a field: its type's label and, where it has one,
-// what tells it apart: 固定文字「株式会社」.
+// what tells it apart, its first 40 characters and "…" when longer:
+// 固定文字「株式会社」.
 QString field_title(const Json& field);
 
 // Writers, as the editor stores what the user placed: positions and sizes
