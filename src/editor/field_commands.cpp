@@ -17,7 +17,7 @@
 namespace kakiro {
 namespace {
 
-constexpr double DUPLICATE_OFFSET = 10;  // points right and down
+constexpr double DUPLICATE_OFFSET = 10;  // points right and down on the shown page
 
 bool is_pickup(const Json& field) {
     return field_type(field) == QLatin1String("pickup");
@@ -170,7 +170,10 @@ void FieldCommands::paste(std::optional<QPointF> pointer) {
 
 void FieldCommands::duplicate_selected() {
     std::optional<Json> fields = selected_fields(QStringLiteral("複製"), QStringLiteral("複製する欄を選択してください。"));
-    if (fields) add_copies(std::move(*fields), QPointF(DUPLICATE_OFFSET, DUPLICATE_OFFSET));
+    if (!fields) return;
+    // Right and down as the page is shown, also on a turned page.
+    const QTransform to_page = view_.to_shown().inverted();
+    add_copies(std::move(*fields), to_page.map(QPointF(DUPLICATE_OFFSET, DUPLICATE_OFFSET)) - to_page.map(QPointF(0, 0)));
 }
 
 void FieldCommands::add_copies(Json fields, QPointF offset) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/arrange.h"
 #include "editor/editor_tab.h"
 #include "editor/editor_status.h"
 #include "editor/field_clipboard.h"
@@ -160,6 +161,23 @@ private slots:
 
         QCOMPARE(testing::undo_all(*tab_), 4);  // three pastes and a duplicate
         QCOMPARE(tab_->model().fields.size(), size_t(3));
+    }
+
+    // A duplicate goes 10 points right and down as the page is shown.
+    void a_duplicate_goes_right_and_down_on_the_screen_data() { testing::add_boxed_page_rows(); }
+    void a_duplicate_goes_right_and_down_on_the_screen() {
+        QFETCH(int, rotate);
+        QFETCH(bool, offset_box);
+        tab_->handle_drop({testing::write_boxed_page(home_->file("boxed.pdf"), rotate, offset_box)});
+        tab_->replace_fields(Json::parse(R"([{"type": "image", "x": 120, "y": 150, "w": 40, "h": 20}])"));
+        tab_->session().select({0});
+        key(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(tab_->model().fields.size(), size_t(2));
+        const QTransform shown = tab_->view().to_shown();
+        const QPointF moved = shown_box(tab_->model().fields[1], {}, shown).topLeft() -
+                              shown_box(tab_->model().fields[0], {}, shown).topLeft();
+        QVERIFY2(std::abs(moved.x() - 10) < 0.05 && std::abs(moved.y() - 10) < 0.05,
+                 qPrintable(QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y())));
     }
 
     void a_clipboard_text_that_is_not_fields_changes_nothing() {
