@@ -207,6 +207,7 @@ void EditorTab::connect_controls() {
 
     connect(canvas, &EditorCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
     connect(canvas, &EditorCanvas::dragged, this, [this](QPointF at, Qt::KeyboardModifiers m) {
+        note_pointer(at);
         on_pointer_effect(session_.interaction().move(at, !m.testFlag(Qt::AltModifier)));
     });
     connect(canvas, &EditorCanvas::released, this,
@@ -536,6 +537,7 @@ void EditorTab::on_pointer_effect(PointerEffect effect) {
         break;
     }
     show_guides();
+    show_status();  // the pointer and a moved field, by the millimetres, as they go
     update_cursor();
 }
 
@@ -548,11 +550,16 @@ void EditorTab::on_double(QPointF at) {
     update_cursor();
 }
 
-void EditorTab::on_hover(QPointF at) {
+void EditorTab::note_pointer(QPointF at) {
     if (!doc_) return;
     const QPointF shown = view_.to_shown().map(view_.to_page(at));
     const std::optional<QSizeF>& page = view_.shown_size();
     pointer_ = page && QRectF(QPointF(0, 0), *page).contains(shown) ? std::optional<QPointF>(shown) : std::nullopt;
+}
+
+void EditorTab::on_hover(QPointF at) {
+    if (!doc_) return;
+    note_pointer(at);
     show_status();
     if (session_.interaction().state() != InteractionState::Idle) return;
     Qt::CursorShape shape = Qt::IBeamCursor;

@@ -124,6 +124,8 @@ private:
     void on_pointer_effect(PointerEffect effect);
     void on_double(QPointF at);
     void on_hover(QPointF at);
+    // The pointer's place on the shown page, for the status line.
+    void note_pointer(QPointF at);
     void cancel_interaction();
     void escape();
     void select_page_fields();

@@ -262,6 +262,14 @@ private slots:
         QVERIFY2(text.startsWith(QStringLiteral("位置 x 25.")) && text.contains(QStringLiteral(", y 50.")), qPrintable(text));
         tab_->session().select({0});
         QVERIFY(tab_->status_line->text().contains(QStringLiteral("選択 x 35.3 mm")));
+        // During a drag the line follows the pointer and the field: 10 mm on
+        // (to the pixel), before the release.
+        mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::AltModifier);
+        mouse(QEvent::MouseMove, {128.35, 100}, Qt::LeftButton, Qt::AltModifier);
+        const QString dragging = tab_->status_line->text();
+        QVERIFY2(dragging.contains(QStringLiteral("選択 x 45.")) && dragging.startsWith(QStringLiteral("位置 x 45.")),
+                 qPrintable(dragging));
+        mouse(QEvent::MouseButtonRelease, {128.35, 100}, Qt::NoButton, Qt::AltModifier);
         key(Qt::Key_PageDown);
         QVERIFY(tab_->status_line->text().contains(QStringLiteral("ページ 2/3")));
         QVERIFY(!tab_->status_line->text().contains(QStringLiteral("選択")));
