@@ -64,7 +64,7 @@ const struct {
 EditorTab::EditorTab(QWidget* master)
     : QWidget(master),
       session_(view_, previews_),
-      commands_(this, session_, view_, previews_),
+      commands_(this, session_, view_, previews_, [this](QPointF at) { return on_screen(at); }),
       files_(this, session_),
       icons_(load_icons()),
       scene_(new QGraphicsScene(this)),
@@ -174,7 +174,7 @@ QMenu* EditorTab::context_menu_at(QPointF at) {
     };
     const std::optional<int> field = field_at(model(), view_, previews_, at);
     if (!field) {
-        add(QStringLiteral("ここに追加"), [this, at] { commands_.add_field_at(at, on_screen(at)); });
+        add(QStringLiteral("ここに追加"), [this, at] { commands_.add_field_at(at); });
         add(QStringLiteral("貼り付け"), [this, at] { commands_.paste(at); });
         return menu;
     }
@@ -530,7 +530,7 @@ void EditorTab::on_pointer_effect(PointerEffect effect) {
         break;
     case PointerEffect::AddField: {
         const QPointF at = session_.interaction().pressed_at();
-        commands_.add_field_at(at, on_screen(at));
+        commands_.add_field_at(at);
         break;
     }
     case PointerEffect::None:
@@ -546,7 +546,7 @@ void EditorTab::on_double(QPointF at) {
     const std::optional<int> idx = field_at(model(), view_, previews_, at);
     if (!idx) return;
     session_.interaction().end();
-    commands_.edit_field(*idx, on_screen(at));
+    commands_.edit_field(*idx, at);
     update_cursor();
 }
 

@@ -8,6 +8,7 @@
 
 #include "editor/editor_session.h"
 #include "editor/field_clipboard.h"
+#include "editor/field_geometry.h"
 #include "editor/field_dialog_factory.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
@@ -25,8 +26,13 @@ bool is_pickup(const Json& field) {
 
 }  // namespace
 
-FieldCommands::FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews)
-    : owner_(owner), session_(session), view_(view), previews_(previews) {}
+FieldCommands::FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews,
+                             ScreenOf screen_of)
+    : owner_(owner), session_(session), view_(view), previews_(previews), screen_of_(std::move(screen_of)) {}
+
+std::optional<QPoint> FieldCommands::on_screen(QPointF at) const {
+    return screen_of_ ? screen_of_(at) : std::nullopt;
+}
 
 std::vector<int> FieldCommands::selected() const {
     const std::set<int>& chosen = session_.model().selection;
@@ -37,8 +43,8 @@ PreviewOf FieldCommands::preview_of() const {
     return [this](const Json& field) { return previews_.preview(field); };
 }
 
-void FieldCommands::add_field_at(QPointF at, std::optional<QPoint> on_screen) {
-    const FieldDialogOutcome outcome = run_field_dialog(owner_, nullptr, on_screen);
+void FieldCommands::add_field_at(QPointF at) {
+    const FieldDialogOutcome outcome = run_field_dialog(owner_, nullptr, on_screen(at));
     if (outcome.action != DialogAction::Ok || !outcome.result) return;
     Json field = *outcome.result;
     field["page"] = session_.model().page_index;
@@ -47,9 +53,9 @@ void FieldCommands::add_field_at(QPointF at, std::optional<QPoint> on_screen) {
     session_.edit([&field](EditorModel& model) { model.fields.push_back(field); });
 }
 
-void FieldCommands::edit_field(int idx, std::optional<QPoint> on_screen) {
+void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
     const Json old = session_.model().fields.at(static_cast<size_t>(idx));
-    const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen);
+    const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(at.value_or(field_anchor(old, view_))));
     if (outcome.action == DialogAction::Delete) {
         session_.edit([idx](EditorModel& model) {
             model.fields.erase(model.fields.begin() + idx);

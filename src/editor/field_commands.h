@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,12 +26,17 @@ class PageView;
 // something.
 class FieldCommands {
 public:
-    FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews);
+    // A point of the canvas (pixels) on the screen; absent off-screen.
+    using ScreenOf = std::function<std::optional<QPoint>(QPointF)>;
 
-    // `at` in canvas pixels; `on_screen`: the same point on the screen,
-    // which the dialog leaves in view.
-    void add_field_at(QPointF at, std::optional<QPoint> on_screen);
-    void edit_field(int idx, std::optional<QPoint> on_screen = {});
+    FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews,
+                  ScreenOf screen_of = {});
+
+    // `at` in canvas pixels, which the dialog leaves in view.
+    void add_field_at(QPointF at);
+    // The dialog opens beside `at` (canvas pixels), or beside the field's
+    // anchor without it (編集 from the panel, the menu or the key).
+    void edit_field(int idx, std::optional<QPointF> at = std::nullopt);
     void edit_selected();
 
     // The size text typed in the size box (Return).
@@ -64,10 +70,13 @@ private:
     // as one undo step, and selects them.
     void add_copies(Json fields, QPointF offset);
 
+    std::optional<QPoint> on_screen(QPointF at) const;
+
     QWidget* owner_;
     EditorSession& session_;
     const PageView& view_;
     FieldPreviews& previews_;
+    ScreenOf screen_of_;
 };
 
 }  // namespace kakiro

@@ -227,6 +227,21 @@ private slots:
         QCOMPARE(QString::fromStdString(one_line_json(tab_->model().fields)), QString::fromStdString(one_line_json(by_key)));
     }
 
+    // 編集 from the panel, the menu or a double click: the dialog is shown
+    // beside the field, never over the middle of the window.
+    void the_field_dialog_opens_beside_its_field() {
+        testing::ScriptedFieldDialogs dialogs;
+        const QPointF anchor = tab_->view().to_canvas(QPointF(100, 100));
+        const QPoint field_on_screen = tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(anchor));
+        tab_->session().select({0});
+        tab_->panel->btn_edit->click();
+        const std::unique_ptr<QMenu> menu(tab_->context_menu_at(tab_->view().to_canvas(QPointF(102, 97))));
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("編集")) action->trigger();
+        QCOMPARE(dialogs.shown_near.size(), 2);
+        for (const std::optional<QPoint>& near : dialogs.shown_near) QCOMPARE(near, std::optional<QPoint>(field_on_screen));
+    }
+
     void the_menu_on_a_field_offers_its_commands_and_on_paper_adding() {
         const auto texts = [&](QPointF page_point) {
             const std::unique_ptr<QMenu> menu(tab_->context_menu_at(tab_->view().to_canvas(page_point)));
