@@ -106,12 +106,21 @@ void EditorFiles::load() {
     note_other_form(tpl);
 }
 
+std::optional<Json> EditorFiles::sample_form() const {
+    if (!doc_) return std::nullopt;
+    try {
+        return Json{{"page_size", page_size_of(doc_->page(0))}, {"page_count", doc_->page_count()}};
+    } catch (const std::exception&) {
+        return std::nullopt;  // the first page was shown, so this is not expected
+    }
+}
+
 // Fields placed on another form would stand in the wrong places here: the
 // user is told, with both forms named.
-void EditorFiles::note_other_form(const Json& tpl) const {
+void EditorFiles::note_other_form(const Json& form) const {
     if (!doc_) return;
-    const Json size = tpl.value("page_size", Json());
-    const Json count = tpl.value("page_count", Json());
+    const Json size = form.value("page_size", Json());
+    const Json count = form.value("page_count", Json());
     Json sample_size;
     try {
         sample_size = page_size_of(doc_->page(0));

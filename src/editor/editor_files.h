@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "engine/records/json.h"
 
 class QWidget;
@@ -32,9 +34,14 @@ public:
     // saved or loaded, the user saved them now, or chose to discard them.
     bool confirm_discard();
 
-private:
-    void note_other_form(const Json& tpl) const;
+    // The open sample's form as a template records it ("page_size",
+    // "page_count"); absent without a sample.
+    std::optional<Json> sample_form() const;
+    // Tells the user, naming both, when `form` (a template's, or the
+    // sample's the fields were placed on) is not the open sample's.
+    void note_other_form(const Json& form) const;
 
+private:
     QWidget* owner_;
     EditorSession& session_;
     const pdf::Document* doc_ = nullptr;

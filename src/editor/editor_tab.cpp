@@ -280,6 +280,9 @@ void EditorTab::open_pdf() {
 // the top of its first page, fitted to the width.
 void EditorTab::load_pdf(const QString& path) {
     const double factor = std::exchange(zoom_factor_, 1.0);
+    // The fields stay, laid on the new sample: the user hears when they
+    // were placed on another form.
+    const std::optional<Json> fields_form = model().fields.empty() ? std::nullopt : files_.sample_form();
     try {
         pdf::Document doc = pdf::Document::open(path);
         // Checked before anything of the old sample is let go.
@@ -294,6 +297,7 @@ void EditorTab::load_pdf(const QString& path) {
         show_geometry(first);
         canvas->horizontalScrollBar()->setValue(0);
         canvas->verticalScrollBar()->setValue(0);
+        if (fields_form) files_.note_other_form(*fields_form);
     } catch (const pdf::PdfError& e) {
         zoom_factor_ = factor;
         warn_page_problem(path, QString::fromUtf8(e.what()));

@@ -239,6 +239,27 @@ private slots:
         QCOMPARE(last().text, note);
     }
 
+    // Another sample opened under the fields: they stay, with the same note
+    // when they were placed on another form; none without fields.
+    void a_sample_of_another_form_keeps_the_fields_with_a_note() {
+        const auto tab = testing::shown_editor(900, 700);
+        const QString upright = write_form(home_->file("form.pdf"), 0);
+        const QString turned = write_form(home_->file("turned.pdf"), 90);
+        tab->handle_drop({turned});
+        const int before = (**fake_).calls().size();
+        tab->handle_drop({upright});  // no fields yet: nothing to say
+        QCOMPARE((**fake_).calls().size(), before);
+        tab->replace_fields(Json::parse(R"([{"value": "A", "x": 100, "y": 100}])"));
+        tab->handle_drop({write_form(home_->file("same.pdf"), 0)});  // the same form
+        QCOMPARE((**fake_).calls().size(), before);
+        tab->handle_drop({turned});
+        QCOMPARE(tab->model().fields.size(), size_t(1));
+        QCOMPARE((**fake_).calls().size(), before + 1);
+        QCOMPARE(last().kind, QStringLiteral("warning"));
+        QCOMPARE(last().text, QStringLiteral("このテンプレートは別の様式用に作られています。\nテンプレート: 595×842 pt、1 ページ\n"
+                                             "見本PDF: 842×595 pt、1 ページ\n記入欄が見本の上で正しい位置に来ない場合があります。"));
+    }
+
     void export_refuses_the_sample_itself_before_asking() {
         const auto tab = testing::shown_editor(900, 700);
         const QString sample = write_form(home_->file("form.pdf"), 0);
