@@ -10,7 +10,9 @@ class QWidget;
 namespace kakiro {
 
 // A hover tip for one widget: opens 16 px right of the widget's left edge
-// and 2 px below it while the pointer is over the widget. Owned by the widget.
+// and 2 px below it while the pointer is over the widget, kept on the
+// screen (further left at its right edge, above the widget at its bottom).
+// Owned by the widget.
 class Tooltip : public QObject {
 public:
     Tooltip(QWidget* widget, const QString& text);
@@ -26,6 +28,7 @@ protected:
 private:
     void show();
     void hide();
+    QPoint on_screen(QPoint wanted, QSize size, int widget_top) const;
 
     QWidget* widget_;
     QString text_;

@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +45,27 @@ private slots:
         QVERIFY(!tooltip->tip());
         QCOMPARE(button->findChildren<QLabel*>().size(), 0);
         leave(button);  // leaving again is harmless
+    }
+
+    // A widget at the screen's right or bottom edge: the whole tip shows.
+    void stays_on_the_screen_at_its_edges() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const QPoint corner : {QPoint(area.right() + 1 - 70, area.top() + 100), QPoint(area.left() + 100, area.bottom() + 1 - 40)}) {
+            QWidget window;
+            window.setWindowFlag(Qt::FramelessWindowHint);
+            auto* button = new QPushButton(QStringLiteral("全削除"), &window);
+            button->setGeometry(0, 0, 60, 24);
+            window.setGeometry(QRect(corner, QSize(70, 30)));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* tooltip = new Tooltip(button, QStringLiteral("すべてのページの記入欄を削除します"));
+            enter(button);
+            QVERIFY(tooltip->tip());
+            QVERIFY2(area.contains(tooltip->tip()->geometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tooltip->tip()->x()).arg(tooltip->tip()->y())
+                                    .arg(tooltip->tip()->width()).arg(tooltip->tip()->height())));
+            leave(button);
+        }
     }
 
     void empty_text_never_opens() {
