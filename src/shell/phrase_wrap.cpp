@@ -5,16 +5,25 @@
 namespace kakiro {
 namespace {
 
+// What may not begin a line (行頭禁則): 。、）」 and their kin.
+bool closes(QChar c) {
+    return QStringLiteral("。、）」』】〕，．)").contains(c);
+}
+
+// A phrase ends after closing punctuation or a space, unless more closing
+// punctuation follows (it stays with it). An opening 「（ is never last in
+// a phrase, so no line ends with one (行末禁則).
 bool ends_phrase(QChar c) {
-    return c == QChar(0x3002) || c == QChar(0x3001) || c == QChar(0xFF09) || c == QLatin1Char(' ');
+    return closes(c) || c == QLatin1Char(' ');
 }
 
 QStringList phrases_of(const QString& text) {
     QStringList phrases;
     QString current;
-    for (const QChar c : text) {
-        current += c;
-        if (ends_phrase(c)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        current += text[i];
+        const bool more_closing = i + 1 < text.size() && closes(text[i + 1]);
+        if (ends_phrase(text[i]) && !more_closing) {
             phrases << current;
             current.clear();
         }

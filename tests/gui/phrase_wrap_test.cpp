@@ -32,16 +32,37 @@ private slots:
         const QStringList lines = wrap_at_phrases(text, metrics, width).split(QLatin1Char('\n'));
         QCOMPARE(lines.join(QString()), text);  // nothing lost or added
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-            QVERIFY2(QStringLiteral("。、） ").contains(lines[i].back()), qPrintable(lines[i]));
-        const QRegularExpression phrase_end(QStringLiteral("[。、） ]"));
+            QVERIFY2(QStringLiteral("。、）」 ").contains(lines[i].back()), qPrintable(lines[i]));
+        // A single phrase: what closes it (）。 say) only at its end.
+        const QRegularExpression single_phrase(QStringLiteral("^[^。、）」 ]*[。、）」 ]*$"));
         for (const QString& line : lines) {
             // Only a single phrase may be wider than the width.
-            const qsizetype first_end = line.indexOf(phrase_end);
-            const bool one_phrase = first_end < 0 || first_end == line.size() - 1;
+            const bool one_phrase = single_phrase.match(line).hasMatch();
             QVERIFY2(metrics.horizontalAdvance(line) <= width || one_phrase, qPrintable(line));
         }
         if (width >= 400) QCOMPARE(lines.size(), 1);
         if (width == 220) QVERIFY(lines.size() >= 2);
+    }
+
+    // Japanese line breaking: no line begins with 。、）」 nor ends with 「（,
+    // whatever the width puts at the break.
+    void no_line_begins_with_closing_or_ends_with_opening_punctuation_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("。 after ）") << QStringLiteral("登録した印鑑を参照します（画像は保存しません）。サイズは後で調整できます。");
+        QTest::newRow("、 after 」") << QStringLiteral("種類「画像（押印）」、位置、大きさを選びます。続けて保存します。");
+        QTest::newRow("「 and （ after a phrase") << QStringLiteral("保存します。「確認」を押します。（任意）続けます。");
+    }
+    void no_line_begins_with_closing_or_ends_with_opening_punctuation() {
+        QFETCH(QString, text);
+        const QFontMetrics metrics(QGuiApplication::font());
+        for (int width = 10; width <= metrics.horizontalAdvance(text) + 10; width += 7) {
+            const QStringList lines = wrap_at_phrases(text, metrics, width).split(QLatin1Char('\n'));
+            QCOMPARE(lines.join(QString()), text);
+            for (const QString& line : lines) {
+                QVERIFY2(!QStringLiteral("。、）」").contains(line.front()), qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
+                QVERIFY2(!QStringLiteral("「（").contains(line.back()), qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
+            }
+        }
     }
 };
 
