@@ -93,7 +93,8 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     grid_->addWidget(separator, 2, 0, 1, 2);
     grid_->setRowMinimumHeight(2, 14);
 
-    grid_->addWidget(new QLabel(QStringLiteral("文字サイズ:"), this), 3, 0, Qt::AlignLeft);
+    size_label_ = new QLabel(QStringLiteral("文字サイズ:"), this);
+    grid_->addWidget(size_label_, 3, 0, Qt::AlignLeft);
     size_spin = new SizeSpin(this);
     size_spin->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     size_spin->setFixedWidth(character_width(size_spin, 6) + 20);
@@ -261,6 +262,10 @@ void FieldDialog::sync() {
     QWidget* shown = panels_.value(type);
     grid_->addWidget(shown, 1, 0, 1, 2, Qt::AlignLeft);
     shown->show();
+    // A seal is sized by its box, not by a text size.
+    const bool text = type != QLatin1String("image");
+    size_label_->setVisible(text);
+    size_spin->setVisible(text);
 }
 
 // The year kinds exclude each other, but only by a click that ticks one.

@@ -81,6 +81,7 @@ private:
     Json stamps_ = Json::array();
     QMap<QString, QWidget*> panels_;
     QGridLayout* grid_;
+    QLabel* size_label_;
     FieldDialogOutcome outcome_;
 };
 

@@ -143,9 +143,12 @@ private slots:
         const Json field = record.isEmpty() ? Json() : Json::parse(record.toStdString());
         FieldDialog dialog(nullptr, record.isEmpty() ? nullptr : &field);
         dialog.type_buttons.value("image")->click();
+        QVERIFY(dialog.size_spin->isHidden());  // a seal has no text size to set
         const QString expected = QStringLiteral(R"({"type":"image","fontsize":9,"font":"japan","stamp_id":"%1","name":"社印",%2})")
                                      .arg(id, size);
         QCOMPARE(ok_text(dialog), expected);
+        dialog.type_buttons.value("fixed")->click();
+        QVERIFY(!dialog.size_spin->isHidden());
     }
 
     void a_deleted_seal_falls_back_to_the_first_and_an_empty_library_warns() {
