@@ -43,6 +43,7 @@ namespace {
 constexpr double MIN_ZOOM_FACTOR = 0.25;
 constexpr double MAX_ZOOM_FACTOR = 5.0;
 constexpr double WHEEL_RATIO = 1.1;
+constexpr double ZOOM_STEP = 1.25;  // "＋" and Ctrl++; "－" and Ctrl+- by its inverse
 constexpr int MIN_SEAL_LIMIT = 64;
 constexpr int REFIT_DELAY_MS = 80;  // one render once the window stops changing size
 constexpr double RUBBER_BAND_Z = 2;
@@ -125,6 +126,14 @@ void EditorTab::build_actions() {
         add_tab_action(this, {QKeySequence(m.arrow)}, [this, step] { commands_.nudge(step); });
         add_tab_action(this, {QKeySequence(Qt::SHIFT | m.arrow)}, [this, step] { commands_.nudge(step * LONG_MOVE); });
     }
+    // The keys of viewers: Ctrl++ (also Ctrl+= and, on a Japanese keyboard,
+    // Ctrl+Shift+;), Ctrl+- and Ctrl+0 for the width.
+    add_tab_action(this,
+                   QKeySequence::keyBindings(QKeySequence::ZoomIn) +
+                       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
+                   [this] { zoom_by(ZOOM_STEP); });
+    add_tab_action(this, QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { zoom_by(1 / ZOOM_STEP); });
+    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoom_reset(); });
     add_tab_action(this, {QKeySequence(Qt::Key_PageUp)}, [this] { change_page(-1); });
     add_tab_action(this, {QKeySequence(Qt::Key_PageDown)}, [this] { change_page(1); });
     add_tab_action(this, {QKeySequence(Qt::Key_Home)}, [this] { change_page(-model().page_index); });
@@ -199,8 +208,8 @@ void EditorTab::connect_controls() {
     connect(toolbar->btn_open, &QPushButton::clicked, this, [this] { open_pdf(); });
     connect(toolbar->btn_prev, &QPushButton::clicked, this, [this] { change_page(-1); });
     connect(toolbar->btn_next, &QPushButton::clicked, this, [this] { change_page(1); });
-    connect(toolbar->btn_zoom_out, &QPushButton::clicked, this, [this] { zoom_by(0.8); });
-    connect(toolbar->btn_zoom_in, &QPushButton::clicked, this, [this] { zoom_by(1.25); });
+    connect(toolbar->btn_zoom_out, &QPushButton::clicked, this, [this] { zoom_by(1 / ZOOM_STEP); });
+    connect(toolbar->btn_zoom_in, &QPushButton::clicked, this, [this] { zoom_by(ZOOM_STEP); });
     connect(toolbar->btn_fit, &QPushButton::clicked, this, [this] { zoom_reset(); });
     connect(toolbar->btn_register, &QPushButton::clicked, this, [this] { register_stamp(); });
     connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });

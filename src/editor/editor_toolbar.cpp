@@ -31,10 +31,10 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     btn_prev = button("◀ 前ページ", "前のページ (PageUp、最初は Home)");
     btn_next = button("次ページ ▶", "次のページ (PageDown、最後は End)");
     page_lbl = new QLabel(QStringLiteral("-"), this);
-    btn_zoom_out = button("－", "縮小 (Ctrl+ホイール)");
+    btn_zoom_out = button("－", "縮小 (Ctrl+-、Ctrl+ホイール)");
     zoom_lbl = new QLabel(QStringLiteral("100%"), this);
-    btn_zoom_in = button("＋", "拡大 (Ctrl+ホイール)");
-    btn_fit = button("幅に合わせる", "ページを窓の幅に合わせます");
+    btn_zoom_in = button("＋", "拡大 (Ctrl++、Ctrl+ホイール)");
+    btn_fit = button("幅に合わせる", "ページを窓の幅に合わせます (Ctrl+0)");
     auto* name_lbl = new QLabel(QStringLiteral("名称:"), this);
     name_entry = new QLineEdit(QStringLiteral("新規テンプレート"), this);
     btn_register = button("印影を登録", "印影の画像を登録します");

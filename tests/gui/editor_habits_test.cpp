@@ -77,6 +77,25 @@ private slots:
         home_.reset();
     }
 
+    // Zoom keys as viewers have them, with the focus anywhere in the tab.
+    void zoom_keys_step_and_fit() {
+        const double fit = tab_->zoom();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            double factor;  // against the fitted zoom
+        } steps[] = {{Qt::Key_Plus, Qt::ControlModifier, 1.25},
+                     {Qt::Key_Equal, Qt::ControlModifier, 1.25 * 1.25},
+                     {Qt::Key_Minus, Qt::ControlModifier, 1.25},
+                     {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.25 * 1.25},
+                     {Qt::Key_0, Qt::ControlModifier, 1}};
+        for (const auto& step : steps) {
+            key(step.key, step.modifiers);
+            QVERIFY2(std::abs(tab_->zoom() - fit * step.factor) < 1e-6 * fit,
+                     qPrintable(QStringLiteral("%1 against %2").arg(tab_->zoom()).arg(fit * step.factor)));
+        }
+    }
+
     void page_keys_change_the_page() {
         const struct {
             Qt::Key key;
