@@ -180,6 +180,7 @@ private slots:
 
     // The fields stay; the new sample opens at the top of page 1, fitted.
     void a_second_sample_keeps_the_fields_and_opens_fitted_at_the_top() {
+        testing::ScopedDialogs fake;
         const auto tab = shown_tab();
         tab->handle_drop({pdf("a.pdf", 3)});
         const Json fields = Json::parse(R"([{"type": "fixed", "value": "A", "page": 0, "x": 10, "y": 20},
@@ -199,6 +200,8 @@ private slots:
         QCOMPARE(tab->canvas->horizontalScrollBar()->value(), 0);
         QVERIFY(tab->model().fields == fields);
         QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  A"});
+        QCOMPARE(fake->calls().size(), 1);  // a form of 2 pages, not 3: the note
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
     }
 
     void a_sample_that_does_not_open_keeps_the_shown_one_data() {
