@@ -488,6 +488,48 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
     }
 }
 
+// A form with widgets: MuPDF builds their appearances each time it loads a
+// page, so a fill loads each page once (also for a pickup), and the output
+// keeps every widget.
+TEST_F(FillPdfTest, AFormWithWidgetsLoadsEachPageOnce) {
+    constexpr int PAGES = 13;
+    constexpr int WIDGETS = 8;
+    testing::write_bytes(home.file("form.pdf"), testing::widget_form_pdf(PAGES, WIDGETS));
+    const Json fields = Json::array({text_field(0, 72, 72, "記入"), text_field(5, 72, 72, "B"),
+                                     Json{{"type", "pickup"}, {"page", 2}, {"src_rect", {60, 30, 300, 50}}, {"x", 72}, {"y", 100}}});
+    const long before = pdf::pages_loaded();
+    ASSERT_EQ(fill_pdf(home.file("form.pdf"), out("out.pdf"), template_of(fields), answers), 3);
+    EXPECT_EQ(pdf::pages_loaded() - before, PAGES);
+    EXPECT_TRUE(glyphs_of(out("out.pdf"), 2).size() > 0);
+    const QByteArray written = testing::read_bytes(out("out.pdf"));
+    EXPECT_EQ(written.count("/Subtype/Widget"), PAGES * WIDGETS);
+    EXPECT_NE(pdf::Document::open(out("out.pdf")).page(2).text().indexOf("Form page 3"), -1);
+}
+
+// A page whose visible area is empty (its crop box outside its media box,
+// or of no width) is named as such, not as a field of a size that cannot
+// show; a narrow but real area is not.
+TEST_F(FillPdfTest, APageWithAnEmptyCropBoxIsNamed) {
+    const struct {
+        const char* what;
+        std::array<double, 4> crop_box;
+        const char* warning;  // empty: written
+    } cases[] = {
+        {"no overlap", {700, 900, 800, 1000}, "2 ページ目の表示範囲が空のため書き込めません"},
+        {"no width", {100, 100, 100, 500}, "2 ページ目の表示範囲が空のため書き込めません"},
+        {"two points wide", {0, 0, 2, 842}, "記入欄がページの外にあるため書き込めません（2 ページ目、固定文字「B」）"},
+    };
+    for (const auto& c : cases) {
+        FixturePage cropped;
+        cropped.crop_box = c.crop_box;
+        const QString in = fixture("in.pdf", {FixturePage{}, cropped});
+        QStringList warnings;
+        const Json fields = Json::array({text_field(0, 72, 72, "A"), text_field(1, 72, 72, "B")});
+        EXPECT_EQ(fill_pdf(in, out("out.pdf"), template_of(fields), answers, &warnings), 1) << c.what;
+        EXPECT_EQ(warnings, QStringList{QString::fromUtf8(c.warning)}) << c.what;
+    }
+}
+
 // The same input and template give the same bytes, the input's /ID kept.
 TEST_F(FillPdfTest, AFillIsReproducibleByteForByte) {
     testing::FixturePage page;

@@ -95,6 +95,42 @@ QByteArray many_objects_pdf(int count) {
     return pdf_from_objects(objects);
 }
 
+QByteArray widget_form_pdf(int pages, int per_page) {
+    // Objects: 1 catalog, 2 page tree, 3 Helvetica; then per page its
+    // content, the page and its widgets.
+    QList<QByteArray> objects{QByteArray(), QByteArray(), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray kids;
+    QByteArray fields;
+    for (int p = 0; p < pages; ++p) {
+        objects << stream_object("BT /F1 14 Tf 72 800 Td (Form page " + QByteArray::number(p + 1) +
+                                 ") Tj ET 0.5 w 50 50 495 742 re S");
+        const QByteArray content = QByteArray::number(objects.size()) + " 0 R";
+        const QByteArray page = QByteArray::number(objects.size() + 1) + " 0 R";
+        objects << QByteArray();
+        const qsizetype page_at = objects.size() - 1;
+        QByteArray annots;
+        for (int w = 0; w < per_page; ++w) {
+            const QByteArray y = QByteArray::number(700 - w * 70);
+            const QByteArray top = QByteArray::number(720 - w * 70);
+            const QByteArray name = "p" + QByteArray::number(p) + "f" + QByteArray::number(w);
+            QByteArray widget = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + name + ") /Rect [100 " + y + " 300 " +
+                                top + "] /P " + page + " /DA (/Helv 10 Tf 0 g) /V (" + name + ") /F 4";
+            if (w % 2 == 0) widget += " /Ff 16777216 /MaxLen 8";
+            objects << widget + " /MK << /BC [0 0 0] >> >>";
+            const QByteArray ref = QByteArray::number(objects.size()) + " 0 R ";
+            annots += ref;
+            fields += ref;
+        }
+        objects[page_at] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + content +
+                           " /Resources << /Font << /F1 3 0 R >> >> /Annots [" + annots + "] >>";
+        kids += page + ' ';
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + fields +
+                 "] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 3 0 R >> >> >> >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+    return pdf_from_objects(objects);
+}
+
 void write_pdf(const QString& path, const QList<FixturePage>& pages) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(make_pdf(pages)) < 0)

@@ -41,6 +41,12 @@ QByteArray stream_object(const QByteArray& content);
 // objects: the shape of a large file that a quadratic step makes slow.
 QByteArray many_objects_pdf(int count);
 
+// An A4 form of `pages` pages with `per_page` text widgets each (every
+// other one combed, /MaxLen 8), their values set and no appearance
+// streams, so that MuPDF builds each widget's appearance when it loads a
+// page: the shape of a real fillable form.
+QByteArray widget_form_pdf(int pages, int per_page);
+
 // Writes make_pdf(pages) to path; throws when it cannot.
 void write_pdf(const QString& path, const QList<FixturePage>& pages);
 

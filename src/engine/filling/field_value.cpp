@@ -6,13 +6,10 @@
 
 namespace kakiro {
 
-QString pickup_value(const pdf::Document* doc, const Json& field) {
+QString pickup_text(const pdf::Page& page, const Json& field) {
     const std::optional<std::array<double, 4>> rect = field_src_rect(field);
-    if (!doc || !rect) return {};
+    if (!rect) return {};
     try {
-        const int page_index = field_page(field);
-        if (page_index < 0 || page_index >= doc->page_count()) return {};
-        const pdf::Page page = doc->page(page_index);
         const auto& [x0, y0, x1, y1] = *rect;
         return page.text_in(page.to_display(pdf::Rect{x0, y0, x1, y1})).simplified();
     } catch (const pdf::PdfError&) {
@@ -20,12 +17,22 @@ QString pickup_value(const pdf::Document* doc, const Json& field) {
     }
 }
 
-QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache,
-                      const pdf::Document* doc) {
+QString pickup_value(const pdf::Document* doc, const Json& field) {
+    if (!doc || !field_src_rect(field)) return {};
+    const int page_index = field_page(field);
+    if (page_index < 0 || page_index >= doc->page_count()) return {};
+    try {
+        return pickup_text(doc->page(page_index), field);
+    } catch (const pdf::PdfError&) {
+        return {};
+    }
+}
+
+QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache, const pdf::Page* page) {
     const QString type = field_type(field);
     if (type == QLatin1String("fixed")) return field_value(field);
     if (type == QLatin1String("today")) return build_today_text(field);
-    if (type == QLatin1String("pickup")) return pickup_value(doc, field);
+    if (type == QLatin1String("pickup")) return page ? pickup_text(*page, field) : QString();
     if (type == QLatin1String("filename")) return stem_of(in_path);
     if (type == QLatin1String("prompt")) {
         const QString label = field_label(field);

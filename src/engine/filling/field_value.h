@@ -11,14 +11,17 @@ namespace kakiro {
 // Answers to run-time inputs, by prompt label.
 using PromptCache = QMap<QString, QString>;
 
-// The text inside the field's `src_rect` on its page, white space collapsed
-// to single blanks; empty without a document, a rectangle or a page, and
-// when the extraction fails.
+// The text inside the field's `src_rect` on `page`, white space collapsed
+// to single blanks; empty without a rectangle and when the extraction fails.
+QString pickup_text(const pdf::Page& page, const Json& field);
+
+// The same on the field's own page of `doc`; empty without a document or
+// that page.
 QString pickup_value(const pdf::Document* doc, const Json& field);
 
-// The text one field writes for the input file `in_path`. A prompt label
-// not yet in `prompt_cache` is added there with an empty answer.
-QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache,
-                      const pdf::Document* doc);
+// The text one field writes for the input file `in_path`; a pickup reads
+// `page`, the field's page as loaded (empty without). A prompt label not
+// yet in `prompt_cache` is added there with an empty answer.
+QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache, const pdf::Page* page);
 
 }  // namespace kakiro

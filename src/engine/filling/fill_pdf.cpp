@@ -21,17 +21,14 @@ QPointF required_position(const Json& field) {
     return *position;
 }
 
-// The pages that get fields, each loaded once, with its writer made when
-// the page gets its first field.
+// The pages that get fields, as loaded once for the whole fill, with a
+// writer made when a page gets its first field. Only readable pages are
+// asked for.
 class PageWriters {
 public:
-    explicit PageWriters(const pdf::Document& doc) : doc_(doc) {}
+    explicit PageWriters(const pdf::LoadedPages& loaded) : loaded_(loaded) {}
 
-    const pdf::Page& page(int index) {
-        auto it = pages_.find(index);
-        if (it == pages_.end()) it = pages_.emplace(index, doc_.page(index)).first;
-        return it->second;
-    }
+    const pdf::Page& page(int index) { return *loaded_.pages.at(static_cast<size_t>(index)); }
     pdf::PageWriter& at(int index) {
         auto it = writers_.find(index);
         if (it == writers_.end()) it = writers_.emplace(index, pdf::PageWriter(page(index))).first;
@@ -49,8 +46,7 @@ public:
     }
 
 private:
-    const pdf::Document& doc_;
-    std::map<int, pdf::Page> pages_;
+    const pdf::LoadedPages& loaded_;
     std::map<int, pdf::PageWriter> writers_;
 };
 
@@ -87,19 +83,18 @@ QString page_as_given(const Json& field) {
 
 class Filling {
 public:
-    Filling(const pdf::Document& doc, const QList<int>& unreadable, const QString& in_path, PromptCache& answers,
-            SealImages& seals)
-        : doc_(doc), unreadable_(unreadable), in_path_(in_path), answers_(answers), seals_(seals), pages_(doc) {}
+    Filling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals)
+        : loaded_(loaded), in_path_(in_path), answers_(answers), seals_(seals), pages_(loaded) {}
 
     // Writes the field; false, with the reason in `warnings`, when it would
     // not show.
     bool write(const Json& field, QStringList& warnings) {
         const int index = field_page(field);
-        if (index < 0 || index >= doc_.page_count()) {
+        if (index < 0 || index >= static_cast<int>(loaded_.pages.size())) {
             warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(page_as_given(field), field_title(field)));
             return false;
         }
-        if (unreadable_.contains(index)) {
+        if (!loaded_.pages.at(static_cast<size_t>(index))) {
             warn(warnings, QStringLiteral("%1 ページ目を読めないため書き込めません（%2）").arg(index + 1).arg(field_title(field)));
             return false;
         }
@@ -127,6 +122,10 @@ private:
     bool shows(const Json& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
         const pdf::Page& page = pages_.page(index);
         const pdf::Rect visible = page.rect();
+        if (page.visible_area_empty()) {
+            warn(warnings, QStringLiteral("%1 ページ目の表示範囲が空のため書き込めません").arg(index + 1));
+            return false;
+        }
         const double longest = std::max(visible.width(), visible.height());
         if (!fits(box.size.height(), longest) || (box.width_counts && !fits(box.size.width(), longest))) {
             warn(warnings, QStringLiteral("記入欄の大きさがページに合わないため書き込めません（%1）").arg(field_title(field)));
@@ -161,7 +160,7 @@ private:
     }
 
     bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const QString text = resolve_value(field, in_path_, answers_, &doc_);
+        const QString text = resolve_value(field, in_path_, answers_, &pages_.page(index));
         if (text.isEmpty()) return false;
         const double size = field_fontsize(field);
         const QSizeF box(written_width(text, size), size);
@@ -182,8 +181,7 @@ private:
         return QRectF(-SPARE, -SPARE, visible.width() + 2 * SPARE, visible.height() + 2 * SPARE).contains(placed);
     }
 
-    const pdf::Document& doc_;
-    const QList<int>& unreadable_;
+    const pdf::LoadedPages& loaded_;
     const QString& in_path_;
     PromptCache& answers_;
     SealImages& seals_;
@@ -197,13 +195,15 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     if (same_file(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
     const pdf::Document doc = pdf::Document::open(in_path);
     doc.separate_repeated_pages();
-    // A file without a page to write on is broken, whatever the template.
-    const QList<int> unreadable = doc.unreadable_pages();
+    // Each page loaded once for the whole fill. A file without a page to
+    // write on is broken, whatever the template.
+    const pdf::LoadedPages loaded = doc.load_pages();
+    const QList<int>& unreadable = loaded.unreadable;
     if (unreadable.size() == doc.page_count()) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
     if (options.before_fields) options.before_fields();
     SealImages library_now;
     QStringList notes;
-    Filling filling(doc, unreadable, in_path, prompt_cache, options.seals ? *options.seals : library_now);
+    Filling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now);
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
         if (filling.write(field, notes)) ++written;

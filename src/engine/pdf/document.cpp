@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <set>
@@ -18,48 +19,50 @@ constexpr int MAX_OBJECTS_TO_MERGE = 2000;
 
 using StreamHandle = Handle<fz_stream, fz_drop_stream>;
 
-// What loading every page tells: the pages that cannot be read, and
-// whether two pages are one object listed twice.
-struct PageCheck {
-    QList<int> unreadable;
+// What the page tree lists, as MuPDF looks pages up in it, without
+// loading a page (which would also rebuild every widget's appearance): how
+// many entries are page dictionaries, and whether two are one object.
+struct TreeCheck {
+    int pages = 0;
     bool repeated = false;
 };
 
-PageCheck check_pages(const PdfDocumentHandle& doc) {
-    const int count = call(doc.ctx(), pdf_count_pages, doc.get());
-    PageCheck check;
+TreeCheck check_tree(const PdfDocumentHandle& doc) {
+    fz_context* ctx = doc.ctx();
+    const int count = call(ctx, pdf_count_pages, doc.get());
+    // With the tree's map each look-up is direct; a tree too broken for the
+    // map is walked for each page instead.
+    bool mapped = false;
+    try {
+        call(ctx, pdf_load_page_tree, doc.get());
+        mapped = true;
+    } catch (const PdfError&) {
+    }
+    TreeCheck check;
     std::set<int> objects;
     for (int i = 0; i < count; ++i) {
         try {
-            pdf_page* page = call(doc.ctx(), pdf_load_page, doc.get(), i);
-            const PageHandle owned(doc.context(), reinterpret_cast<fz_page*>(page));
-            if (!pdf_is_dict(doc.ctx(), page->obj)) check.unreadable << i;
-            const int number = pdf_to_num(doc.ctx(), page->obj);
+            pdf_obj* page = call(ctx, pdf_lookup_page_obj, doc.get(), i);
+            if (!pdf_is_dict(ctx, page)) continue;
+            ++check.pages;
+            // The tree's map holds the page dictionaries themselves.
+            const int number = pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
             if (number > 0 && !objects.insert(number).second) check.repeated = true;
         } catch (const PdfError&) {
-            check.unreadable << i;
+            // Not a page: not counted.
         }
     }
+    if (mapped) pdf_drop_page_tree(ctx, doc.get());
     return check;
 }
 
-int readable_pages(const PdfDocumentHandle& doc, const PageCheck& check) {
-    return call(doc.ctx(), pdf_count_pages, doc.get()) - static_cast<int>(check.unreadable.size());
-}
-
-// Written bytes as MuPDF reads them back.
-struct ReadBack {
-    int readable = 0;
-    bool repeated = false;
-};
-
-ReadBack read_back(const ContextPtr& ctx, const BufferHandle& bytes) {
+// Written bytes as MuPDF reads them back: that they parse, and their tree.
+TreeCheck read_back(const ContextPtr& ctx, const BufferHandle& bytes) {
     fz_context* c = ctx.get();
     try {
         const StreamHandle stream(ctx, call(c, fz_open_buffer, bytes.get()));
         const PdfDocumentHandle doc(ctx, call(c, pdf_open_document_with_stream, stream.get()));
-        const PageCheck check = check_pages(doc);
-        return {readable_pages(doc, check), check.repeated};
+        return check_tree(doc);
     } catch (const PdfError&) {
         return {};
     }
@@ -132,8 +135,23 @@ const DocumentData& Document::data() const {
     return *shared_data();
 }
 
+LoadedPages Document::load_pages() const {
+    LoadedPages loaded;
+    const int count = page_count();
+    loaded.pages.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        try {
+            loaded.pages.emplace_back(page(i));
+        } catch (const PdfError&) {
+            loaded.pages.emplace_back(std::nullopt);
+            loaded.unreadable << i;
+        }
+    }
+    return loaded;
+}
+
 QList<int> Document::unreadable_pages() const {
-    return check_pages(data().doc).unreadable;
+    return load_pages().unreadable;
 }
 
 int Document::separate_repeated_pages() const {
@@ -145,6 +163,14 @@ int Document::page_count() const {
     return call(doc.ctx(), pdf_count_pages, doc.get());
 }
 
+namespace {
+std::atomic<long> loads{0};
+}  // namespace
+
+long pages_loaded() {
+    return loads;
+}
+
 Page Document::page(int index) const {
     const PdfDocumentHandle& doc = data().doc;
     const auto unreadable = [&](const QString& detail) {
@@ -152,6 +178,7 @@ Page Document::page(int index) const {
     };
     pdf_page* raw = nullptr;
     try {
+        ++loads;
         raw = call(doc.ctx(), pdf_load_page, doc.get(), index);
     } catch (const PdfError& e) {
         throw unreadable(QString::fromUtf8(e.what()));
@@ -169,8 +196,10 @@ void Document::save(const QString& path) const {
     fz_context* ctx = doc.ctx();
     drop_missing_kids(doc);
     const int garbage = garbage_level(doc);
+    // Pages MuPDF cannot look up in the tree are not written, as before.
+    const int expected = check_tree(doc).pages;
     BufferHandle bytes = write_bytes(doc, garbage);
-    ReadBack written = read_back(doc.context(), bytes);
+    TreeCheck written = read_back(doc.context(), bytes);
     // MuPDF's merge of duplicates also merges equal page dictionaries (a
     // page and its copy), in the document in memory too, which then lists
     // one page twice: the pages get objects of their own again, and are
@@ -183,12 +212,11 @@ void Document::save(const QString& path) const {
     unsigned char* data = nullptr;
     const size_t size = fz_buffer_storage(ctx, bytes.get(), &data);
     // Nothing is written that reads back with fewer pages than it holds.
-    const int expected = readable_pages(doc, check_pages(doc));
-    if (written.readable < expected)
+    if (written.pages < expected)
         throw PdfError(QStringLiteral("%1 を保存できません: 書き出した PDF を読み直せませんでした（%2 ページのうち %3 ページ）")
                            .arg(path)
                            .arg(expected)
-                           .arg(written.readable)
+                           .arg(written.pages)
                            .toStdString());
     const QString failure =
         write_file_atomically(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),

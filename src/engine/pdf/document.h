@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/pdf/page.h"
 #include "engine/pdf/pdf_error.h"
@@ -11,6 +13,13 @@
 namespace kakiro::pdf {
 
 struct DocumentData;
+
+// Every page of a document loaded once, as a fill needs them: each page
+// that can be read, absent where one cannot (numbered in `unreadable`).
+struct LoadedPages {
+    std::vector<std::optional<Page>> pages;
+    QList<int> unreadable;
+};
 
 // An open PDF. Every failure throws PdfError: opening says why in Japanese
 // (missing, no permission, not a PDF, "パスワードで保護されています"), with
@@ -26,16 +35,20 @@ public:
     // The pages (numbered from 0) MuPDF cannot load, in a damaged file; a
     // saved copy leaves them out.
     QList<int> unreadable_pages() const;
+    // Loads every page once (a page of widgets rebuilds their appearances
+    // as it loads: a fill loads each page this once).
+    LoadedPages load_pages() const;
     Page page(int index) const;
     // Gives each later listing of a page that the page tree lists more than
     // once a page object of its own, so that writing on one listed page
     // never shows on another. Returns the number of pages so separated.
     int separate_repeated_pages() const;
     // Writes the document, as changed in memory, compactly (unused objects
-    // removed, duplicates merged up to two thousand objects but never
-    // two pages into one, streams deflated, no encryption) to `path`. The file at `path` is replaced
-    // only by a complete output that reads back with as many pages as the
-    // document has readable now; a symbolic link there is replaced itself.
+    // removed, duplicates merged up to two thousand objects but never two
+    // pages into one, streams deflated, no encryption) to `path`. The file
+    // at `path` is replaced only by a complete output that parses and lists
+    // as many pages as the document does now (pages are looked up, not
+    // loaded); a symbolic link there is replaced itself.
     void save(const QString& path) const;
     // Releases this handle; pages already taken keep the file open until
     // they are gone.
@@ -51,5 +64,10 @@ private:
 
     std::shared_ptr<DocumentData> data_;
 };
+
+// How many times this process has asked MuPDF to load a page through
+// Document::page: a load also rebuilds the page's widget appearances, so
+// tests and benches count them.
+long pages_loaded();
 
 }  // namespace kakiro::pdf

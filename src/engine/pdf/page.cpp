@@ -27,6 +27,16 @@ Rect Page::rect() const {
     return to_rect(call(data_->ctx(), fz_bound_page, data_->page.get()));
 }
 
+bool Page::visible_area_empty() const {
+    fz_context* ctx = data_->ctx();
+    pdf_obj* page = data_->pdf()->obj;
+    const fz_rect media = call(ctx, pdf_to_rect, call(ctx, pdf_dict_get_inheritable, page, PDF_NAME(MediaBox)));
+    pdf_obj* crop = call(ctx, pdf_dict_get_inheritable, page, PDF_NAME(CropBox));
+    const fz_rect shown = crop ? fz_intersect_rect(media, call(ctx, pdf_to_rect, crop)) : media;
+    constexpr float POINT = 1;
+    return !(shown.x1 - shown.x0 >= POINT && shown.y1 - shown.y0 >= POINT);
+}
+
 int Page::rotation() const {
     fz_context* ctx = data_->ctx();
     pdf_obj* rotate = call(ctx, pdf_dict_get_inheritable, data_->pdf()->obj, PDF_NAME(Rotate));

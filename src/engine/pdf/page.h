@@ -77,6 +77,10 @@ class Page {
 public:
     // The shown page.
     Rect rect() const;
+    // True when the page's crop box leaves less than a point of its media
+    // box to show, either way (no overlap, or a box of no width or height):
+    // MuPDF then shows a stand-in area, other viewers nothing.
+    bool visible_area_empty() const;
     // The page's own /Rotate as MuPDF shows it: 0, 90, 180 or 270.
     int rotation() const;
     // The shown page rendered at `scale` pixels per point, as PNG bytes.
