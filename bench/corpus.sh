@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# kakiro-fill on generated stand-ins of the real-world corpus (a 13-page
+# form of ~100 widgets, 500 small pages, a scanned file, the typical form),
+# one text field each, against `mutool clean -ggz` of the same file: CPU
+# time, alternating, median of 21 runs. Prints `ratio: R` per file and the
+# worst. Targets: worst ≤ 2.0, the widget form ≤ 1.5.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh" kakiro-fill corpus_files process_ratio >/dev/null
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work"
+"$here/build/bin/corpus_files" "$work"
+worst=0
+for name in widgets many scanned typical; do
+  pdf="$work/$name.pdf"
+  read -r fill clean ratio < <("$here/build/bin/process_ratio" 21 \
+    -- "$here/build/bin/kakiro-fill" --template "$work/one.kktpl.json" "$pdf" \
+    -- mutool clean -ggz "$pdf" "$work/clean.pdf")
+  echo "$name.pdf: kakiro-fill $fill ms CPU, mutool clean -ggz $clean ms, ratio: $ratio"
+  worst=$(awk -v a="$worst" -v b="$ratio" 'BEGIN { print (b > a ? b : a) }')
+done
+echo "worst: $worst"
