@@ -1,6 +1,7 @@
 #include "batch/run_tab.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -229,9 +230,13 @@ void RunTab::clear() {
     refresh_list();
 }
 
+// Each file by its name, its folder in the row's tooltip.
 void RunTab::refresh_list() {
     listbox->clear();
-    listbox->addItems(files_);
+    for (const QString& file : files_) {
+        auto* row = new QListWidgetItem(QFileInfo(file).fileName(), listbox);
+        row->setToolTip(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    }
     status->setText(QStringLiteral("%1 件").arg(files_.size()));
 }
 
@@ -293,18 +298,20 @@ void RunTab::show_result(const batch::BatchResult& result) {
     set_running(false);
     if (closing_) return;  // the window is going: no box after it
     const batch::BatchResult::Shown shown = result.shown();
-    if (result.problems.isEmpty() && result.warnings.isEmpty() && !result.stopped())
-        dialogs().show_info(nullptr, QStringLiteral("結果"), shown.text);
-    else if (shown.details.isEmpty())
-        dialogs().show_warning(nullptr, QStringLiteral("結果"), shown.text);
+    // A warning only for what failed: skipping and stopping were the user's choice.
+    const QString title = QStringLiteral("結果");
+    if (result.failed())
+        shown.details.isEmpty() ? dialogs().show_warning(nullptr, title, shown.text)
+                                : dialogs().show_warning_details(nullptr, title, shown.text, shown.details);
     else
-        dialogs().show_warning_details(nullptr, QStringLiteral("結果"), shown.text, shown.details);
-    status->setText(result.stopped()
-                        ? QStringLiteral("中止 %1 件 / 失敗 %2 件 / 未処理 %3 件")
-                              .arg(result.done)
-                              .arg(result.problems.size())
-                              .arg(result.not_done.size())
-                        : QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
+        shown.details.isEmpty() ? dialogs().show_info(nullptr, title, shown.text)
+                                : dialogs().show_info_details(nullptr, title, shown.text, shown.details);
+    if (!result.stopped()) {
+        status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
+        return;
+    }
+    const QString failed = result.problems.isEmpty() ? QString() : QStringLiteral("、失敗 %1 件").arg(result.problems.size());
+    status->setText(QStringLiteral("記入 %1 件%2、未処理 %3 件（中止）").arg(result.done).arg(failed).arg(result.not_done.size()));
 }
 
 }  // namespace kakiro

@@ -31,6 +31,9 @@ public:
     // library's own English message) open under "詳細".
     virtual void show_warning_details(QWidget* parent, const QString& title, const QString& text,
                                       const QString& details) = 0;
+    // The same as information (a long list of what the user chose to leave).
+    virtual void show_info_details(QWidget* parent, const QString& title, const QString& text,
+                                   const QString& details) = 0;
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
     // はい, いいえ (the default) or キャンセル (also Esc): true, false or
     // std::nullopt.

@@ -32,11 +32,24 @@ void QtDialogs::show_error(QWidget* parent, const QString& title, const QString&
     QMessageBox::critical(parent, title, text);
 }
 
-void QtDialogs::show_warning_details(QWidget* parent, const QString& title, const QString& text,
-                                     const QString& details) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+namespace {
+
+void show_with_details(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
+                       const QString& details) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setDetailedText(details);
     box.exec();
+}
+
+}  // namespace
+
+void QtDialogs::show_warning_details(QWidget* parent, const QString& title, const QString& text,
+                                     const QString& details) {
+    show_with_details(QMessageBox::Warning, parent, title, text, details);
+}
+
+void QtDialogs::show_info_details(QWidget* parent, const QString& title, const QString& text, const QString& details) {
+    show_with_details(QMessageBox::Information, parent, title, text, details);
 }
 
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {

@@ -14,6 +14,8 @@ public:
     void show_info(QWidget* parent, const QString& title, const QString& text) override;
     void show_warning(QWidget* parent, const QString& title, const QString& text) override;
     void show_error(QWidget* parent, const QString& title, const QString& text) override;
+    void show_info_details(QWidget* parent, const QString& title, const QString& text,
+                           const QString& details) override;
     void show_warning_details(QWidget* parent, const QString& title, const QString& text,
                               const QString& details) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;

@@ -212,7 +212,7 @@ TEST_F(BatchRunTest, CancelAtAQuestionStopsTheRun) {
     EXPECT_EQ(asked, (QStringList{"a.pdf 1/3", "b.pdf 2/3"}));
     EXPECT_EQ(result.done, 1);
     EXPECT_TRUE(result.stopped());
-    EXPECT_EQ(result.summary(), "中止: 1 件を記入、未処理 2 件\n\n【エラー / 警告】\nb.pdf: 未処理\nc.pdf: 未処理");
+    EXPECT_EQ(result.summary(), "中止: 1 件を記入、未処理 2 件\n\n【スキップ / 未処理】\nb.pdf: 未処理\nc.pdf: 未処理");
     EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("山田"));
 }
@@ -315,7 +315,8 @@ TEST_F(BatchRunTest, ExistingOutputsAreReplacedOrSkippedAsAsked) {
     skip.replace_existing = false;
     const BatchResult skipped = run_batch(files, templates, "_out", Asker().fn(), {}, skip);
     EXPECT_EQ(skipped.done, 1);
-    EXPECT_EQ(skipped.warnings, QStringList{"a.pdf: 既存のためスキップ"});
+    EXPECT_EQ(skipped.skipped, QStringList{"a.pdf: 既存のためスキップ"});
+    EXPECT_TRUE(skipped.warnings.isEmpty());
     EXPECT_EQ(testing::read_bytes(home.file("a_out.pdf")), "earlier");
     EXPECT_TRUE(text_of(home.file("b_out.pdf")).contains("X"));
 
@@ -383,6 +384,26 @@ TEST(TemplateSet, OutputPathsAndPromptLabels) {
     EXPECT_TRUE(gather_prompts(Json::object()).isEmpty());
     EXPECT_EQ(display_name(Json::object()), "?");
     EXPECT_EQ(display_name(Json{{"name", ""}}), "");
+}
+
+// A summary too long for a screen keeps its counts and headings; the lists
+// go under 詳細, whole and in order.
+TEST(BatchSummary, ALongSummaryListsUnderDetails) {
+    BatchResult result;
+    result.problems = {"a.pdf: 壊れています", "b.pdf: 壊れています"};
+    for (int i = 0; i < 30; ++i) result.not_done << QStringLiteral("f%1.pdf").arg(i);
+    const BatchResult::Shown shown = result.shown();
+    EXPECT_EQ(shown.text, "中止: 0 件を記入、未処理 30 件\n\n【エラー / 警告】 2 件\n\n【スキップ / 未処理】 30 件\n\n"
+                          "一覧は「詳細」にあります。");
+    const QStringList details = shown.details.split('\n');
+    ASSERT_EQ(details.size(), 1 + 2 + 1 + 1 + 30);
+    EXPECT_EQ(details.mid(0, 3), (QStringList{"【エラー / 警告】", "a.pdf: 壊れています", "b.pdf: 壊れています"}));
+    EXPECT_EQ(details[4], "【スキップ / 未処理】");
+    EXPECT_EQ(details.last(), "f29.pdf: 未処理");
+
+    result.not_done.resize(3);  // short enough: all in the box
+    EXPECT_EQ(result.shown().text, result.summary());
+    EXPECT_TRUE(result.shown().details.isEmpty());
 }
 
 }  // namespace

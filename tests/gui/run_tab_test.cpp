@@ -24,10 +24,16 @@ namespace kakiro {
 class RunTabTest : public testing::HomeTestCase {
     Q_OBJECT
 
+    // The files listed, by the full paths of their rows' tooltips; each row
+    // shows its file's name.
     static QStringList rows(const RunTab& tab) {
-        QStringList texts;
-        for (int i = 0; i < tab.listbox->count(); ++i) texts << tab.listbox->item(i)->text();
-        return texts;
+        QStringList paths;
+        for (int i = 0; i < tab.listbox->count(); ++i) {
+            const QListWidgetItem* row = tab.listbox->item(i);
+            if (row->text() != QFileInfo(row->toolTip()).fileName()) return {QStringLiteral("not a name: ") + row->text()};
+            paths << row->toolTip();
+        }
+        return paths;
     }
     static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Presses 記入実行 and lets the event loop run until the run has ended
@@ -234,7 +240,7 @@ private slots:
             bool replaced;
         } cases[] = {
             {"cancel", nullptr, false},
-            {"no", "完了: 1 件\n\n【エラー / 警告】\na.pdf: 既存のためスキップ", false},
+            {"no", "完了: 1 件\n\n【スキップ / 未処理】\na.pdf: 既存のためスキップ", false},
             {"yes", "完了: 2 件", true},
         };
         for (const auto& c : cases) {
@@ -251,6 +257,7 @@ private slots:
             QCOMPARE(calls[1].text, QStringLiteral("1 件の出力ファイルが既にあります。置き換えますか?"));
             QCOMPARE(calls.size(), c.summary ? 3 : 2);
             if (c.summary) QCOMPARE(calls.last().text, QString::fromUtf8(c.summary));
+            if (c.summary) QCOMPARE(calls.last().kind, QStringLiteral("info"));  // the user's choice is no failure
             QCOMPARE(testing::read_bytes(home_->file("a_記入済.pdf")) != "earlier", c.replaced);
             QCOMPARE(QFileInfo::exists(home_->file("b_記入済.pdf")), c.summary != nullptr);
         }
@@ -291,12 +298,12 @@ private slots:
         fake->cancel_next();
         QVERIFY(run_to_end(tab));
         const testing::DialogCall& summary = fake->calls().last();
-        QCOMPARE(summary.kind, QStringLiteral("warning"));
-        QCOMPARE(summary.text, QStringLiteral("中止: 1 件を記入、未処理 2 件\n\n【エラー / 警告】\nb.pdf: 未処理\nc.pdf: 未処理"));
+        QCOMPARE(summary.kind, QStringLiteral("info"));  // nothing failed: the user stopped
+        QCOMPARE(summary.text, QStringLiteral("中止: 1 件を記入、未処理 2 件\n\n【スキップ / 未処理】\nb.pdf: 未処理\nc.pdf: 未処理"));
         QVERIFY(QFileInfo::exists(home_->file("a_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("b_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("c_記入済.pdf")));
-        QCOMPARE(tab.status->text(), QStringLiteral("中止 1 件 / 失敗 0 件 / 未処理 2 件"));  // never "完了"
+        QCOMPARE(tab.status->text(), QStringLiteral("記入 1 件、未処理 2 件（中止）"));  // never "完了"
     }
 
     // The run is on its own thread: the window answers while it runs, the
@@ -325,8 +332,11 @@ private slots:
         click(tab.btn_run);
         click(tab.btn_stop);
         QTRY_VERIFY_WITH_TIMEOUT(!tab.running(), 60000);
-        const QString summary = fake->calls().last().text;
-        QVERIFY2(summary.startsWith(QStringLiteral("中止: ")), qPrintable(summary));
+        // A long list goes under 詳細, so the box stays on the screen.
+        const QString shown = fake->calls().last().text;
+        QVERIFY2(shown.startsWith(QStringLiteral("中止: ")), qPrintable(shown));
+        QVERIFY2(shown.count('\n') < 30, qPrintable(shown));
+        const QString summary = shown + '\n' + fake->calls().last().detail;
         int written = 0;
         for (const QString& pdf : pdfs) {
             const QString out = QString(pdf).replace(".pdf", "_記入済.pdf");

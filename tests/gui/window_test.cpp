@@ -95,7 +95,8 @@ private slots:
         App window(files);
         QCOMPARE(window.runner->files(), files);
         QCOMPARE(window.runner->listbox->count(), 3);
-        QCOMPARE(window.runner->listbox->item(0)->text(), files[0]);
+        QCOMPARE(window.runner->listbox->item(0)->text(), QStringLiteral("見積 書.pdf"));
+        QCOMPARE(window.runner->listbox->item(0)->toolTip(), files[0]);
     }
 
     void centring_arithmetic_data() {

@@ -41,6 +41,10 @@ void ScriptedDialogs::show_warning_details(QWidget*, const QString& title, const
     calls_.append({QStringLiteral("warning"), title, text, {}, details});
 }
 
+void ScriptedDialogs::show_info_details(QWidget*, const QString& title, const QString& text, const QString& details) {
+    calls_.append({QStringLiteral("info"), title, text, {}, details});
+}
+
 // Answered by "yes" or "no"; anything else cancels.
 std::optional<bool> ScriptedDialogs::ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) {
     const QString answer =

@@ -30,8 +30,9 @@ public:
     void show_info(QWidget*, const QString& title, const QString& text) override;
     void show_warning(QWidget*, const QString& title, const QString& text) override;
     void show_error(QWidget*, const QString& title, const QString& text) override;
-    // Recorded as a "warning" whose `detail` holds the details.
+    // Recorded as a "warning" or an "info" whose `detail` holds the details.
     void show_warning_details(QWidget*, const QString& title, const QString& text, const QString& details) override;
+    void show_info_details(QWidget*, const QString& title, const QString& text, const QString& details) override;
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override;
     std::optional<bool> ask_yes_no_cancel(QWidget*, const QString& title, const QString& text) override;
     SaveAnswer ask_save_discard(QWidget*, const QString& title, const QString& text) override;

@@ -17,6 +17,11 @@
 namespace kakiro::batch {
 namespace {
 
+// The summary's headings: what failed or was warned of, and what the user
+// chose to leave (files skipped for their outputs, files a stop left).
+const QString FAILURES_HEADING = QStringLiteral("【エラー / 警告】");
+const QString LEFT_HEADING = QStringLiteral("【スキップ / 未処理】");
+
 // Refuses an output that is, by any spelling or link, a file of the run.
 void check_output(const QString& file, const QString& output, const RunInputs& inputs) {
     if (same_file(file, output)) throw std::runtime_error("出力が入力と同じパスです（末尾文字を設定してください）");
@@ -64,7 +69,7 @@ FileOutcome fill_one(const QString& file, int index, const Choice& choice, const
     };
     QStringList notes;
     const int written = fill_pdf(file, output, *choice.tpl, answers, &notes, FillOptions{&run.seals, false, ask_prompts});
-    FileOutcome outcome{file, written > 0 ? output : QString(), written, std::nullopt, {}};
+    FileOutcome outcome{file, written > 0 ? output : QString(), written, std::nullopt, {}, std::nullopt};
     if (written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,
     // must not pass unnoticed.
@@ -76,14 +81,14 @@ FileOutcome fill_one(const QString& file, int index, const Choice& choice, const
 FileOutcome run_one(const QString& file, int index, RunContext& run) {
     const QString output = out_path(file, run.suffix);
     if (!run.options.replace_existing && QFileInfo::exists(output))
-        return {file, {}, 0, std::nullopt, {file_line(file, QStringLiteral("既存のためスキップ"))}};
+        return {file, {}, 0, std::nullopt, {}, file_line(file, QStringLiteral("既存のためスキップ"))};
     const Assignment assigned = assign_template(file, run.templates);
-    if (!assigned.choice) return {file, {}, 0, assigned.problem, {}};
+    if (!assigned.choice) return {file, {}, 0, assigned.problem, {}, std::nullopt};
     try {
         check_output(file, output, run.inputs);
         return fill_one(file, index, *assigned.choice, output, run);
     } catch (const std::exception& e) {
-        return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}};
+        return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}, std::nullopt};
     }
 }
 
@@ -132,9 +137,11 @@ QString BatchResult::summary() const {
     QString text = stopped() ? QStringLiteral("中止: %1 件を記入、未処理 %2 件").arg(done).arg(not_done.size())
                              : QStringLiteral("完了: %1 件").arg(done);
     for (const QString& note : notes) text += QLatin1Char('\n') + note;
-    QStringList lines = problems + warnings;
-    for (const QString& file : not_done) lines << file_line(file, QStringLiteral("未処理"));
-    if (!lines.isEmpty()) text += QStringLiteral("\n\n【エラー / 警告】\n") + lines.join(QLatin1Char('\n'));
+    const QStringList failures = problems + warnings;
+    if (!failures.isEmpty()) text += QStringLiteral("\n\n") + FAILURES_HEADING + '\n' + failures.join(QLatin1Char('\n'));
+    QStringList left = skipped;
+    for (const QString& file : not_done) left << file_line(file, QStringLiteral("未処理"));
+    if (!left.isEmpty()) text += QStringLiteral("\n\n") + LEFT_HEADING + '\n' + left.join(QLatin1Char('\n'));
     return text;
 }
 
@@ -151,6 +158,31 @@ qsizetype english_detail_at(const QString& line) {
     return english ? open : -1;
 }
 
+// A summary longer than this keeps its counts and headings in the box.
+constexpr qsizetype MOST_SHOWN_LINES = 24;
+
+// The lines as the box shows them when there are too many: what comes
+// before the first heading, then each heading with its count; the full
+// lists are given back in `lists`.
+QStringList counted(const QStringList& lines, QStringList& lists) {
+    QStringList shown;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line != FAILURES_HEADING && line != LEFT_HEADING) {
+            if (lists.isEmpty() && !(line.isEmpty() && i + 1 < lines.size())) shown << line;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < lines.size() && !lines[end].isEmpty()) ++end;
+        shown << QString() << QStringLiteral("%1 %2 件").arg(line).arg(end - i - 1);
+        lists << lines.mid(i, end - i) << QString();
+        i = end - 1;
+    }
+    shown << QString() << QStringLiteral("一覧は「詳細」にあります。");
+    lists.removeLast();
+    return shown;
+}
+
 }  // namespace
 
 BatchResult::Shown BatchResult::shown() const {
@@ -165,6 +197,12 @@ BatchResult::Shown BatchResult::shown() const {
         }
         text << line.left(at);
         details << line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ") + line.mid(at + 1, line.size() - at - 2);
+    }
+    if (text.size() > MOST_SHOWN_LINES) {
+        QStringList lists;
+        text = counted(text, lists);
+        if (!details.isEmpty()) lists << QString() << details;
+        details = lists;
     }
     return {text.join(QLatin1Char('\n')), details.join(QLatin1Char('\n'))};
 }

@@ -81,6 +81,7 @@ struct FileOutcome {
     int written = 0;          // fields written
     std::optional<QString> problem;  // the problem line, if any
     QStringList warnings;            // lines that do not fail the file (a seal missing, a field that does not show)
+    std::optional<QString> skipped;  // the user chose to keep its existing output: "既存のためスキップ"
 };
 
 struct BatchResult {
@@ -88,17 +89,22 @@ struct BatchResult {
     QStringList notes;  // said of the run as a whole; they fail nothing
     QStringList problems;
     QStringList warnings;
+    QStringList skipped;   // files whose existing output the user chose to keep
     QStringList not_done;  // the files a stop left, in order; none when the run went through
 
     bool stopped() const { return !not_done.isEmpty(); }
+    // Whether anything failed or was warned of (the user's own choices,
+    // skipping and stopping, are not failures).
+    bool failed() const { return !problems.isEmpty() || !warnings.isEmpty(); }
     // "完了: {done} 件" (a stopped run: "中止: {done} 件を記入、未処理 {k} 件"),
-    // the notes, then the problem, warning and "未処理" lines under their
-    // heading.
+    // the notes, the problem and warning lines under 【エラー / 警告】, then
+    // the skipped and "未処理" files under 【スキップ / 未処理】.
     QString summary() const;
 
     // The summary as the window shows it: every line in Japanese only, the
     // English detail MuPDF or the system ended it with (in parentheses) moved
-    // to `details`, one "{base}: {detail}" line each.
+    // to `details`, one "{base}: {detail}" line each. A summary too long for
+    // a screen keeps its counts and headings, its lists going to `details`.
     struct Shown {
         QString text;
         QString details;

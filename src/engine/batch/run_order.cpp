@@ -62,11 +62,11 @@ BatchResult RunOrder::result() const {
             break;
         }
         const FileOutcome& outcome = *outcomes_[i];
-        // Only a file skipped for its existing output has neither a problem nor a field.
-        const bool skipped = !outcome.problem && outcome.written == 0;
         if (outcome.problem)
             result.problems << *outcome.problem;
-        else if (!skipped)
+        else if (outcome.skipped)
+            result.skipped << *outcome.skipped;
+        else
             ++result.done;
         result.warnings << outcome.warnings;
     }
