@@ -20,13 +20,14 @@ void BatchThread::start(QStringList files, std::vector<Json> templates, QString 
     stop_ = false;
     running_ = true;
     options.stop_requested = [this] { return stop_.load(); };
-    options.starting = [this](int index, const QString& file) {
-        QMetaObject::invokeMethod(gui_, [this, index, file] { callbacks_.starting(index, file); }, Qt::QueuedConnection);
-    };
     worker_ = std::thread([this, files = std::move(files), templates = std::move(templates), suffix = std::move(suffix),
                            options = std::move(options)] {
         const auto ask = [this](const batch::PromptQuestion& question) { return ask_on_gui(question); };
-        const batch::BatchResult result = batch::run_batch(files, templates, suffix, ask, {}, options);
+        int ended = 0;  // files are told one at a time, in the list's order
+        const auto report = [this, &ended](const batch::FileOutcome&) {
+            QMetaObject::invokeMethod(gui_, [this, count = ++ended] { callbacks_.ended(count); }, Qt::QueuedConnection);
+        };
+        const batch::BatchResult result = batch::run_batch(files, templates, suffix, ask, report, options);
         QMetaObject::invokeMethod(
             gui_,
             [this, result] {

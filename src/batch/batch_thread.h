@@ -25,7 +25,9 @@ class BatchThread {
 public:
     struct Callbacks {
         batch::AskAnswer ask;
-        std::function<void(int index, const QString& file)> starting;
+        // How many files, in the list's order, have ended (written, failed
+        // or skipped).
+        std::function<void(int ended)> ended;
         std::function<void(const batch::BatchResult&)> finished;
     };
 

@@ -41,7 +41,7 @@ RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(mast
     refresh_list();
     BatchThread::Callbacks callbacks;
     callbacks.ask = [this](const batch::PromptQuestion& question) { return answer(question); };
-    callbacks.starting = [this](int index, const QString& file) { show_progress(index, file); };
+    callbacks.ended = [this](int ended) { show_progress(ended); };
     callbacks.finished = [this](const batch::BatchResult& result) { show_result(result); };
     thread_ = std::make_unique<BatchThread>(this, std::move(callbacks));
 }
@@ -52,12 +52,13 @@ RunTab::~RunTab() = default;
 // A label answered "以降のファイルにも同じ値を使う" is not asked again in this run.
 std::optional<QString> RunTab::answer(const batch::PromptQuestion& question) {
     if (remembered_.contains(question.label)) return remembered_.value(question.label);
-    // Files are taken ahead of their questions when several are filled at once.
+    // The line names the file asked about, then again the first one not ended.
     label_progress(question.index, question.base);
     const std::optional<Dialogs::CheckedText> reply = dialogs().ask_text_checked(
         this, QStringLiteral("実行時入力 %1 / %2").arg(question.index).arg(question.count),
         QStringLiteral("%1\n「%2」を入力:").arg(question.base, question.label),
         QStringLiteral("以降のファイルにも同じ値を使う"));
+    show_progress(progress->value());
     if (!reply) return std::nullopt;
     if (reply->checked) remembered_.insert(question.label, reply->text);
     return reply->text;
@@ -267,7 +268,7 @@ void RunTab::run() {
     remembered_.clear();
     set_running(true);
     progress->setRange(0, int(files_.size()));
-    progress->setValue(0);
+    show_progress(0);
     thread_->start(files_, templates_, suffix(), options);
 }
 
@@ -285,9 +286,11 @@ void RunTab::set_running(bool running) {
         part->setEnabled(!running);
 }
 
-void RunTab::show_progress(int index, const QString& file) {
-    progress->setValue(index - 1);
-    label_progress(index, file);
+// The bar counts the files ended; the line names the first one not ended,
+// the one being written (or asked about) now.
+void RunTab::show_progress(int ended) {
+    progress->setValue(ended);
+    if (ended < files_.size()) label_progress(ended + 1, files_[ended]);
 }
 
 void RunTab::label_progress(int index, const QString& file) {

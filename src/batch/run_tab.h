@@ -71,7 +71,7 @@ private:
     void refresh_list();
     std::optional<QString> answer(const batch::PromptQuestion& question);
     void set_running(bool running);
-    void show_progress(int index, const QString& file);
+    void show_progress(int ended);
     void label_progress(int index, const QString& file);
     void show_result(const batch::BatchResult& result);
 

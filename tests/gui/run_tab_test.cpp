@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -285,6 +286,30 @@ private slots:
         QCOMPARE(fake->calls()[1].extra, QStringLiteral("以降のファイルにも同じ値を使う"));
         QCOMPARE(fake->calls().last().text, QStringLiteral("完了: 3 件"));
         QVERIFY(pdf::Document::open(home_->file("c_記入済.pdf")).page(0).text().contains(QStringLiteral("山田様")));
+    }
+
+    // At each file's question the line names that file and the bar counts
+    // only the files ended: never ahead of the questions.
+    void progress_names_the_file_asked_and_counts_the_files_ended() {
+        const QStringList pdfs = write_forms({"a.pdf", "b.pdf", "c.pdf"});
+        RunTab tab(nullptr, pdfs);
+        testing::ScopedDialogs fake;
+        fake->answer(write_template_file("t.kktpl.json",
+                                         Json{{"name", "t"}, {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}}));
+        click(tab.btn_pick_template);
+        for (const char* name : {"A", "B", "C"}) fake->answer(QString::fromUtf8(name));
+        QStringList seen;
+        fake->on_open = [&] {
+            if (tab.running()) seen << QStringLiteral("%1 %2").arg(tab.progress_label->text()).arg(tab.progress->value());
+        };
+        QVERIFY(run_to_end(tab));
+        QCOMPARE(seen.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QStringList parts = seen[i].split(' ');
+            QCOMPARE(parts.mid(0, 4).join(' '), QStringLiteral("%1 / 3: %2").arg(i + 1).arg(QFileInfo(pdfs[i]).fileName()));
+            QVERIFY2(parts.last().toInt() <= i, qPrintable(seen[i]));
+        }
+        QCOMPARE(tab.progress->value(), 3);
     }
 
     void cancel_at_a_prompt_stops_the_run() {

@@ -17,6 +17,7 @@ T answer_as(const QVariant& value, const QString& kind) {
 
 QVariant ScriptedDialogs::record(const QString& kind, const QString& title, const QString& text,
                                  const QString& extra) {
+    if (on_open) on_open();
     calls_.append({kind, title, text, extra, {}});
     return answers_.isEmpty() ? QVariant() : answers_.dequeue();
 }

@@ -4,6 +4,8 @@
 #include <QQueue>
 #include <QVariant>
 
+#include <functional>
+
 #include "shell/dialogs.h"
 
 namespace kakiro::testing {
@@ -26,6 +28,9 @@ public:
     void cancel_next() { answers_.enqueue(QVariant()); }
     const QList<DialogCall>& calls() const { return calls_; }
     int pending_answers() const { return static_cast<int>(answers_.size()); }
+    // Called as each dialog opens, before it is answered: what the window
+    // shows behind a question can be looked at then.
+    std::function<void()> on_open;
 
     void show_info(QWidget*, const QString& title, const QString& text) override;
     void show_warning(QWidget*, const QString& title, const QString& text) override;
