@@ -314,7 +314,7 @@ void EditorTab::load_pdf(const QString& path) {
 }
 
 void EditorTab::warn_page_problem(const QString& path, const QString& reason) {
-    dialogs().show_warning(this, QStringLiteral("確認"), QStringLiteral("開けませんでした: %1\n%2").arg(path, reason));
+    warn_with_details(this, QStringLiteral("確認"), QStringLiteral("開けませんでした: %1\n%2").arg(path, reason));
 }
 
 void EditorTab::change_page(int delta) {

@@ -336,8 +336,7 @@ void PageEditTab::add_pdfs(const QStringList& paths) {
             problem = QString::fromUtf8(e.what());
         }
         if (!problem.isEmpty())
-            dialogs().show_warning(nullptr, QStringLiteral("Kakiro"),
-                                   QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
+            warn_with_details(nullptr, QStringLiteral("Kakiro"), QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
     }
     if (grid_.pages == before.pages) return;
     history_.commit(std::move(before));

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/english_detail.h"
+
 namespace kakiro {
 namespace {
 
@@ -22,6 +24,14 @@ std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement) {
     std::unique_ptr<Dialogs> previous = std::move(installed());
     installed() = std::move(replacement);
     return previous;
+}
+
+void warn_with_details(QWidget* parent, const QString& title, const QString& text) {
+    const SplitMessage split = split_english_detail(text);
+    if (split.detail.isEmpty())
+        dialogs().show_warning(parent, title, text);
+    else
+        dialogs().show_warning_details(parent, title, split.text, split.detail);
 }
 
 QString filter_text(const QList<FileFilter>& filters) {

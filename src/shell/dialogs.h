@@ -76,6 +76,10 @@ Dialogs& dialogs();
 // Replaces the dialogs in use and returns the previous set (null if none).
 std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement);
 
+// A warning in Japanese only: the English detail MuPDF or the system ended
+// `text` with (in parentheses) opens under 詳細.
+void warn_with_details(QWidget* parent, const QString& title, const QString& text);
+
 // "PDF (*.pdf);;JSON (*.json)", the form Qt's file dialogs take.
 QString filter_text(const QList<FileFilter>& filters);
 

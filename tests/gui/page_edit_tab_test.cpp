@@ -59,6 +59,9 @@ private slots:
         QCOMPARE(fake->calls().size(), 1);
         QCOMPARE(fake->calls().front().title, QStringLiteral("Kakiro"));
         QVERIFY(fake->calls().front().text.startsWith(QStringLiteral("開けませんでした:\n") + home_->file("broken.pdf") + "\n"));
+        // MuPDF's English words go under 詳細, not into the message.
+        QVERIFY2(fake->calls().front().text.endsWith(QStringLiteral("壊れています")), qPrintable(fake->calls().front().text));
+        QVERIFY(!fake->calls().front().detail.isEmpty());
         QCOMPARE(tab->status_text(),
                  QStringLiteral("5 ページ / 3 ファイル\u3000選択 0\u3000（クリック選択・Ctrl/Shiftで複数・ドラッグで並べ替え）"));
         wait_for_thumbnails(*tab);

@@ -10,6 +10,7 @@
 #include "engine/batch/run_order.h"
 #include "engine/batch/template_set.h"
 #include "engine/detection/template_detection.h"
+#include "engine/english_detail.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
@@ -147,17 +148,6 @@ QString BatchResult::summary() const {
 
 namespace {
 
-// Where the detail in a line's closing parentheses starts, when that detail
-// is all ASCII (MuPDF's or the system's English); -1 otherwise.
-qsizetype english_detail_at(const QString& line) {
-    if (!line.endsWith(QStringLiteral("）"))) return -1;
-    const qsizetype open = line.lastIndexOf(QStringLiteral("（"));
-    if (open < 0) return -1;
-    const QStringView detail = QStringView(line).mid(open + 1, line.size() - open - 2);
-    const bool english = !detail.isEmpty() && std::all_of(detail.begin(), detail.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return english ? open : -1;
-}
-
 // A summary longer than this keeps its counts and headings in the box.
 constexpr qsizetype MOST_SHOWN_LINES = 24;
 
@@ -190,13 +180,9 @@ BatchResult::Shown BatchResult::shown() const {
     QStringList text;
     QStringList details;
     for (const QString& line : lines) {
-        const qsizetype at = english_detail_at(line);
-        if (at < 0) {
-            text << line;
-            continue;
-        }
-        text << line.left(at);
-        details << line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ") + line.mid(at + 1, line.size() - at - 2);
+        const SplitMessage split = split_english_detail(line);
+        text << split.text;
+        if (!split.detail.isEmpty()) details << line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ") + split.detail;
     }
     if (text.size() > MOST_SHOWN_LINES) {
         QStringList lists;
