@@ -1,5 +1,6 @@
 #include "pdf_pages/thumbnail_renderer.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <utility>
@@ -27,7 +28,11 @@ void ThumbnailRenderer::want(quint64 generation, std::vector<ThumbnailJob> jobs)
     {
         const std::lock_guard lock(mutex_);
         tasks_.clear();
-        for (ThumbnailJob& job : jobs) tasks_.push_back({generation, std::move(job)});
+        for (ThumbnailJob& job : jobs) {
+            const Render render{generation, job.key, job.box};
+            if (std::find(started_.begin(), started_.end(), render) == started_.end())
+                tasks_.push_back({generation, std::move(job)});
+        }
     }
     wake_.notify_all();
 }
@@ -62,6 +67,7 @@ void ThumbnailRenderer::work() {
             if (stopping_) return;
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            started_.push_back({task.generation, task.job.key, task.job.box});
             ++busy_;
         }
         if (task.generation != docs_generation) {
@@ -81,7 +87,15 @@ void ThumbnailRenderer::work() {
         } catch (const std::exception& e) {  // out of memory too: a placeholder, not an ended thread
             result.problem = QString::fromUtf8(e.what());
         }
-        deliver([this, result = std::move(result)] { on_image_(result); });
+        const Render render{task.generation, task.job.key, task.job.box};
+        deliver([this, render, result = std::move(result)] {
+            {
+                const std::lock_guard lock(mutex_);
+                const auto done = std::find(started_.begin(), started_.end(), render);
+                if (done != started_.end()) started_.erase(done);
+            }
+            on_image_(result);
+        });
         const std::lock_guard lock(mutex_);
         --busy_;
     }

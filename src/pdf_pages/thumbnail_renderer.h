@@ -45,9 +45,10 @@ public:
     ThumbnailRenderer(int workers, ImageSink on_image, SizesSink on_sizes, QObject* parent);
     ~ThumbnailRenderer() override;
 
-    // The jobs to do, first first, in place of those still waiting. Jobs
-    // of a new `generation` (after the sources changed) make the workers
-    // drop the documents of the former one.
+    // The jobs to do, first first, in place of those still waiting. A job
+    // being rendered, or rendered and on its way to the GUI thread, is not
+    // queued again. Jobs of a new `generation` (after the sources changed)
+    // make the workers drop the documents of the former one.
     void want(quint64 generation, std::vector<ThumbnailJob> jobs);
     // Nothing waiting, rendering or on its way to the GUI thread.
     bool idle() const;
@@ -56,6 +57,15 @@ private:
     struct Task {
         quint64 generation = 0;
         ThumbnailJob job;
+    };
+    // What identifies a render: the same one asked again is not redone.
+    struct Render {
+        quint64 generation = 0;
+        ThumbnailKey key;
+        QSize box;
+        bool operator==(const Render& other) const {
+            return generation == other.generation && key == other.key && box == other.box;
+        }
     };
 
     void work();
@@ -66,6 +76,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> tasks_;
+    std::vector<Render> started_;  // rendering, or delivered and not yet received
     int busy_ = 0;
     bool stopping_ = false;
     std::atomic<int> undelivered_{0};
