@@ -5,20 +5,18 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/pdf/page_copier.h"
-#include "engine/stores/stamp_library.h"
 #include "engine/records/template_file.h"
 #include "large_file.h"
+#include "many_fields.h"
 #include "median_time.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
-#include "test_files.h"
 #include "typical_form.h"
 
 namespace {
@@ -49,23 +47,10 @@ std::pair<double, double> alternate_medians(const std::function<void()>& a, cons
 // one-letter texts: a seal field must cost about what a text costs.
 std::pair<double, double> seals_against_texts(const kakiro::testing::TempHome& home) {
     using namespace kakiro;
-    QStringList ids;
-    for (const auto& [name, w, h] : {std::tuple{"丸", 40, 20}, std::tuple{"角", 30, 30}}) {
-        const QString file = home.file(QStringLiteral("%1.png").arg(w));
-        testing::write_bytes(file, testing::png_bytes(w, h));
-        ids << add_stamp(QString::fromUtf8(name), file).value_or(QString());
-    }
+    const Json seals = testing::many_fields(SEAL_FIELDS, testing::register_two_seals(home.path()));
+    const Json texts = testing::many_fields(SEAL_FIELDS, {});
     const QString in = home.file("two pages.pdf");
     testing::write_pdf(in, {testing::FixturePage{}, testing::FixturePage{}});
-    Json seals = Json::array();
-    Json texts = Json::array();
-    for (int i = 0; i < SEAL_FIELDS; ++i) {
-        const double x = 20 + i % 50 * 10;
-        const double y = 20 + i / 50 % 70 * 10;
-        seals.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(ids[i % 2])}, {"page", i % 2}, {"x", x}, {"y", y},
-                             {"w", 8}, {"h", 8}});
-        texts.push_back(Json{{"type", "fixed"}, {"fontsize", 8}, {"value", "x"}, {"page", i % 2}, {"x", x}, {"y", y}});
-    }
     const auto fill = [&](const Json& fields) {
         PromptCache answers;
         fill_pdf(in, home.file("many.pdf"), build_template(QStringLiteral("many"), fields, Json::object()), answers);

@@ -19,6 +19,7 @@
 #include "engine/records/template_file.h"
 #include "engine/stores/stamp_library.h"
 #include "checking_tools.h"
+#include "many_fields.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
 #include "test_files.h"
@@ -385,20 +386,8 @@ TEST_F(FillPdfTest, OnlySmallFilesMergeEqualObjects) {
 // cost against as many texts is bench/fill.sh's "seals" line).
 TEST_F(FillPdfTest, ManySealFieldsStoreEachSealOnce) {
     constexpr int FIELDS = 16000;
-    QStringList ids;
-    for (const auto& [name, w, h] : {std::tuple{"丸", 40, 20}, std::tuple{"角", 30, 30}}) {
-        const QString file = home.file(QStringLiteral("%1.png").arg(w));
-        testing::write_bytes(file, testing::png_bytes(w, h));
-        ids << add_stamp(QString::fromUtf8(name), file).value_or(QString());
-    }
+    const Json seals = testing::many_fields(FIELDS, testing::register_two_seals(home.path()));
     const QString in = fixture("in.pdf", {FixturePage{}, FixturePage{}});
-    Json seals = Json::array();
-    for (int i = 0; i < FIELDS; ++i) {
-        const double x = 20 + i % 50 * 10;
-        const double y = 20 + i / 50 % 70 * 10;
-        seals.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(ids[i % 2])}, {"page", i % 2}, {"x", x}, {"y", y},
-                             {"w", 8}, {"h", 8}});
-    }
     ASSERT_EQ(fill_pdf(in, out("seals.pdf"), template_of(seals), answers), FIELDS);
 
     // Two seals, each an image and its soft mask.
@@ -592,6 +581,10 @@ bool seal_ink(const QImage& image, int x, int y) {
     return c.red() > 150 && c.green() < 100;
 }
 
+// The form's own mark in the tests of what its content leaves behind: a
+// blue square whose shown top-left is (300, 492).
+const QByteArray FORM_SQUARE = "0 0 1 rg 300 300 50 50 re f";
+
 // The seal used by the tests of what the form's content leaves behind.
 Json seal_field(const testing::TempHome& home) {
     testing::write_bytes(home.file("seal.png"), testing::png_bytes(40, 20));
@@ -603,8 +596,7 @@ Json seal_field(const testing::TempHome& home) {
 // at full size, the form's content still shows, and the output is valid.
 TEST_F(FillPdfTest, FormContentCannotHideOurFields) {
     const Json seal = seal_field(home);
-    // The form draws a blue square whose shown top-left is (300, 492).
-    const QByteArray square = "0 0 1 rg 300 300 50 50 re f";
+    const QByteArray square = FORM_SQUARE;
     const QByteArray undecodable = "<< /Length 20 /Filter /FlateDecode >>\nstream\nthis is not zlib....\nendstream";
     const struct {
         const char* what;
@@ -645,7 +637,7 @@ TEST_F(FillPdfTest, FormContentCannotHideOurFields) {
 // ink in both renderings, and the form's own square in MuPDF's.
 TEST_F(FillPdfTest, FormContentCannotHideOurFieldsInAnyViewer) {
     const Json seal = seal_field(home);
-    const QByteArray square = "0 0 1 rg 300 300 50 50 re f";
+    const QByteArray square = FORM_SQUARE;
     const QByteArray damaged_image = " q 20 0 0 20 200 200 cm BI /W 2 /H 2 /CS /G /BPC 8 /F /AHx ID 00ZZ1122> EI Q";
     const struct {
         const char* what;

@@ -67,6 +67,14 @@ class RunTabTest : public testing::HomeTestCase {
         return path;
     }
 
+    // Picks a template whose one field asks "宛名" at run time.
+    void pick_prompt_template(RunTab& tab, testing::ScopedDialogs& fake) {
+        fake->answer(write_template_file(
+            "t.kktpl.json",
+            Json{{"name", "t"}, {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}}));
+        click(tab.btn_pick_template);
+    }
+
 
 private slots:
 
@@ -181,12 +189,9 @@ private slots:
         const QString pdf = home_->file("見積.pdf");
         testing::write_pdf(pdf, {testing::FixturePage{}});
         const QString missing = home_->file("missing.pdf");
-        const Json tpl{{"name", "t"},
-                       {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}};
         RunTab tab(nullptr, {pdf, missing});
         testing::ScopedDialogs fake;
-        fake->answer(write_template_file("t.kktpl.json", tpl));
-        click(tab.btn_pick_template);
+        pick_prompt_template(tab, fake);
         fake->answer(QStringLiteral("山田様"));
         QVERIFY(run_to_end(tab));
 
@@ -294,9 +299,7 @@ private slots:
         const QStringList pdfs = write_forms({"a.pdf", "b.pdf", "c.pdf"});
         RunTab tab(nullptr, pdfs);
         testing::ScopedDialogs fake;
-        fake->answer(write_template_file("t.kktpl.json",
-                                         Json{{"name", "t"}, {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}}));
-        click(tab.btn_pick_template);
+        pick_prompt_template(tab, fake);
         for (const char* name : {"A", "B", "C"}) fake->answer(QString::fromUtf8(name));
         QStringList seen;
         fake->on_open = [&] {
@@ -316,9 +319,7 @@ private slots:
         const QStringList pdfs = write_forms({"a.pdf", "b.pdf", "c.pdf"});
         RunTab tab(nullptr, pdfs);
         testing::ScopedDialogs fake;
-        fake->answer(write_template_file("t.kktpl.json",
-                                         Json{{"name", "t"}, {"fields", Json::parse(R"([{"type": "prompt", "label": "宛名", "x": 72, "y": 72}])")}}));
-        click(tab.btn_pick_template);
+        pick_prompt_template(tab, fake);
         fake->answer(QStringLiteral("山田様"));
         fake->cancel_next();
         QVERIFY(run_to_end(tab));

@@ -122,7 +122,7 @@ private:
     bool shows(const Json& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
         const pdf::Page& page = pages_.page(index);
         const pdf::Rect visible = page.rect();
-        if (page.visible_area_empty()) {
+        if (shows_nothing(index)) {
             warn(warnings, QStringLiteral("%1 ページ目の表示範囲が空のため書き込めません").arg(index + 1));
             return false;
         }
@@ -137,6 +137,13 @@ private:
                            .arg(index + 1)
                            .arg(field_title(field)));
         return false;
+    }
+
+    // Whether the page's crop box leaves nothing to show; looked at once a page.
+    bool shows_nothing(int index) {
+        const auto known = empty_pages_.find(index);
+        if (known != empty_pages_.end()) return known->second;
+        return empty_pages_[index] = pages_.page(index).visible_area_empty();
     }
 
     bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
@@ -182,6 +189,7 @@ private:
     }
 
     const pdf::LoadedPages& loaded_;
+    std::map<int, bool> empty_pages_;
     const QString& in_path_;
     PromptCache& answers_;
     SealImages& seals_;
