@@ -55,7 +55,9 @@ void FieldCommands::add_field_at(QPointF at) {
 
 void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
     const Json old = session_.model().fields.at(static_cast<size_t>(idx));
-    const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(at.value_or(field_anchor(old, view_))));
+    // Beside the whole field, so that it stays in view under the dialog.
+    const QPointF beside = at.value_or(field_box(old, previews_.preview(old), view_).topRight());
+    const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(beside));
     if (outcome.action == DialogAction::Delete) {
         session_.edit([idx](EditorModel& model) {
             model.fields.erase(model.fields.begin() + idx);

@@ -35,7 +35,7 @@ public:
     // `at` in canvas pixels, which the dialog leaves in view.
     void add_field_at(QPointF at);
     // The dialog opens beside `at` (canvas pixels), or beside the field's
-    // anchor without it (編集 from the panel, the menu or the key).
+    // box without it (編集 from the panel, the menu or the key).
     void edit_field(int idx, std::optional<QPointF> at = std::nullopt);
     void edit_selected();
 

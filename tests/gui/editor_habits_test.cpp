@@ -17,6 +17,7 @@
 #include "editor/editor_tab.h"
 #include "editor/editor_status.h"
 #include "editor/field_clipboard.h"
+#include "editor/field_geometry.h"
 #include "editor/snapping.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
@@ -250,8 +251,8 @@ private slots:
     // beside the field, never over the middle of the window.
     void the_field_dialog_opens_beside_its_field() {
         testing::ScriptedFieldDialogs dialogs;
-        const QPointF anchor = tab_->view().to_canvas(QPointF(100, 100));
-        const QPoint field_on_screen = tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(anchor));
+        const QPointF corner = field_box(tab_->model().fields[0], QStringLiteral("記入"), tab_->view()).topRight();
+        const QPoint field_on_screen = tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(corner));
         tab_->session().select({0});
         tab_->panel->btn_edit->click();
         const std::unique_ptr<QMenu> menu(tab_->context_menu_at(tab_->view().to_canvas(QPointF(102, 97))));
