@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcsv-dev
   qpdf poppler-utils poppler-data mupdf-tools
   fonts-noto-cjk
   dpkg-dev file appstream desktop-file-utils

@@ -1,5 +1,7 @@
 #include "engine/clock.h"
 
+#include <mutex>
+
 namespace kakiro::clock {
 namespace {
 
@@ -8,15 +10,45 @@ std::optional<QDateTime>& fixed_moment() {
     return moment;
 }
 
-}  // namespace
+// The moment runs in progress hold, and how many hold it.
+struct Held {
+    std::mutex mutex;
+    std::optional<QDateTime> moment;
+    int holders = 0;
+};
 
-QDateTime now() {
+Held& held() {
+    static Held instance;
+    return instance;
+}
+
+QDateTime unheld_now() {
     const std::optional<QDateTime>& fixed = fixed_moment();
     return fixed ? *fixed : QDateTime::currentDateTime();
 }
 
+}  // namespace
+
+QDateTime now() {
+    Held& h = held();
+    const std::lock_guard lock(h.mutex);
+    return h.moment ? *h.moment : unheld_now();
+}
+
 void set_for_tests(std::optional<QDateTime> moment) {
     fixed_moment() = std::move(moment);
+}
+
+RunMoment::RunMoment() {
+    Held& h = held();
+    const std::lock_guard lock(h.mutex);
+    if (h.holders++ == 0) h.moment = unheld_now();
+}
+
+RunMoment::~RunMoment() {
+    Held& h = held();
+    const std::lock_guard lock(h.mutex);
+    if (--h.holders == 0) h.moment.reset();
 }
 
 }  // namespace kakiro::clock

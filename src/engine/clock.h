@@ -12,4 +12,14 @@ QDateTime now();
 // Fixes what now() returns; std::nullopt returns to the real clock.
 void set_for_tests(std::optional<QDateTime> moment);
 
+// While one lives, now() stays at the moment the first was made: a run
+// across midnight writes one date in every file.
+class RunMoment {
+public:
+    RunMoment();
+    ~RunMoment();
+    RunMoment(const RunMoment&) = delete;
+    RunMoment& operator=(const RunMoment&) = delete;
+};
+
 }  // namespace kakiro::clock

@@ -9,6 +9,7 @@
 #include "engine/batch/run_inputs.h"
 #include "engine/batch/run_order.h"
 #include "engine/batch/template_set.h"
+#include "engine/clock.h"
 #include "engine/detection/template_detection.h"
 #include "engine/english_detail.h"
 #include "engine/filling/fill_pdf.h"
@@ -36,60 +37,60 @@ void check_output(const QString& file, const QString& output, const RunInputs& i
 // file's turn, through the fill, to the worker's loop.
 struct RunStopped {};
 
-// What one file of the run needs besides itself; shared by the workers.
+// What one item of the run needs besides itself; shared by the workers.
 struct RunContext {
     const std::vector<Json>& templates;
-    const QString& suffix;
     const AskAnswer& ask;
-    const QStringList& files;
+    const std::vector<RunItem>& items;
     const RunInputs inputs;
     const RunOptions& options;
     RunOrder& order;
     SealImages seals;  // read and decoded once per run
 };
 
-// Fills one file; throws with the message of its problem line. A file
+// Fills one item; throws with the message of its problem line. An item
 // that gets no field writes nothing, so an earlier output stays.
-FileOutcome fill_one(const QString& file, int index, const Choice& choice, const QString& output, RunContext& run) {
-    const QString base = QFileInfo(file).fileName();
-    PromptCache answers;
+FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunContext& run) {
+    const QString base = QFileInfo(item.name).fileName();
+    PromptCache answers = run.options.preset ? run.options.preset(index) : PromptCache();
     QStringList unanswered;
     const auto ask_prompts = [&] {
         if (!run.order.wait_turn(index)) throw RunStopped{};
         for (const QString& label : gather_prompts(*choice.tpl)) {
-            const std::optional<QString> answer = run.ask(PromptQuestion{base, label, index + 1, int(run.files.size())});
+            if (answers.contains(label)) continue;
+            const std::optional<QString> answer = run.ask(PromptQuestion{base, label, index + 1, int(run.items.size())});
             if (!answer) {
                 run.order.stop_at(index);
                 throw RunStopped{};
             }
             answers.insert(label, *answer);
             if (run.options.answered && !run.options.answered(label))
-                unanswered << file_line(file, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
+                unanswered << file_line(item.name, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
         }
         run.order.pass(index);
     };
     QStringList notes;
-    const int written = fill_pdf(file, output, *choice.tpl, answers, &notes, FillOptions{&run.seals, false, ask_prompts});
-    FileOutcome outcome{file, written > 0 ? output : QString(), written, std::nullopt, {}, std::nullopt};
-    if (written == 0) outcome.problem = file_line(file, QStringLiteral("記入箇所がありません"));
+    const int written =
+        fill_pdf(item.input, item.output, *choice.tpl, answers, &notes, FillOptions{&run.seals, false, ask_prompts});
+    FileOutcome outcome{item.name, written > 0 ? item.output : QString(), written, std::nullopt, {}, std::nullopt};
+    if (written == 0) outcome.problem = file_line(item.name, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,
     // must not pass unnoticed.
     outcome.warnings << unanswered;
-    for (const QString& note : notes) outcome.warnings << file_line(file, note);
+    for (const QString& note : notes) outcome.warnings << file_line(item.name, note);
     return outcome;
 }
 
-FileOutcome run_one(const QString& file, int index, RunContext& run) {
-    const QString output = out_path(file, run.suffix);
-    if (!run.options.replace_existing && QFileInfo::exists(output))
-        return {file, {}, 0, std::nullopt, {}, file_line(file, QStringLiteral("既存のためスキップ"))};
-    const Assignment assigned = assign_template(file, run.templates);
-    if (!assigned.choice) return {file, {}, 0, assigned.problem, {}, std::nullopt};
+FileOutcome run_one(const RunItem& item, int index, RunContext& run) {
+    if (!run.options.replace_existing && QFileInfo::exists(item.output))
+        return {item.name, {}, 0, std::nullopt, {}, file_line(item.name, QStringLiteral("既存のためスキップ"))};
+    const Assignment assigned = assign_template(item.input, run.templates);
+    if (!assigned.choice) return {item.name, {}, 0, assigned.problem, {}, std::nullopt};
     try {
-        check_output(file, output, run.inputs);
-        return fill_one(file, index, *assigned.choice, output, run);
+        check_output(item.input, item.output, run.inputs);
+        return fill_one(item, index, *assigned.choice, run);
     } catch (const std::exception& e) {
-        return {file, {}, 0, file_line(file, QString::fromUtf8(e.what())), {}, std::nullopt};
+        return {item.name, {}, 0, file_line(item.name, QString::fromUtf8(e.what())), {}, std::nullopt};
     }
 }
 
@@ -97,7 +98,7 @@ FileOutcome run_one(const QString& file, int index, RunContext& run) {
 void fill_files(RunContext& run) {
     while (const std::optional<int> index = run.order.take()) {
         try {
-            FileOutcome outcome = run_one(run.files[*index], *index, run);
+            FileOutcome outcome = run_one(run.items[size_t(*index)], *index, run);
             run.order.pass(*index);
             run.order.finish(*index, std::move(outcome));
         } catch (const RunStopped&) {
@@ -204,9 +205,24 @@ QStringList existing_outputs(const QStringList& files, const QString& suffix) {
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report,
                       const RunOptions& options) {
-    RunOrder order(files, options, report);
-    RunContext run{templates, suffix, ask, files, RunInputs(files), options, order, {}};
-    const qsizetype workers = std::clamp<qsizetype>(options.jobs, 1, std::max<qsizetype>(files.size(), 1));
+    std::vector<RunItem> items;
+    items.reserve(size_t(files.size()));
+    for (const QString& file : files) items.push_back({file, out_path(file, suffix), file});
+    return run_items(items, templates, ask, report, options);
+}
+
+BatchResult run_items(const std::vector<RunItem>& items, const std::vector<Json>& templates, const AskAnswer& ask,
+                      const std::function<void(const FileOutcome&)>& report, const RunOptions& options) {
+    QStringList names;
+    QStringList inputs;
+    for (const RunItem& item : items) {
+        names << item.name;
+        inputs << item.input;
+    }
+    const clock::RunMoment moment;
+    RunOrder order(names, options, report);
+    RunContext run{templates, ask, items, RunInputs(inputs), options, order, {}};
+    const qsizetype workers = std::clamp<qsizetype>(options.jobs, 1, std::max<qsizetype>(qsizetype(items.size()), 1));
     std::vector<std::thread> others;
     for (qsizetype i = 1; i < workers; ++i) others.emplace_back([&run] { fill_files(run); });
     fill_files(run);  // this thread is the first worker

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/filling/field_value.h"
 #include "engine/records/json.h"
 
 namespace kakiro::batch {
@@ -72,6 +73,19 @@ struct RunOptions {
     // --answer); a label without one is filled blank, and its file gets
     // the warning "実行時入力「{label}」の答えがないため空欄です".
     std::function<bool(const QString&)> answered;
+    // Answers known before the run for the item at `index` (a merge row's
+    // cells, and what was asked once for every row); their labels are not
+    // asked again.
+    std::function<PromptCache(int index)> preset;
+};
+
+// One output of a run: the PDF it reads, the path it writes, and how the
+// run names it (the input's path, or "{n}行目" for a row of merge data);
+// lines of the summary begin with the file name part of `name`.
+struct RunItem {
+    QString input;
+    QString output;
+    QString name;
 };
 
 // What became of one file.
@@ -124,5 +138,10 @@ QStringList existing_outputs(const QStringList& files, const QString& suffix);
 BatchResult run_batch(const QStringList& files, const std::vector<Json>& templates, const QString& suffix,
                       const AskAnswer& ask, const std::function<void(const FileOutcome&)>& report = {},
                       const RunOptions& options = {});
+
+// The same for outputs of any name: each item's input is filled into its
+// output. `FileOutcome::file` and the lines name the item by its `name`.
+BatchResult run_items(const std::vector<RunItem>& items, const std::vector<Json>& templates, const AskAnswer& ask,
+                      const std::function<void(const FileOutcome&)>& report = {}, const RunOptions& options = {});
 
 }  // namespace kakiro::batch

@@ -1,6 +1,7 @@
 #include "engine/pdf/page_tree.h"
 
 #include <set>
+#include <vector>
 
 namespace kakiro::pdf {
 namespace {
@@ -83,7 +84,59 @@ pdf_obj* page_tree_root(fz_context* ctx, const PdfDocumentHandle& doc) {
     return call(ctx, pdf_is_dict, pages) ? pages : nullptr;
 }
 
+// A page's copy of one annotation, pointing back to `page`.
+ObjHandle annotation_copy(const PdfDocumentHandle& doc, pdf_obj* annotation, pdf_obj* page) {
+    fz_context* ctx = doc.ctx();
+    const ObjHandle copy(doc.context(), call(ctx, pdf_copy_dict, annotation));
+    call(ctx, pdf_dict_put, copy.get(), PDF_NAME(P), page);
+    // A popup belongs to the original's note; the copy has none of its own.
+    call(ctx, pdf_dict_del, copy.get(), PDF_NAME(Popup));
+    ObjHandle ref(doc.context(), call(ctx, pdf_add_object, doc.get(), copy.get()));
+    pdf_obj* kids = call(ctx, pdf_dict_get, call(ctx, pdf_dict_get, annotation, PDF_NAME(Parent)), PDF_NAME(Kids));
+    if (call(ctx, pdf_is_array, kids)) call(ctx, pdf_array_push, kids, ref.get());
+    return ref;
+}
+
+void copy_annotations(const PdfDocumentHandle& doc, pdf_obj* original, pdf_obj* page) {
+    fz_context* ctx = doc.ctx();
+    pdf_obj* annotations = call(ctx, pdf_dict_get, original, PDF_NAME(Annots));
+    const int count = call(ctx, pdf_array_len, annotations);
+    if (count == 0) return;
+    const ObjHandle copies(doc.context(), call(ctx, pdf_new_array, doc.get(), count));
+    for (int i = 0; i < count; ++i) {
+        pdf_obj* annotation = call(ctx, pdf_array_get, annotations, i);
+        if (!call(ctx, pdf_is_dict, annotation) || call(ctx, pdf_name_eq, call(ctx, pdf_dict_get, annotation, PDF_NAME(Subtype)), PDF_NAME(Popup)))
+            continue;
+        call(ctx, pdf_array_push, copies.get(), annotation_copy(doc, annotation, page).get());
+    }
+    call(ctx, pdf_dict_put, page, PDF_NAME(Annots), copies.get());
+}
+
+void append_copy(const PdfDocumentHandle& doc, pdf_obj* original) {
+    fz_context* ctx = doc.ctx();
+    const ObjHandle copy(doc.context(), call(ctx, pdf_copy_dict, original));
+    // What the page inherits from the tree, it holds itself: the copy hangs
+    // elsewhere in the tree.
+    for (pdf_obj* key : {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)}) {
+        pdf_obj* value = call(ctx, pdf_dict_get_inheritable, original, key);
+        if (value) call(ctx, pdf_dict_put, copy.get(), key, value);
+    }
+    // The structure tree and article threads know the original only.
+    call(ctx, pdf_dict_del, copy.get(), PDF_NAME(StructParents));
+    call(ctx, pdf_dict_del, copy.get(), PDF_NAME(B));
+    const ObjHandle ref(doc.context(), call(ctx, pdf_add_object, doc.get(), copy.get()));
+    copy_annotations(doc, original, ref.get());
+    call(ctx, pdf_insert_page, doc.get(), -1, ref.get());
+}
+
 }  // namespace
+
+void append_page_copies(const PdfDocumentHandle& doc, int count) {
+    fz_context* ctx = doc.ctx();
+    std::vector<pdf_obj*> originals;
+    for (int i = 0; i < count; ++i) originals.push_back(call(ctx, pdf_lookup_page_obj, doc.get(), i));
+    for (pdf_obj* original : originals) append_copy(doc, original);
+}
 
 int separate_repeated_pages(const PdfDocumentHandle& doc) {
     pdf_obj* pages = page_tree_root(doc.ctx(), doc);

@@ -1,0 +1,213 @@
+#include "engine/filling/page_filling.h"
+
+#include <QRectF>
+
+#include <cmath>
+#include <map>
+
+#include "engine/filling/fill_pdf.h"
+#include "engine/filling/text_runs.h"
+#include "engine/pdf/page_writer.h"
+#include "engine/records/field_record.h"
+#include "engine/records/template_file.h"
+
+namespace kakiro {
+namespace {
+
+QPointF required_position(const Json& field) {
+    const std::optional<QPointF> position = field_position(field);
+    if (!position) throw FillError("座標（x, y）のないフィールドがあるため記入できません");
+    return *position;
+}
+
+// The pages that get fields, as loaded once for the whole fill, with a
+// writer made when a page gets its first field. Only readable pages are
+// asked for.
+class PageWriters {
+public:
+    explicit PageWriters(const pdf::LoadedPages& loaded) : loaded_(loaded) {}
+
+    const pdf::Page& page(int index) { return *loaded_.pages.at(static_cast<size_t>(index)); }
+    pdf::PageWriter& at(int index) {
+        auto it = writers_.find(index);
+        if (it == writers_.end()) it = writers_.emplace(index, pdf::PageWriter(page(index))).first;
+        return it->second;
+    }
+    // Writes the fields into their pages; a warning for each page whose
+    // damaged inline images had to be left out.
+    QStringList finish() {
+        QStringList notes;
+        for (auto& [index, writer] : writers_) {
+            if (writer.finish() > 0)
+                notes << QStringLiteral("%1 ページ目の壊れたインライン画像を除きました").arg(index + 1);
+        }
+        return notes;
+    }
+
+private:
+    const pdf::LoadedPages& loaded_;
+    std::map<int, pdf::PageWriter> writers_;
+};
+
+// Where a field covers the shown page: a seal its w x h box from its
+// anchor; a text from its baseline up one size, as wide as it is written.
+QRectF seal_box(const pdf::Page& page, QPointF anchor, QSizeF size) {
+    return QRectF(page.to_display(anchor), size);
+}
+
+QRectF text_box(const pdf::Page& page, QPointF anchor, QSizeF size) {
+    const QPointF baseline = page.to_display(anchor);
+    return QRectF(QPointF(baseline.x(), baseline.y() - size.height()), size);
+}
+
+bool finite(const QRectF& box) {
+    return std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.right()) &&
+           std::isfinite(box.bottom());
+}
+
+// A size that can show on a page whose longer side is `longest`: a text
+// taller than the page, or a seal box larger than it, shows no readable
+// part of itself, and under a point (a dot at print resolution) nothing
+// of it can be seen.
+bool fits(double length, double longest) {
+    constexpr double SMALLEST = 1;
+    return std::isfinite(length) && length >= SMALLEST && length <= longest;
+}
+
+// The page a field names, counted from 1 as the messages count, as the
+// template gives it (also when it is no page at all: -1, 0.5, 1e20).
+QString page_as_given(const Json& field) {
+    return QString::number(number_member(field, "page", 0) + 1, 'g', 16);
+}
+
+}  // namespace
+
+class Filling {
+public:
+    Filling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals)
+        : loaded_(loaded), in_path_(in_path), answers_(answers), seals_(seals), pages_(loaded) {}
+
+    // Writes the field; false, with the reason in `warnings`, when it would
+    // not show.
+    bool write(const Json& field, QStringList& warnings) {
+        const int index = field_page(field);
+        if (index < 0 || index >= static_cast<int>(loaded_.pages.size())) {
+            warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(page_as_given(field), field_title(field)));
+            return false;
+        }
+        if (!loaded_.pages.at(static_cast<size_t>(index))) {
+            warn(warnings, QStringLiteral("%1 ページ目を読めないため書き込めません（%2）").arg(index + 1).arg(field_title(field)));
+            return false;
+        }
+        const QPointF anchor = required_position(field);
+        return is_seal_field(field) ? write_seal(field, index, anchor, warnings)
+                                                             : write_text(field, index, anchor, warnings);
+    }
+
+    QStringList finish() { return pages_.finish(); }
+
+private:
+    static void warn(QStringList& warnings, const QString& line) {
+        if (!warnings.contains(line)) warnings << line;
+    }
+
+    // False, with its warning, for a box whose size cannot show (a text's
+    // width is not held to the page: a long line is written, and warned of
+    // where it runs off) or that lies wholly off the visible page.
+    using BoxOf = QRectF (*)(const pdf::Page&, QPointF, QSizeF);
+    struct Box {
+        QSizeF size;
+        BoxOf place;
+        bool width_counts;
+    };
+    bool shows(const Json& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
+        const pdf::Page& page = pages_.page(index);
+        const pdf::Rect visible = page.rect();
+        if (shows_nothing(index)) {
+            warn(warnings, QStringLiteral("%1 ページ目の表示範囲が空のため書き込めません").arg(index + 1));
+            return false;
+        }
+        const double longest = std::max(visible.width(), visible.height());
+        if (!fits(box.size.height(), longest) || (box.width_counts && !fits(box.size.width(), longest))) {
+            warn(warnings, QStringLiteral("記入欄の大きさがページに合わないため書き込めません（%1）").arg(field_title(field)));
+            return false;
+        }
+        const QRectF placed = box.place(page, anchor, box.size);
+        if (finite(placed) && placed.intersects(QRectF(0, 0, visible.width(), visible.height()))) return true;
+        warn(warnings, QStringLiteral("記入欄がページの外にあるため書き込めません（%1 ページ目、%2）")
+                           .arg(index + 1)
+                           .arg(field_title(field)));
+        return false;
+    }
+
+    // Whether the page's crop box leaves nothing to show; looked at once a page.
+    bool shows_nothing(int index) {
+        const auto known = empty_pages_.find(index);
+        if (known != empty_pages_.end()) return known->second;
+        return empty_pages_[index] = pages_.page(index).visible_area_empty();
+    }
+
+    bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const QByteArray seal = seals_.image(field_stamp_id(field));
+        if (seal.isEmpty()) {
+            if (const std::optional<QString> unread = seals_.unread_store()) warn(warnings, *unread);
+            warn(warnings, QStringLiteral("印鑑が見つかりません: %1").arg(field_seal_name(field)));
+            return false;
+        }
+        const QSizeF size(field_w(field), field_h(field));
+        if (!shows(field, index, anchor, Box{size, seal_box, true}, warnings)) return false;
+        try {
+            pages_.at(index).add_image(anchor, size, seal);
+        } catch (const pdf::PdfError&) {
+            // Too large to register, or not an image MuPDF decodes: the seal
+            // is named and the rest of the file is written.
+            warn(warnings, QStringLiteral("印鑑の画像を読めません: %1").arg(field_seal_name(field)));
+            return false;
+        }
+        return true;
+    }
+
+    bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const QString text = resolve_value(field, in_path_, answers_, &pages_.page(index));
+        if (text.isEmpty()) return false;
+        const double size = field_fontsize(field);
+        const QSizeF box(written_width(text, size), size);
+        if (!shows(field, index, anchor, Box{box, text_box, false}, warnings)) return false;
+        insert_text_autofont(pages_.at(index), anchor, text, size);
+        if (!within_page(pages_.page(index), text_box(pages_.page(index), anchor, box)))
+            warn(warnings, QStringLiteral("記入欄の文字がページからはみ出しています（%1 ページ目、%2）")
+                               .arg(index + 1)
+                               .arg(field_title(field)));
+        return true;
+    }
+
+    // Whether all of `placed` is on the visible page (a twentieth of a
+    // point spare, as the editor's page-edge stop keeps).
+    static bool within_page(const pdf::Page& page, const QRectF& placed) {
+        constexpr double SPARE = 0.05;
+        const pdf::Rect visible = page.rect();
+        return QRectF(-SPARE, -SPARE, visible.width() + 2 * SPARE, visible.height() + 2 * SPARE).contains(placed);
+    }
+
+    const pdf::LoadedPages& loaded_;
+    std::map<int, bool> empty_pages_;
+    const QString& in_path_;
+    PromptCache& answers_;
+    SealImages& seals_;
+    PageWriters pages_;
+};
+
+PageFilling::PageFilling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals)
+    : filling_(std::make_unique<Filling>(loaded, in_path, answers, seals)) {}
+
+PageFilling::~PageFilling() = default;
+
+bool PageFilling::write(const Json& field, QStringList& warnings) {
+    return filling_->write(field, warnings);
+}
+
+QStringList PageFilling::finish() {
+    return filling_->finish();
+}
+
+}  // namespace kakiro

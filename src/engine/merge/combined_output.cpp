@@ -1,0 +1,166 @@
+#include "engine/merge/combined_output.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+#include "engine/clock.h"
+#include "engine/filling/page_filling.h"
+#include "engine/paths.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+
+namespace kakiro::merge {
+namespace {
+
+// A cancelled question: this row and the rest are not done.
+struct Cancelled {};
+
+class Combined {
+public:
+    Combined(const QString& form, const Json& tpl, const batch::AskAnswer& ask, const batch::RunOptions& options)
+        : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)) {
+        doc_.separate_repeated_pages();
+        form_pages_ = doc_.page_count();
+        const pdf::LoadedPages loaded = doc_.load_pages();
+        if (loaded.unreadable.size() == form_pages_)
+            throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
+    }
+
+    // Every row's copy of the form, made before any is written on.
+    void make_copies(int rows) {
+        for (int i = 1; i < rows; ++i) doc_.append_page_copies(form_pages_);
+    }
+
+    // Writes row `index`'s fields on its copy; the outcome names the row.
+    batch::FileOutcome fill_row(int index, const QString& name, PromptCache answers, int count) {
+        batch::FileOutcome outcome{name, {}, 0, std::nullopt, {}, std::nullopt};
+        QStringList notes;
+        try {
+            ask_missing(answers, name, index, count, outcome.warnings);
+            pdf::LoadedPages pages;
+            for (int page = 0; page < form_pages_; ++page) {
+                try {
+                    pages.pages.emplace_back(doc_.page(index * form_pages_ + page));
+                } catch (const pdf::PdfError&) {
+                    pages.pages.emplace_back(std::nullopt);
+                    notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(page + 1);
+                }
+            }
+            PageFilling filling(pages, form_, answers, seals_);
+            for (const Json& field : template_fields(tpl_)) {
+                if (filling.write(field, notes)) ++outcome.written;
+            }
+            if (outcome.written > 0) notes << filling.finish();
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const std::exception& e) {
+            outcome.problem = batch::file_line(name, QString::fromUtf8(e.what()));
+        }
+        if (!outcome.problem && outcome.written == 0)
+            outcome.problem = batch::file_line(name, QStringLiteral("記入箇所がありません"));
+        for (const QString& note : notes) outcome.warnings << batch::file_line(name, note);
+        return outcome;
+    }
+
+    // Keeps the pages of the rows written, bookmarks them and saves.
+    void save(const std::vector<bool>& written, const std::vector<CombinedRow>& rows, const QString& output) {
+        for (int i = int(written.size()) - 1; i >= 0; --i) {
+            if (!written[size_t(i)]) doc_.remove_pages(i * form_pages_, form_pages_);
+        }
+        std::vector<std::pair<QString, int>> bookmarks;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (written[i]) bookmarks.emplace_back(rows[i].title, int(bookmarks.size()) * form_pages_);
+        }
+        doc_.set_bookmarks(bookmarks);
+        doc_.save(output);
+    }
+
+private:
+    void ask_missing(PromptCache& answers, const QString& name, int index, int count, QStringList& warnings) {
+        for (const QString& label : gather_prompts(tpl_)) {
+            if (answers.contains(label)) continue;
+            const std::optional<QString> answer = ask_(batch::PromptQuestion{name, label, index + 1, count});
+            if (!answer) throw Cancelled{};
+            answers.insert(label, *answer);
+            if (options_.answered && !options_.answered(label))
+                warnings << batch::file_line(name, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
+        }
+    }
+
+    const QString& form_;
+    const Json& tpl_;
+    const batch::AskAnswer& ask_;
+    const batch::RunOptions& options_;
+    pdf::Document doc_;
+    int form_pages_ = 0;
+    SealImages seals_;
+};
+
+void add_outcome(batch::BatchResult& result, const batch::FileOutcome& outcome) {
+    if (outcome.problem)
+        result.problems << *outcome.problem;
+    else
+        ++result.done;
+    result.warnings << outcome.warnings;
+}
+
+}  // namespace
+
+batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std::vector<CombinedRow>& rows,
+                                 const std::function<PromptCache(int)>& answers, const QString& output,
+                                 const batch::AskAnswer& ask,
+                                 const std::function<void(const batch::FileOutcome&)>& report,
+                                 const batch::RunOptions& options) {
+    const clock::RunMoment moment;
+    batch::BatchResult result;
+    result.notes = options.template_notes;
+    result.warnings = options.template_warnings;
+    const QString base = QFileInfo(output).fileName();
+    if (same_file(form, output)) {
+        result.problems << batch::file_line(output, QStringLiteral("出力先が入力ファイルと同じです"));
+        return result;
+    }
+    std::optional<Combined> opened;
+    try {
+        opened.emplace(form, tpl, ask, options);
+    } catch (const std::exception& e) {
+        result.problems << batch::file_line(form, QString::fromUtf8(e.what()));
+        return result;
+    }
+    Combined& combined = *opened;
+    try {
+        combined.make_copies(int(rows.size()));
+        std::vector<bool> written(rows.size(), false);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (options.stop_requested && options.stop_requested()) {
+                for (size_t j = i; j < rows.size(); ++j) result.not_done << rows[j].name;
+                break;
+            }
+            if (options.starting) options.starting(int(i) + 1, rows[i].name);
+            batch::FileOutcome outcome;
+            try {
+                outcome = combined.fill_row(int(i), rows[i].name, answers(int(i)), int(rows.size()));
+            } catch (const Cancelled&) {
+                for (size_t j = i; j < rows.size(); ++j) result.not_done << rows[j].name;
+                break;
+            }
+            written[i] = !outcome.problem;
+            if (written[i]) outcome.output = output;
+            add_outcome(result, outcome);
+            if (report) report(outcome);
+        }
+        if (result.stopped()) {
+            result.notes << QStringLiteral("中止したため %1 は書き出していません").arg(base);
+            result.done = 0;
+            return result;
+        }
+        if (result.done > 0) combined.save(written, rows, output);
+    } catch (const std::exception& e) {
+        result.problems << batch::file_line(output, QString::fromUtf8(e.what()));
+        result.done = 0;
+    }
+    return result;
+}
+
+}  // namespace kakiro::merge

@@ -1,0 +1,271 @@
+#include "engine/merge/data_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <mutex>
+
+#include "engine/io_error.h"
+#include "engine/merge/csv_records.h"
+
+namespace kakiro::merge {
+namespace {
+
+constexpr qint64 CHUNK = 1 << 20;
+const QByteArray UTF8_BOM("\xEF\xBB\xBF");
+// How many rows with too many cells the message lists by number.
+constexpr int LISTED_ROWS = 10;
+
+[[noreturn]] void fail(const QString& message) {
+    throw DataError(message.toStdString());
+}
+
+QStringDecoder decoder_for(Encoding encoding) {
+    // Stateless: a cell that ends inside a character is an error of that
+    // cell, not the start of the next one.
+    if (encoding == Encoding::Utf8) return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return QStringDecoder("CP932", QStringConverter::Flag::Stateless);
+}
+
+void open_for_reading(QFile& file) {
+    if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("データファイルを開けません: %1\n%2").arg(QFileInfo(file.fileName()).fileName(), file.errorString()));
+}
+
+// What the first pass finds: the encoding, where the text starts (after a
+// byte-order mark) and the delimiter.
+struct Layout {
+    Encoding encoding = Encoding::Utf8;
+    qint64 start = 0;
+    char delimiter = ',';
+};
+
+char delimiter_of(const QString& path, const QByteArray& head) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("tsv") || suffix == QLatin1String("tab")) return '\t';
+    const QByteArray first_line = head.left(head.indexOf('\n'));
+    return first_line.contains('\t') && !first_line.contains(',') ? '\t' : ',';
+}
+
+// Reads the file once: refuses what is not text (a NUL byte: a binary
+// file, or UTF-16, which Excel writes as "Unicode テキスト") and, unless
+// told, finds the encoding. Memory: one chunk.
+Layout layout_of(const QString& path, std::optional<Encoding> forced) {
+    QFile file(path);
+    open_for_reading(file);
+    const QByteArray head = file.peek(CHUNK);
+    if (head.isEmpty()) fail(QStringLiteral("データファイルが空です: %1").arg(QFileInfo(path).fileName()));
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        fail(QStringLiteral("UTF-16 のファイルには対応していません。Excel で「CSV UTF-8」または「CSV (コンマ区切り)」で保存してください"));
+    Layout layout;
+    layout.delimiter = delimiter_of(path, head);
+    if (head.startsWith(UTF8_BOM)) layout.start = UTF8_BOM.size();
+    bool utf8 = true;
+    QStringDecoder check(QStringConverter::Utf8);  // stateful: chunks may cut a character
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(CHUNK);
+        if (chunk.contains('\0')) fail(QStringLiteral("テキストファイルではありません: %1").arg(QFileInfo(path).fileName()));
+        if (utf8 && !forced && layout.start == 0) {
+            (void)check.decode(chunk);
+            utf8 = !check.hasError();
+        }
+    }
+    layout.encoding = forced ? *forced : (layout.start > 0 || utf8 ? Encoding::Utf8 : Encoding::Cp932);
+    return layout;
+}
+
+}  // namespace
+
+QString encoding_name(Encoding encoding) {
+    return encoding == Encoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("CP932 (Shift_JIS)");
+}
+
+struct DataFile::Reader {
+    std::mutex mutex;
+    QFile file;
+};
+
+namespace {
+
+// The second pass: every record decoded and checked, where each row starts
+// kept. Nothing may be thrown from inside libcsv (C code): a problem is
+// kept and thrown once the feed returns.
+class Scan {
+public:
+    Scan(Encoding encoding, QStringList& columns) : decoder_(decoder_for(encoding)), columns_(columns) {}
+
+    void record(std::vector<QByteArray>& cells, long long start) {
+        if (problem_) return;
+        if (!have_header_) return header(cells);
+        ++number_;
+        if (qsizetype(cells.size()) > columns_.size()) {
+            if (too_long_.size() < LISTED_ROWS) too_long_ << QString::number(number_);
+            ++too_long_count_;
+            return;
+        }
+        bool empty = true;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const QString text = decoded(cells[i], int(i));
+            if (problem_) return;
+            if (!text.trimmed().isEmpty()) empty = false;
+        }
+        if (empty) {
+            ++empty_rows;
+            return;
+        }
+        offsets.push_back(start);
+        numbers.push_back(number_);
+    }
+
+    // Throws the problem found so far.
+    void check() const {
+        if (problem_) fail(*problem_);
+    }
+
+    void check_end() const {
+        check();
+        if (!have_header_) fail(QStringLiteral("データファイルが空です"));
+        if (too_long_count_ > 0) {
+            QString rows = too_long_.join(QStringLiteral("、"));
+            if (too_long_count_ > too_long_.size()) rows += QStringLiteral(" ほか %1 行").arg(too_long_count_ - too_long_.size());
+            fail(QStringLiteral("見出しより列の多い行があります（%1 行目）").arg(rows));
+        }
+        if (numbers.empty()) fail(QStringLiteral("データの行がありません（見出しの行だけです）"));
+    }
+
+    std::vector<long long> offsets;
+    std::vector<int> numbers;
+    int empty_rows = 0;
+
+private:
+    QString where(int column) const {
+        const QString name = column < columns_.size() && !columns_[column].isEmpty()
+                                 ? QStringLiteral("「%1」").arg(columns_[column])
+                                 : QStringLiteral("%1 列目").arg(column + 1);
+        return have_header_ ? QStringLiteral("%1 行目、%2").arg(number_).arg(name)
+                            : QStringLiteral("見出しの %1 列目").arg(column + 1);
+    }
+
+    QString decoded(const QByteArray& cell, int column) {
+        const QString text = decoder_.decode(cell);
+        // The decoder's error stays set: the first cell that sets it is the one.
+        if (decoder_.hasError())
+            problem_ = QStringLiteral("文字コードとして読めないバイトがあります（%1）。文字コードを確かめてください").arg(where(column));
+        return text;
+    }
+
+    void header(const std::vector<QByteArray>& cells) {
+        have_header_ = true;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const QString name = decoded(cells[i], int(i)).trimmed();
+            if (problem_) return;
+            if (!name.isEmpty() && columns_.contains(name)) {
+                problem_ = QStringLiteral("同じ名前の列が 2 つあります: %1").arg(name);
+                return;
+            }
+            columns_ << name;
+        }
+    }
+
+    QStringDecoder decoder_;
+    QStringList& columns_;
+    bool have_header_ = false;
+    int number_ = 0;
+    std::optional<QString> problem_;
+    QStringList too_long_;
+    int too_long_count_ = 0;
+};
+
+// Hands `bytes` to `records` a line at a time, so that after each piece it
+// is known where the next record starts: records end only at a line break.
+// `after_piece` is told the offset after the piece and whether it was a
+// line break alone.
+template <typename AfterPiece>
+void feed_lines(CsvRecords& records, const QByteArray& bytes, qint64 offset, AfterPiece after_piece) {
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        if (end < bytes.size()) ++end;
+        records.feed(bytes.constData() + from, size_t(end - from));
+        after_piece(offset + end, end - from == 1 && (bytes[from] == '\n' || bytes[from] == '\r'));
+        from = end;
+    }
+}
+
+}  // namespace
+
+DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
+    const Layout layout = layout_of(path, encoding);
+    DataFile data;
+    data.path_ = path;
+    data.encoding_ = layout.encoding;
+    data.delimiter_ = layout.delimiter;
+    Scan scan(layout.encoding, data.columns_);
+    long long start = layout.start;  // where the record being read began
+    bool begun = false;              // whether any of it has been fed
+    CsvRecords records(layout.delimiter, [&](std::vector<QByteArray>& cells) { scan.record(cells, start); });
+    long long ended = 0;
+    QFile file(path);
+    open_for_reading(file);
+    file.seek(layout.start);
+    qint64 offset = layout.start;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(CHUNK);
+        if (chunk.isEmpty()) fail(QStringLiteral("データファイルを読めません: %1").arg(file.errorString()));
+        feed_lines(records, chunk, offset, [&](qint64 next, bool bare_break) {
+            // After a record, a blank line or the LF of a CRLF, the next
+            // record starts at the next byte.
+            if (records.records() != ended || (bare_break && !begun)) {
+                ended = records.records();
+                start = next;
+                begun = false;
+                return;
+            }
+            begun = true;
+        });
+        offset += chunk.size();
+        scan.check();
+    }
+    records.finish();
+    scan.check_end();
+    data.offsets_ = std::move(scan.offsets);
+    data.numbers_ = std::move(scan.numbers);
+    data.empty_rows_ = scan.empty_rows;
+    data.reader_ = std::make_shared<Reader>();
+    data.reader_->file.setFileName(path);
+    return data;
+}
+
+QStringList DataFile::cells(int index) const {
+    std::optional<std::vector<QByteArray>> row;
+    {
+        const std::lock_guard lock(reader_->mutex);
+        QFile& file = reader_->file;
+        open_for_reading(file);
+        CsvRecords records(delimiter_, [&](std::vector<QByteArray>& cells) {
+            if (!row) row = std::move(cells);
+        });
+        file.seek(offsets_[size_t(index)]);
+        qint64 piece = 4096;  // most rows are short; a long cell doubles it
+        while (!row && !file.atEnd()) {
+            const QByteArray bytes = file.read(piece);
+            if (bytes.isEmpty()) break;
+            records.feed(bytes.constData(), size_t(bytes.size()));
+            piece = std::min(piece * 2, CHUNK);
+        }
+        if (!row) records.finish();
+    }
+    const int number = numbers_[size_t(index)];
+    if (!row || qsizetype(row->size()) > columns_.size())
+        fail(QStringLiteral("データファイルが変わったため %1 行目を読めません").arg(number));
+    QStringDecoder decoder = decoder_for(encoding_);
+    QStringList cells;
+    for (const QByteArray& cell : *row) cells << decoder.decode(cell);
+    if (decoder.hasError()) fail(QStringLiteral("データファイルが変わったため %1 行目を読めません").arg(number));
+    while (cells.size() < columns_.size()) cells << QString();
+    return cells;
+}
+
+}  // namespace kakiro::merge

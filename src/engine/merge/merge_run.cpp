@@ -1,0 +1,90 @@
+#include "engine/merge/merge_run.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "engine/merge/combined_output.h"
+#include "engine/paths.h"
+#include "engine/records/template_file.h"
+
+namespace kakiro::merge {
+namespace {
+
+[[noreturn]] void refuse(const QString& message) {
+    throw DataError(message.toStdString());
+}
+
+QString writable_folder(const MergeSettings& settings) {
+    const QString folder = settings.out_dir.isEmpty() ? QFileInfo(settings.form).absolutePath() : settings.out_dir;
+    const QFileInfo info(folder);
+    if (!info.isDir()) refuse(QStringLiteral("出力先のフォルダがありません: %1").arg(folder));
+    if (!info.isWritable()) refuse(QStringLiteral("出力先のフォルダに書き込めません: %1").arg(folder));
+    return folder;
+}
+
+PromptCache row_answers(const DataFile& data, const MergePlan& plan, const PromptCache& asked, int place) {
+    PromptCache answers = asked;
+    const QStringList cells = data.cells(plan.rows[size_t(place)]);
+    for (const ColumnMapping::Input& input : plan.mapping.inputs) {
+        if (input.column) answers.insert(input.label, cells.value(*input.column));
+    }
+    return answers;
+}
+
+}  // namespace
+
+QString MergePlan::row_name(const DataFile& data, int place) const {
+    return QStringLiteral("%1行目").arg(data.number_at(rows[size_t(place)]));
+}
+
+std::vector<int> chosen_rows(const DataFile& data, const RowSelection& selection) {
+    std::vector<int> rows;
+    for (int i = 0; i < data.row_count(); ++i) {
+        if (selection.contains(data.number_at(i))) rows.push_back(i);
+    }
+    return rows;
+}
+
+MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, const MergeSettings& settings,
+                     std::vector<int> rows) {
+    if (rows.empty()) refuse(QStringLiteral("記入する行がありません"));
+    MergePlan plan;
+    const batch::Assignment assigned = batch::assign_template(settings.form, templates);
+    if (!assigned.choice) refuse(assigned.problem);
+    plan.choice = *assigned.choice;
+    plan.mapping = map_columns(gather_prompts(*plan.choice.tpl), data.columns());
+    const NamePattern pattern = NamePattern::parse(settings.pattern, data.columns());
+    plan.rows = std::move(rows);
+    const QString stem = stem_of(settings.form);
+    if (!settings.combined.isEmpty()) {
+        for (const int row : plan.rows) plan.titles.push_back(pattern.expand(data.cells(row), data.number_at(row), stem));
+        return plan;
+    }
+    OutputNamer namer(pattern, writable_folder(settings), stem, settings.suffix, {settings.form, data.path()});
+    for (const int row : plan.rows) plan.outputs.push_back(namer.path_for(data.cells(row), data.number_at(row)));
+    plan.notes = namer.notes();
+    return plan;
+}
+
+batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const MergeSettings& settings,
+                             const PromptCache& asked, const batch::AskAnswer& ask,
+                             const std::function<void(const batch::FileOutcome&)>& report,
+                             const batch::RunOptions& options) {
+    batch::RunOptions run = options;
+    run.preset = [&](int place) { return row_answers(data, plan, asked, place); };
+    batch::BatchResult result;
+    if (!settings.combined.isEmpty()) {
+        std::vector<CombinedRow> rows;
+        for (size_t i = 0; i < plan.rows.size(); ++i) rows.push_back({plan.row_name(data, int(i)), plan.titles[i]});
+        result = fill_combined(settings.form, *plan.choice.tpl, rows, run.preset, settings.combined, ask, report, run);
+    } else {
+        std::vector<batch::RunItem> items;
+        for (size_t i = 0; i < plan.rows.size(); ++i)
+            items.push_back({settings.form, plan.outputs[i], plan.row_name(data, int(i))});
+        result = batch::run_items(items, {*plan.choice.tpl}, ask, report, run);
+    }
+    result.notes << plan.notes;
+    return result;
+}
+
+}  // namespace kakiro::merge

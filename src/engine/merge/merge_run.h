@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "engine/batch/batch_run.h"
+#include "engine/merge/column_mapping.h"
+#include "engine/merge/data_file.h"
+#include "engine/merge/output_names.h"
+#include "engine/merge/row_selection.h"
+
+namespace kakiro::merge {
+
+// How a merge writes: where, under which names, in one file or one per row.
+struct MergeSettings {
+    QString form;
+    QString pattern = DEFAULT_NAME_PATTERN;
+    QString suffix = QStringLiteral("_記入済");
+    QString out_dir;   // one PDF per row; empty: the form's folder
+    QString combined;  // the one PDF of all rows; empty: one PDF per row
+};
+
+// What a merge will do, worked out before anything is written.
+struct MergePlan {
+    batch::Choice choice;  // the form's template
+    ColumnMapping mapping;
+    std::vector<int> rows;          // the data's rows (by index) to fill, in order
+    std::vector<QString> outputs;   // each row's output (one PDF per row)
+    std::vector<QString> titles;    // each row's bookmark (one PDF of all rows)
+    QStringList notes;              // names changed so that no output overwrites another
+
+    // "{n}行目" for the row at `place` in `rows`.
+    QString row_name(const DataFile& data, int place) const;
+};
+
+// The rows of `data` that `selection` chooses, by index.
+std::vector<int> chosen_rows(const DataFile& data, const RowSelection& selection);
+
+// Chooses the template for the form (detected when there are several),
+// maps the columns and names the outputs. Throws DataError for what stops
+// the merge before it starts: no template fits, a pattern naming a column
+// the data lacks, a folder that cannot be written, no row chosen.
+MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, const MergeSettings& settings,
+                     std::vector<int> rows);
+
+// Fills the plan's rows, each answer of a row from its column and, for an
+// input without a column, from `asked` (what was asked once for all rows)
+// or, failing that, through `ask`. One PDF per row runs as a batch runs
+// (side by side, in order, stopping and existing outputs likewise); one PDF
+// of all rows is written once at the end.
+batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const MergeSettings& settings,
+                             const PromptCache& asked, const batch::AskAnswer& ask,
+                             const std::function<void(const batch::FileOutcome&)>& report,
+                             const batch::RunOptions& options);
+
+}  // namespace kakiro::merge
