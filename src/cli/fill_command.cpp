@@ -7,6 +7,7 @@
 
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
+#include "engine/merge/merge_run.h"
 #include "engine/records/template_file.h"
 
 namespace kakiro::cli {
@@ -51,10 +52,9 @@ int dry_run(const FillOptions& options, const batch::FolderTemplates& loaded, QT
     return status;
 }
 
-int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
-    const qsizetype total = options.pdfs.size();
-    qsizetype index = 0;
-    const auto report = [&](const batch::FileOutcome& outcome) {
+// Progress on `err`, one line per file or row as it ends, in order.
+std::function<void(const batch::FileOutcome&)> progress_lines(qsizetype total, QTextStream& err) {
+    return [&err, total, index = qsizetype(0)](const batch::FileOutcome& outcome) mutable {
         err << QStringLiteral("[%1/%2] ").arg(++index).arg(total);
         if (outcome.problem)
             err << *outcome.problem << '\n';
@@ -63,20 +63,89 @@ int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QText
                 << QStringLiteral("（%1 箇所）").arg(outcome.written) << '\n';
         err.flush();
     };
-    const auto answer = [&](const batch::PromptQuestion& question) -> std::optional<QString> {
-        return options.answers.value(question.label);
-    };
+}
+
+batch::RunOptions run_options(const FillOptions& options, const batch::FolderTemplates& loaded) {
     batch::RunOptions run;
     run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
     run.template_warnings = loaded.unreadable;
     if (!options.folder.isEmpty()) run.template_notes = loaded.notes();
     // An answer given empty is a deliberate blank; one not given is not.
-    run.answered = [&](const QString& label) { return options.answers.contains(label); };
-    const batch::BatchResult result =
-        batch::run_batch(options.pdfs, loaded.templates, options.suffix, answer, report, run);
-    out << result.summary() << '\n';
-    // An unattended run must notice a form that went out without a field.
+    run.answered = [&options](const QString& label) { return options.answers.contains(label); };
+    return run;
+}
+
+batch::AskAnswer given_answers(const FillOptions& options) {
+    return [&options](const batch::PromptQuestion& question) -> std::optional<QString> {
+        return options.answers.value(question.label);
+    };
+}
+
+// An unattended run must notice a form that went out without a field.
+int status_of(const batch::BatchResult& result) {
     return result.problems.isEmpty() && result.warnings.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
+}
+
+int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
+    const batch::BatchResult result = batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
+                                                       progress_lines(options.pdfs.size(), err), run_options(options, loaded));
+    out << result.summary() << '\n';
+    return status_of(result);
+}
+
+// What a merge would do: the data, the template, each input's column and
+// each row's output.
+void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, const merge::MergeSettings& settings,
+                    const FillOptions& options, QTextStream& out) {
+    out << QStringLiteral("データ: %1（%2、%3 行中 %4 行を記入").arg(QFileInfo(data.path()).fileName(), merge::encoding_name(data.encoding()))
+               .arg(data.row_count())
+               .arg(plan.rows.size());
+    if (data.empty_rows() > 0) out << QStringLiteral("、空の行 %1 行は除く").arg(data.empty_rows());
+    out << QStringLiteral("）\n");
+    out << batch::file_line(settings.form, batch::display_name(*plan.choice.tpl)) << '\n';
+    for (const merge::ColumnMapping::Input& input : plan.mapping.inputs) {
+        if (input.column)
+            out << QStringLiteral("✓ %1 ← 列「%2」\n").arg(input.label, data.columns()[*input.column]);
+        else if (options.answers.contains(input.label))
+            out << QStringLiteral("✗ %1（列なし: --answer の値をすべての行に使う）\n").arg(input.label);
+        else
+            out << QStringLiteral("✗ %1（列なし: 答えがないため空欄）\n").arg(input.label);
+    }
+    if (!plan.mapping.unused.isEmpty()) out << QStringLiteral("使わない列: %1\n").arg(plan.mapping.unused.join(QStringLiteral("、")));
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const QString target = settings.combined.isEmpty() ? plan.outputs[i]
+                                                           : settings.combined + QStringLiteral("（しおり: %1）").arg(plan.titles[i]);
+        out << plan.row_name(data, int(i)) << " -> " << target << '\n';
+    }
+    for (const QString& note : plan.notes) out << note << '\n';
+}
+
+int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
+    const merge::MergeSettings settings{options.pdfs.front(),
+                                        options.name_pattern.isEmpty() ? merge::DEFAULT_NAME_PATTERN : options.name_pattern,
+                                        options.suffix, options.out_dir, options.combined};
+    std::optional<merge::DataFile> data;
+    merge::MergePlan plan;
+    try {
+        std::optional<merge::Encoding> encoding;
+        if (!options.encoding.isEmpty())
+            encoding = options.encoding == QLatin1String("cp932") ? merge::Encoding::Cp932 : merge::Encoding::Utf8;
+        data = merge::DataFile::open(options.data, encoding);
+        const merge::RowSelection rows = options.rows.isEmpty() ? merge::RowSelection() : merge::RowSelection::parse(options.rows);
+        plan = merge::plan_merge(*data, loaded.templates, settings, merge::chosen_rows(*data, rows));
+    } catch (const merge::DataError& e) {
+        err << "kakiro-fill: " << QString::fromUtf8(e.what()) << '\n';
+        return EXIT_USAGE;
+    }
+    if (options.dry_run) {
+        describe_merge(*data, plan, settings, options, out);
+        return EXIT_ALL_FILLED;
+    }
+    const batch::BatchResult result = merge::run_merge(*data, plan, settings, options.answers, given_answers(options),
+                                                       progress_lines(qsizetype(plan.rows.size()), err),
+                                                       run_options(options, loaded));
+    out << result.summary() << '\n';
+    return status_of(result);
 }
 
 }  // namespace
@@ -93,6 +162,7 @@ int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& 
         err << "kakiro-fill: " << QString::fromUtf8(e.what()) << '\n';
         return EXIT_USAGE;
     }
+    if (!options.data.isEmpty()) return merge_rows(options, loaded, out, err);
     return options.dry_run ? dry_run(options, loaded, out) : fill(options, loaded, out, err);
 }
 

@@ -30,6 +30,17 @@ void check(const FillOptions& options) {
         throw UsageError("--template と --folder のどちらか一方を指定してください");
     if (options.pdfs.isEmpty()) throw UsageError("PDFを指定してください");
     if (const std::optional<QString> problem = suffix_problem(options.suffix)) throw UsageError(problem->toStdString());
+    const bool merge_only = !options.encoding.isEmpty() || !options.name_pattern.isEmpty() ||
+                            !options.out_dir.isEmpty() || !options.combined.isEmpty() || !options.rows.isEmpty();
+    if (options.data.isEmpty()) {
+        if (merge_only) throw UsageError("--encoding、--name、--out-dir、--combined、--rows は --data と一緒に指定してください");
+        return;
+    }
+    if (options.pdfs.size() != 1) throw UsageError("--data には様式のPDFを 1 つだけ指定してください");
+    if (!options.combined.isEmpty() && !options.out_dir.isEmpty())
+        throw UsageError("--combined と --out-dir は一緒に指定できません");
+    if (!options.encoding.isEmpty() && options.encoding != QLatin1String("cp932") && options.encoding != QLatin1String("utf-8"))
+        throw UsageError(QStringLiteral("--encoding には cp932 か utf-8 を指定してください: %1").arg(options.encoding).toStdString());
 }
 
 }  // namespace
@@ -64,6 +75,18 @@ FillOptions parse_fill_options(const QStringList& args) {
             add_answer(options, value_of(args, i));
         } else if (arg == QLatin1String("--jobs")) {
             options.jobs = jobs_of(value_of(args, i));
+        } else if (arg == QLatin1String("--data")) {
+            options.data = value_of(args, i);
+        } else if (arg == QLatin1String("--encoding")) {
+            options.encoding = value_of(args, i).toLower();
+        } else if (arg == QLatin1String("--name")) {
+            options.name_pattern = value_of(args, i);
+        } else if (arg == QLatin1String("--out-dir")) {
+            options.out_dir = value_of(args, i);
+        } else if (arg == QLatin1String("--combined")) {
+            options.combined = value_of(args, i);
+        } else if (arg == QLatin1String("--rows")) {
+            options.rows = value_of(args, i);
         } else if (arg == QLatin1String("--dry-run")) {
             options.dry_run = true;
         } else if (arg == QLatin1String("--help")) {
@@ -80,6 +103,9 @@ QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
         "[--jobs N] [--dry-run] PDF...\n"
+        "        kakiro-fill (--template FILE | --folder DIR) --data FILE [--encoding cp932|utf-8] [--name PATTERN]\n"
+        "                    [--out-dir DIR | --combined FILE.pdf] [--rows SPEC] [--answer LABEL=VALUE]... "
+        "[--jobs N] [--dry-run] FORM.pdf\n"
         "\n"
         "PDFをテンプレートで記入し、入力と同じフォルダに「元の名前 + 末尾文字」で保存します。\n"
         "  --template FILE       すべてのPDFにこのテンプレートを使う\n"
@@ -89,6 +115,18 @@ QString usage_text() {
         "  --answer LABEL=VALUE  実行時入力の答え。指定のない項目は空欄になり警告が出る（LABEL= は意図した空欄）\n"
         "  --jobs N              同時に記入するPDFの数（既定: CPU のコア数）。結果と表示の順は 1 つずつの場合と同じ\n"
         "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
+        "                        （差し込みでは列の対応と書き出すファイル名を表示する）\n"
+        "\n"
+        "差し込み（--data）: 様式のPDFをデータの 1 行ごとに記入する。1 行目の列名と同じ名前の実行時入力に\n"
+        "その列の値が入る（前後の空白と全角・半角の違いは無視）。\n"
+        "  --data FILE           CSV / TSV（Excel の「CSV (コンマ区切り)」= CP932、「CSV UTF-8」など）\n"
+        "  --encoding ENC        文字コード cp932 / utf-8（既定: BOM があれば UTF-8、UTF-8 として正しければ UTF-8、\n"
+        "                        それ以外は CP932）\n"
+        "  --name PATTERN        行ごとのファイル名。{列名}、{連番}（データの 1 行目が 1）、{連番:3}（3 桁）、\n"
+        "                        {元の名前}（既定: {元の名前}_{連番:3}）。末尾文字と .pdf が続く\n"
+        "  --out-dir DIR         行ごとのPDFの保存先（既定: 様式と同じフォルダ）\n"
+        "  --combined FILE.pdf   すべての行を 1 つのPDFにまとめる（行ごとにしおり。ファイル名はしおりの名前になる）\n"
+        "  --rows SPEC           記入する行（例: 2-10,15。データの 1 行目が 1）。既定: すべての行\n"
         "\n"
         "進み具合は標準エラーに、最後の集計は標準出力に出します。\n"
         "同じ名前の出力ファイルが既にあれば置き換えます（スクリプトからの繰り返し実行のため）。\n"
@@ -97,7 +135,7 @@ QString usage_text() {
         "  印鑑がない・読めない、ページがない、ページの外にある記入欄、\n"
         "  ページからはみ出す文字、読めないため除いたページ、答えのない実行時入力、\n"
         "  フォルダ内の読めないテンプレートなど）/\n"
-        "  2 使い方やテンプレートの誤り（UTF-8 ではないファイル名も）\n");
+        "  2 使い方やテンプレート、差し込みデータの誤り（UTF-8 ではないファイル名も）。このとき何も書き出さない\n");
 }
 
 }  // namespace kakiro::cli

@@ -23,6 +23,13 @@ struct FillOptions {
     int jobs = 0;  // files filled side by side; 0: as many as the machine has cores
     bool help = false;
     QStringList pdfs;
+    // A merge: the form (the one PDF) filled once per row of `data`.
+    QString data;
+    QString encoding;  // "cp932" or "utf-8"; empty: found from the file
+    QString name_pattern;
+    QString out_dir;
+    QString combined;
+    QString rows;
 };
 
 // The arguments after the program's name, as given. Throws UsageError for
