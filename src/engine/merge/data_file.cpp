@@ -67,7 +67,8 @@ Layout layout_of(const QString& path, std::optional<Encoding> forced) {
         const QByteArray chunk = file.read(CHUNK);
         if (chunk.contains('\0')) fail(QStringLiteral("テキストファイルではありません: %1").arg(QFileInfo(path).fileName()));
         if (utf8 && !forced && layout.start == 0) {
-            (void)check.decode(chunk);
+            // The decoding happens when the result becomes a QString.
+            const QString decoded = check.decode(chunk);
             utf8 = !check.hasError();
         }
     }

@@ -1,0 +1,213 @@
+// A merge run: one form filled for each row of the data, as one PDF per
+// row or as one PDF of all rows that stores the form once.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "checking_tools.h"
+#include "engine/clock.h"
+#include "engine/merge/merge_run.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "engine/stores/stamp_library.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace kakiro::merge {
+namespace {
+
+using testing::run_tool;
+
+Json prompt_on(const char* label, int page, double y) {
+    return Json{{"type", "prompt"}, {"label", label}, {"page", page}, {"x", 72}, {"y", y}, {"fontsize", 12}};
+}
+
+class MergeRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::write_pdf(form(), {page_with("FORMPAGEONE"), page_with("FORMPAGETWO")});
+        testing::write_bytes(home.file("seal.png"), testing::png_bytes(40, 40));
+        const QString seal = add_stamp(QStringLiteral("社印"), home.file("seal.png")).value_or(QString());
+        Json fields = Json::array({prompt_on("氏名", 0, 100), prompt_on("会社", 1, 100),
+                                   Json{{"type", "fixed"}, {"value", "MERGED"}, {"page", 0}, {"x", 72}, {"y", 150}}});
+        for (const int page : {0, 1})
+            fields.push_back(Json{{"type", "image"}, {"stamp_id", to_utf8(seal)}, {"name", "社印"}, {"page", page},
+                                  {"x", 300}, {"y", 300}, {"w", 40}, {"h", 40}});
+        templates = {build_template(QStringLiteral("申請書"), fields, Json::object())};
+    }
+
+    static testing::FixturePage page_with(const QByteArray& text) {
+        testing::FixturePage page;
+        page.texts = {{72, 700, 14, text}, {72, 680, 10, "The form's own text, shared by every row."}};
+        return page;
+    }
+
+    QString form() const { return home.file("form.pdf"); }
+
+    DataFile data(const QByteArray& csv) {
+        testing::write_bytes(home.file("data.csv"), csv);
+        return DataFile::open(home.file("data.csv"));
+    }
+
+    // Plans and runs a merge of every row.
+    batch::BatchResult merge(const DataFile& rows, const MergeSettings& settings, const batch::RunOptions& options = {}) {
+        const MergePlan plan = plan_merge(rows, templates, settings, chosen_rows(rows, RowSelection()));
+        const batch::AskAnswer never = [](const batch::PromptQuestion&) -> std::optional<QString> {
+            ADD_FAILURE() << "every input has a column";
+            return std::nullopt;
+        };
+        return run_merge(rows, plan, settings, {}, never, {}, options);
+    }
+
+    MergeSettings settings(const QString& combined = {}) const {
+        MergeSettings s;
+        s.form = form();
+        s.pattern = QStringLiteral("{氏名}");
+        s.combined = combined;
+        return s;
+    }
+
+    static QString page_text(const QString& path, int page) {
+        return pdf::Document::open(path).page(page).text();
+    }
+
+    // The file with its streams uncompressed and no object streams, to count what it holds.
+    static QString expanded(const QString& path) {
+        int code = 0;
+        const QString qdf = path + QStringLiteral(".qdf");
+        run_tool("qpdf", {"--qdf", "--object-streams=disable", path, qdf}, &code);
+        return QString::fromLatin1(testing::read_bytes(qdf));
+    }
+
+    testing::TempHome home;
+    std::vector<Json> templates;
+};
+
+const QByteArray FOUR_ROWS = "氏名,会社,備考\r\nALICE,ACME,x\r\nBOB,BETA,y\r\n,,\r\nCAROL,CORP,z\r\nDAVE,DELTA,w\r\n";
+
+TEST_F(MergeRunTest, one_pdf_of_all_rows_stores_the_form_once_with_a_bookmark_per_row) {
+    const QString combined = home.file("all.pdf");
+    const batch::BatchResult result = merge(data(FOUR_ROWS), settings(combined));
+    EXPECT_EQ(result.done, 4) << result.summary().toStdString();
+    EXPECT_FALSE(result.failed()) << result.summary().toStdString();
+
+    int code = 0;
+    const QString check = run_tool("qpdf", {"--check", combined}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+    EXPECT_FALSE(check.contains("WARNING")) << check.toStdString();
+
+    const QStringList names{"ALICE", "BOB", "CAROL", "DAVE"};
+    const QStringList companies{"ACME", "BETA", "CORP", "DELTA"};
+    ASSERT_EQ(pdf::Document::open(combined).page_count(), 8);
+    for (int row = 0; row < 4; ++row) {
+        const QString first = page_text(combined, 2 * row);
+        const QString second = page_text(combined, 2 * row + 1);
+        EXPECT_TRUE(first.contains("FORMPAGEONE") && first.contains(names[row]) && first.contains("MERGED")) << row;
+        EXPECT_TRUE(second.contains("FORMPAGETWO") && second.contains(companies[row])) << row;
+        for (const QString& other : names) EXPECT_EQ(first.contains(other), other == names[row]) << row;
+    }
+    const QString outline = run_tool("mutool", {"show", combined, "outline"}, &code);
+    EXPECT_EQ(outline.count(QRegularExpression("#page=(1|3|5|7)&")), 4) << outline.toStdString();
+    for (const QString& name : names) EXPECT_TRUE(outline.contains('"' + name + '"')) << outline.toStdString();
+
+    // The form's content, its font and the seal are stored once; each row adds little.
+    const QString contents = expanded(combined);
+    EXPECT_EQ(contents.count("FORMPAGEONE"), 1);
+    EXPECT_EQ(contents.count("shared by every row"), 2);  // once on each of the form's two pages
+    EXPECT_EQ(contents.count("/Subtype /Image"), 2);  // the seal's picture and its transparency
+    const qint64 per_row = (QFileInfo(combined).size() - QFileInfo(form()).size()) / 4;
+    EXPECT_LT(per_row, 4000) << per_row;
+}
+
+// Page by page, the combined file shows what the separate files of the same rows show.
+TEST_F(MergeRunTest, the_combined_pages_look_like_the_separate_files) {
+    const DataFile rows = data(FOUR_ROWS);
+    ASSERT_EQ(merge(rows, settings(home.file("all.pdf"))).done, 4);
+    const batch::BatchResult separate = merge(rows, settings());
+    ASSERT_EQ(separate.done, 4) << separate.summary().toStdString();
+    int page = 0;
+    for (const char* name : {"ALICE", "BOB", "CAROL", "DAVE"}) {
+        const QString file = home.file(QStringLiteral("%1_記入済.pdf").arg(name));
+        ASSERT_TRUE(QFileInfo::exists(file)) << name;
+        for (int own = 0; own < 2; ++own, ++page) {
+            const QImage alone = testing::poppler_render(file, own);
+            ASSERT_FALSE(alone.isNull());
+            EXPECT_EQ(testing::poppler_render(home.file("all.pdf"), page), alone) << name << " page " << own;
+        }
+    }
+}
+
+TEST_F(MergeRunTest, one_pdf_per_row_names_each_row_and_goes_on_past_a_row_that_does_not_fit) {
+    const QByteArray wide(400, 'W');
+    const DataFile rows = data("氏名,会社\nALICE,ACME\n" + wide + ",WIDE\nALICE,AGAIN\n");
+    const batch::BatchResult result = merge(rows, settings());
+    EXPECT_EQ(result.done, 3) << result.summary().toStdString();
+    ASSERT_EQ(result.warnings.size(), 1) << result.summary().toStdString();
+    EXPECT_TRUE(result.warnings[0].startsWith("2行目: 記入欄の文字がページからはみ出しています")) << result.warnings[0].toStdString();
+    EXPECT_TRUE(result.summary().contains("3 行目: 「ALICE_記入済.pdf」は既に使われているため「ALICE_2_記入済.pdf」にしました"))
+        << result.summary().toStdString();
+    EXPECT_TRUE(page_text(home.file("ALICE_記入済.pdf"), 1).contains("ACME"));
+    EXPECT_TRUE(page_text(home.file("ALICE_2_記入済.pdf"), 1).contains("AGAIN"));
+}
+
+TEST_F(MergeRunTest, a_stopped_combined_run_writes_nothing_and_says_so) {
+    int started = 0;
+    batch::RunOptions options;
+    options.starting = [&](int, const QString&) { ++started; };
+    options.stop_requested = [&] { return started >= 2; };
+    const QString combined = home.file("all.pdf");
+    const batch::BatchResult result = merge(data(FOUR_ROWS), settings(combined), options);
+    EXPECT_FALSE(QFileInfo::exists(combined));
+    EXPECT_EQ(result.not_done, (QStringList{"4行目", "5行目"}));
+    EXPECT_TRUE(result.summary().contains("中止したため all.pdf は書き出していません")) << result.summary().toStdString();
+}
+
+TEST_F(MergeRunTest, what_stops_a_merge_before_it_starts) {
+    const DataFile rows = data(FOUR_ROWS);
+    MergeSettings missing_column = settings();
+    missing_column.pattern = QStringLiteral("{住所}");
+    EXPECT_THROW(plan_merge(rows, templates, missing_column, {0}), DataError);
+    MergeSettings no_folder = settings();
+    no_folder.out_dir = home.file("nowhere");
+    EXPECT_THROW(plan_merge(rows, templates, no_folder, {0}), DataError);
+    EXPECT_THROW(plan_merge(rows, templates, settings(), {}), DataError);
+    EXPECT_TRUE(QDir(home.path()).entryList({"*_記入済.pdf"}).isEmpty());
+}
+
+// A form's annotations and widgets appear on every row's pages, each page
+// with copies of its own.
+TEST_F(MergeRunTest, every_row_carries_the_forms_annotations) {
+    testing::write_bytes(form(), testing::widget_form_pdf(1, 2));
+    const QString combined = home.file("all.pdf");
+    // The same values in every row: every row's page must look the same.
+    const batch::BatchResult result = merge(data("氏名,会社\nA,B\nA,B\nA,B\n"), settings(combined));
+    EXPECT_EQ(result.done, 3) << result.summary().toStdString();
+    int code = 0;
+    const QString check = run_tool("qpdf", {"--check", combined}, &code);
+    EXPECT_EQ(code, 0) << check.toStdString();
+    const QString expanded_file = expanded(combined);
+    EXPECT_EQ(expanded_file.count("/Subtype /Widget"), 6);
+    const pdf::Document doc = pdf::Document::open(combined);
+    ASSERT_EQ(doc.page_count(), 3);
+    for (int page = 1; page < 3; ++page)
+        EXPECT_EQ(testing::poppler_render(combined, page), testing::poppler_render(combined, 0)) << page;
+}
+
+TEST(RunMomentTest, a_run_keeps_one_moment_for_its_dates) {
+    const QDateTime before_midnight(QDate(2026, 12, 31), QTime(23, 59, 59));
+    clock::set_for_tests(before_midnight);
+    {
+        const clock::RunMoment run;
+        clock::set_for_tests(before_midnight.addSecs(2));
+        EXPECT_EQ(clock::now(), before_midnight);
+    }
+    EXPECT_EQ(clock::now(), before_midnight.addSecs(2));
+    clock::set_for_tests(std::nullopt);
+}
+
+}  // namespace
+}  // namespace kakiro::merge
