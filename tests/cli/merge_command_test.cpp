@@ -1,0 +1,114 @@
+// kakiro-fill --data: one form for every row of a list, from the command line.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli_process.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "pdf_fixture.h"
+#include "temp_home.h"
+#include "test_files.h"
+
+namespace kakiro {
+namespace {
+
+using testing::kakiro_fill;
+using testing::ProcessResult;
+
+class MergeCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::FixturePage page;
+        page.texts = {{72, 700, 12, "Application"}};
+        testing::write_pdf(form, {page});
+        write_template(tpl, Json{{"name", "申請書"},
+                                 {"fields", Json::parse(R"([{"type": "prompt", "label": "氏名", "x": 72, "y": 100},
+                                     {"type": "prompt", "label": "No.", "x": 72, "y": 120},
+                                     {"type": "prompt", "label": "日付", "x": 72, "y": 140}])")}});
+    }
+
+    ProcessResult merge(const QByteArray& csv, const QStringList& extra) {
+        testing::write_bytes(data, csv);
+        return kakiro_fill(QStringList{"--template", tpl, "--data", data} + extra + QStringList{form});
+    }
+
+    QStringList outputs() const { return QDir(home.path()).entryList({"*_記入済.pdf"}, QDir::Files, QDir::Name); }
+    static QString text_of(const QString& path) { return pdf::Document::open(path).page(0).text(); }
+
+    testing::TempHome home;
+    const QString form = home.file("form.pdf");
+    const QString tpl = home.file("t.kktpl.json");
+    const QString data = home.file("list.csv");
+};
+
+// "Excel: CSV (コンマ区切り)": CP932, CRLF; 髙 and ① are CP932's own.
+const QByteArray EXCEL_CSV = "\x8E\x81\x96\xBC,\x82\x6D\x82\x8F\x81\x44,\x94\xF5\x8D\x6C\r\n"  // 氏名,Ｎｏ．,備考
+                             "\xFB\xFC\x8B\xB4,\x87\x40,a\r\n"                                     // 髙橋,①
+                             "\x8D\xB2\x93\xA1,2,b\r\n"                                             // 佐藤,2
+                             "\x93\x63\x92\x86,3,c\r\n";                                            // 田中,3
+
+TEST_F(MergeCommandTest, fills_one_pdf_per_chosen_row_from_excels_japanese_csv) {
+    const ProcessResult run = merge(EXCEL_CSV, {"--rows", "1,3", "--name", "{氏名}", "--answer", "日付=12月"});
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(outputs(), (QStringList{QString::fromUtf8("田中_記入済.pdf"), QString::fromUtf8("髙橋_記入済.pdf")}));
+    const QString first = text_of(home.file(QString::fromUtf8("髙橋_記入済.pdf")));
+    EXPECT_TRUE(first.contains(QString::fromUtf8("髙橋")) && first.contains(QString::fromUtf8("①")) &&
+                first.contains(QString::fromUtf8("12月")))
+        << first.toStdString();
+}
+
+TEST_F(MergeCommandTest, the_dry_run_prints_the_mapping_and_the_names_and_writes_nothing) {
+    const ProcessResult run = merge(EXCEL_CSV, {"--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    for (const char* line : {"データ: list.csv（CP932 (Shift_JIS)、3 行中 3 行を記入）", "✓ 氏名 ← 列「氏名」",
+                             "✓ No. ← 列「Ｎｏ．」", "✗ 日付（列なし: 答えがないため空欄）", "使わない列: 備考",
+                             "2行目 -> "}) {
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(line))) << line << '\n' << run.out.toStdString();
+    }
+    EXPECT_TRUE(run.out.contains(QDir(home.path()).filePath("form_002_記入済.pdf"))) << run.out.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+TEST_F(MergeCommandTest, exit_statuses) {
+    // An input without a column and without --answer: written blank, warned of.
+    const ProcessResult blank = merge("氏名,No.\nA,1\n", {});
+    EXPECT_EQ(blank.status, 1);
+    EXPECT_TRUE(blank.out.contains(QString::fromUtf8("1行目: 実行時入力「日付」の答えがないため空欄です"))) << blank.out.toStdString();
+    QFile::remove(home.file("form_001_記入済.pdf"));
+
+    struct Refused {
+        QByteArray csv;
+        QStringList extra;
+        QString says;
+    };
+    const std::vector<Refused> refused = {
+        {"氏名\nA,1\n", {}, QString::fromUtf8("見出しより列の多い行があります（1 行目）")},
+        {"氏名\n", {}, QString::fromUtf8("データの行がありません")},
+        {"氏名\nA\n", {"--name", "{住所}"}, QString::fromUtf8("ファイル名に使う列がデータにありません: {住所}")},
+        {"氏名\nA\n", {"--rows", "2-x"}, QString::fromUtf8("行の指定が正しくありません")},
+        {"氏名\nA\n", {"--out-dir", "/nonexistent/folder"}, QString::fromUtf8("出力先のフォルダがありません")},
+        {"氏名\nA\n", {"--encoding", "latin1"}, QString::fromUtf8("--encoding には cp932 か utf-8")},
+    };
+    for (const Refused& r : refused) {
+        const ProcessResult run = merge(r.csv, r.extra);
+        EXPECT_EQ(run.status, 2) << r.says.toStdString();
+        EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
+    }
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+TEST_F(MergeCommandTest, all_rows_in_one_pdf) {
+    const QString combined = home.file("all.pdf");
+    const ProcessResult run = merge(EXCEL_CSV, {"--combined", combined, "--answer", "日付="});
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    const pdf::Document doc = pdf::Document::open(combined);
+    ASSERT_EQ(doc.page_count(), 3);
+    EXPECT_TRUE(doc.page(1).text().contains(QString::fromUtf8("佐藤")));
+    EXPECT_TRUE(outputs().isEmpty());
+}
+
+}  // namespace
+}  // namespace kakiro
