@@ -15,19 +15,18 @@ void BatchThread::join() {
     if (worker_.joinable()) worker_.join();
 }
 
-void BatchThread::start(QStringList files, std::vector<Json> templates, QString suffix, batch::RunOptions options) {
+void BatchThread::start(Work work, batch::RunOptions options) {
     join();  // the last run has ended; its thread may still be leaving
     stop_ = false;
     running_ = true;
     options.stop_requested = [this] { return stop_.load(); };
-    worker_ = std::thread([this, files = std::move(files), templates = std::move(templates), suffix = std::move(suffix),
-                           options = std::move(options)] {
+    worker_ = std::thread([this, work = std::move(work), options = std::move(options)] {
         const auto ask = [this](const batch::PromptQuestion& question) { return ask_on_gui(question); };
         int ended = 0;  // files are told one at a time, in the list's order
         const auto report = [this, &ended](const batch::FileOutcome&) {
             QMetaObject::invokeMethod(gui_, [this, count = ++ended] { callbacks_.ended(count); }, Qt::QueuedConnection);
         };
-        const batch::BatchResult result = batch::run_batch(files, templates, suffix, ask, report, options);
+        const batch::BatchResult result = work(ask, report, options);
         QMetaObject::invokeMethod(
             gui_,
             [this, result] {

@@ -39,7 +39,12 @@ public:
     BatchThread(const BatchThread&) = delete;
     BatchThread& operator=(const BatchThread&) = delete;
 
-    void start(QStringList files, std::vector<Json> templates, QString suffix, batch::RunOptions options);
+    // What a run does on the worker: a batch or a merge, asking and
+    // reporting through what it is given.
+    using Work = std::function<batch::BatchResult(const batch::AskAnswer& ask,
+                                                  const std::function<void(const batch::FileOutcome&)>& report,
+                                                  const batch::RunOptions& options)>;
+    void start(Work work, batch::RunOptions options);
     // 中止: the file being written is finished, nothing more is; a question
     // waiting for its answer counts as cancelled.
     void stop();

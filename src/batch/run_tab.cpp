@@ -16,8 +16,10 @@
 #include <functional>
 
 #include "batch/batch_thread.h"
+#include "batch/merge_panel.h"
 #include "engine/batch/batch_run.h"
 #include "engine/batch/template_set.h"
+#include "engine/merge/merge_run.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
@@ -90,8 +92,20 @@ void RunTab::build_layout() {
     template_row->addWidget(btn_pick_folder);
     template_row->addSpacing(12);
     template_row->addWidget(info_label_, 1);
+    btn_pick_data = new QPushButton(QStringLiteral("差し込みデータ"), this);
+    btn_pick_data->setToolTip(QStringLiteral("CSV / TSV の 1 行ごとに様式を記入します（ファイルのドロップでも）"));
+    template_row->addWidget(btn_pick_data);
 
-    QHBoxLayout* header_row = padded_row(column, 8, 4);
+    list_part_ = new QWidget(this);
+    QVBoxLayout* list_column = tight_column(list_part_);
+    column->addWidget(list_part_, 1);
+    merge_panel = new MergePanel(this);
+    merge_panel->setVisible(false);
+    QHBoxLayout* merge_row = padded_row(column, 8, 0);
+    merge_row->addWidget(merge_panel);
+    column->setStretch(column->count() - 1, 1);
+
+    QHBoxLayout* header_row = padded_row(list_column, 8, 4);
     btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
     btn_remove = new QPushButton(QStringLiteral("選択を削除"), this);
     btn_clear = new QPushButton(QStringLiteral("クリア"), this);
@@ -103,7 +117,7 @@ void RunTab::build_layout() {
     header_row->addSpacing(4);
     header_row->addWidget(btn_clear);
 
-    QHBoxLayout* list_row = padded_row(column, 8, 0);
+    QHBoxLayout* list_row = padded_row(list_column, 8, 0);
     listbox = new QListWidget(this);
     listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     listbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -114,7 +128,7 @@ void RunTab::build_layout() {
     listbox->addAction(remove_key);
     connect(remove_key, &QAction::triggered, this, [this] { remove_selected(); });
     list_row->addWidget(listbox);
-    column->setStretch(column->count() - 1, 1);
+    list_column->setStretch(list_column->count() - 1, 1);
 
     QHBoxLayout* suffix_row = padded_row(column, 8, 4);
     suffix_entry = new QLineEdit(QStringLiteral("_記入済"), this);
@@ -147,6 +161,9 @@ void RunTab::build_layout() {
 
     connect(btn_pick_template, &QPushButton::clicked, this, [this] { pick_template(); });
     connect(btn_pick_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
+    connect(btn_pick_data, &QPushButton::clicked, this, [this] { pick_data(); });
+    merge_panel->closed = [this] { show_merge(false); };
+    merge_panel->changed = [this] { refresh_mapping(); };
     connect(btn_add_files, &QPushButton::clicked, this, [this] { add_files(); });
     connect(btn_remove, &QPushButton::clicked, this, [this] { remove_selected(); });
     connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
@@ -184,6 +201,7 @@ void RunTab::pick_template() {
     templates_ = {std::move(tpl)};
     template_lines_ = {};
     info_label_->setText(batch::display_name(templates_.front()) + QStringLiteral("（全PDFに適用）"));
+    refresh_mapping();
 }
 
 void RunTab::pick_folder() {
@@ -200,6 +218,7 @@ void RunTab::pick_folder() {
     template_lines_ = {loaded.unreadable, loaded.notes()};
     templates_ = std::move(loaded.templates);
     info_label_->setText(info);
+    refresh_mapping();
 }
 
 void RunTab::add_files() {
@@ -211,11 +230,65 @@ void RunTab::add_files() {
     refresh_list();
 }
 
+namespace {
+
+bool is_data_file(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") || suffix == QLatin1String("txt");
+}
+
+}  // namespace
+
 void RunTab::handle_drop(const QStringList& paths) {
     for (const QString& path : paths) {
-        if (has_pdf_extension(path) && !files_.contains(path)) files_.append(path);
+        if (is_data_file(path)) open_data(path);
+    }
+    for (const QString& path : paths) {
+        if (!has_pdf_extension(path)) continue;
+        if (merging()) {
+            merge_panel->set_form(path);
+            refresh_mapping();
+        } else if (!files_.contains(path)) {
+            files_.append(path);
+        }
     }
     refresh_list();
+}
+
+void RunTab::pick_data() {
+    const QString path = dialogs().open_file(
+        nullptr, QStringLiteral("差し込みデータを選択"),
+        {{QStringLiteral("CSV / TSV"), QStringLiteral("*.csv *.tsv *.txt")}, {QStringLiteral("すべてのファイル"), QStringLiteral("*")}}, {});
+    if (!path.isEmpty()) open_data(path);
+}
+
+void RunTab::open_data(const QString& path) {
+    if (!merge_panel->open_data(path)) return;
+    if (merge_panel->form().isEmpty() && !files_.isEmpty()) merge_panel->set_form(files_.front());
+    show_merge(true);
+}
+
+bool RunTab::merging() const {
+    return merge_panel->isVisibleTo(this);
+}
+
+void RunTab::show_merge(bool shown) {
+    merge_panel->setVisible(shown);
+    list_part_->setVisible(!shown);
+    refresh_mapping();
+}
+
+// The run-time inputs of the form's template: the one template, or the one
+// the form's signature picks from a folder.
+void RunTab::refresh_mapping() {
+    QStringList labels;
+    if (templates_.size() == 1) {
+        labels = gather_prompts(templates_.front());
+    } else if (!templates_.empty() && !merge_panel->form().isEmpty()) {
+        const batch::Assignment assigned = batch::assign_template(merge_panel->form(), templates_);
+        if (assigned.choice) labels = gather_prompts(*assigned.choice->tpl);
+    }
+    merge_panel->show_mapping(labels);
 }
 
 void RunTab::remove_selected() {
@@ -246,6 +319,7 @@ void RunTab::run() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("テンプレートを選択してください。"));
         return;
     }
+    if (merging()) return run_merge();
     if (files_.isEmpty()) {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("PDFがありません。"));
         return;
@@ -266,10 +340,80 @@ void RunTab::run() {
         options.replace_existing = *replace;
     }
     remembered_.clear();
+    run_names_ = files_;
     set_running(true);
     progress->setRange(0, int(files_.size()));
     show_progress(0);
-    thread_->start(files_, templates_, suffix(), options);
+    thread_->start(
+        [files = files_, templates = templates_, suffix = suffix()](const batch::AskAnswer& ask, const auto& report,
+                                                                    const batch::RunOptions& run) {
+            return batch::run_batch(files, templates, suffix, ask, report, run);
+        },
+        options);
+}
+
+namespace {
+
+// The outputs of a merge plan that exist already.
+QStringList existing_merge_outputs(const merge::MergePlan& plan, const merge::MergeSettings& settings) {
+    if (!settings.combined.isEmpty()) return QFileInfo::exists(settings.combined) ? QStringList{settings.combined} : QStringList();
+    QStringList existing;
+    for (const QString& output : plan.outputs) {
+        if (QFileInfo::exists(output)) existing << output;
+    }
+    return existing;
+}
+
+}  // namespace
+
+// Fills the form once for each checked row; the inputs without a column are
+// asked once, before anything is written.
+void RunTab::run_merge() {
+    if (merge_panel->form().isEmpty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("様式のPDFを選択してください。"));
+        return;
+    }
+    if (const std::optional<QString> problem = suffix_problem(suffix())) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), *problem);
+        return;
+    }
+    const merge::MergeSettings settings = merge_panel->settings(suffix());
+    merge::MergePlan plan;
+    try {
+        plan = merge::plan_merge(merge_panel->data(), templates_, settings, merge_panel->chosen_rows());
+    } catch (const merge::DataError& e) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QString::fromUtf8(e.what()));
+        return;
+    }
+    PromptCache asked;
+    for (const QString& label : plan.mapping.unmapped()) {
+        const std::optional<QString> answer = dialogs().ask_text(
+            this, QStringLiteral("実行時入力"), QStringLiteral("「%1」を入力（すべての行に使います）:").arg(label), {});
+        if (!answer) return;  // cancelled: nothing is written
+        asked.insert(label, *answer);
+    }
+    batch::RunOptions options;
+    options.jobs = std::max(1, QThread::idealThreadCount());
+    options.template_warnings = template_lines_.warnings;
+    const QStringList existing = existing_merge_outputs(plan, settings);
+    if (!existing.isEmpty()) {
+        const std::optional<bool> replace = dialogs().ask_yes_no_cancel(
+            this, QStringLiteral("確認"), QStringLiteral("%1 件の出力ファイルが既にあります。置き換えますか?").arg(existing.size()));
+        if (!replace) return;
+        if (!*replace && !settings.combined.isEmpty()) return;  // the one output is kept: nothing to do
+        options.replace_existing = *replace;
+    }
+    run_names_.clear();
+    for (size_t i = 0; i < plan.rows.size(); ++i) run_names_ << plan.row_name(merge_panel->data(), int(i));
+    set_running(true);
+    progress->setRange(0, int(plan.rows.size()));
+    show_progress(0);
+    thread_->start(
+        [data = merge_panel->data(), plan, settings, asked](const batch::AskAnswer& ask, const auto& report,
+                                                          const batch::RunOptions& run) {
+            return merge::run_merge(data, plan, settings, asked, ask, report, run);
+        },
+        options);
 }
 
 void RunTab::set_running(bool running) {
@@ -282,7 +426,8 @@ void RunTab::set_running(bool running) {
     for (QWidget* part : {static_cast<QWidget*>(listbox), static_cast<QWidget*>(btn_run),
                           static_cast<QWidget*>(btn_add_files), static_cast<QWidget*>(btn_remove),
                           static_cast<QWidget*>(btn_clear), static_cast<QWidget*>(btn_pick_template),
-                          static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry)})
+                          static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry),
+                          static_cast<QWidget*>(btn_pick_data), static_cast<QWidget*>(merge_panel)})
         part->setEnabled(!running);
 }
 
@@ -290,7 +435,7 @@ void RunTab::set_running(bool running) {
 // the one being written (or asked about) now.
 void RunTab::show_progress(int ended) {
     progress->setValue(ended);
-    if (ended < files_.size()) label_progress(ended + 1, files_[ended]);
+    if (ended < run_names_.size()) label_progress(ended + 1, run_names_[ended]);
 }
 
 void RunTab::label_progress(int index, const QString& file) {

@@ -20,6 +20,7 @@ class QPushButton;
 namespace kakiro {
 
 class BatchThread;
+class MergePanel;
 namespace batch {
 struct BatchResult;
 struct PromptQuestion;
@@ -38,7 +39,8 @@ public:
     // user agrees to stop it (the file being written is finished first).
     bool confirm_stop();
 
-    // Appends the dropped PDFs that are not yet listed.
+    // Appends the dropped PDFs that are not yet listed; a dropped CSV or
+    // TSV file becomes the merge data (a PDF dropped then is its form).
     void handle_drop(const QStringList& paths) override;
 
     const QStringList& files() const { return files_; }
@@ -52,6 +54,8 @@ public:
     QLineEdit* suffix_entry;
     QPushButton* btn_pick_template;
     QPushButton* btn_pick_folder;
+    QPushButton* btn_pick_data;  // 差し込みデータ
+    MergePanel* merge_panel;     // shown in place of the PDF list while merging
     QPushButton* btn_add_files;
     QPushButton* btn_remove;
     QPushButton* btn_clear;
@@ -64,6 +68,12 @@ private:
     void build_layout();
     void pick_template();
     void pick_folder();
+    void pick_data();
+    void open_data(const QString& path);
+    void show_merge(bool shown);
+    void refresh_mapping();
+    bool merging() const;
+    void run_merge();
     void add_files();
     void remove_selected();
     void clear();
@@ -83,6 +93,8 @@ private:
     };
     TemplateLines template_lines_;
     QStringList files_;
+    QStringList run_names_;  // what the progress line names: the files or rows of the run
+    QWidget* list_part_;
     QLabel* info_label_;
     QMap<QString, QString> remembered_;  // label to the answer kept for the rest of the run
     std::unique_ptr<BatchThread> thread_;

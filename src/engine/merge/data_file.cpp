@@ -157,7 +157,6 @@ private:
     }
 
     void header(const std::vector<QByteArray>& cells) {
-        have_header_ = true;
         for (size_t i = 0; i < cells.size(); ++i) {
             const QString name = decoded(cells[i], int(i)).trimmed();
             if (problem_) return;
@@ -167,6 +166,7 @@ private:
             }
             columns_ << name;
         }
+        have_header_ = true;
     }
 
     QStringDecoder decoder_;

@@ -57,6 +57,8 @@ MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, c
     plan.rows = std::move(rows);
     const QString stem = stem_of(settings.form);
     if (!settings.combined.isEmpty()) {
+        if (same_file(settings.combined, settings.form) || same_file(settings.combined, data.path()))
+            refuse(QStringLiteral("まとめたPDFの保存先が様式か差し込みデータと同じです"));
         for (const int row : plan.rows) plan.titles.push_back(pattern.expand(data.cells(row), data.number_at(row), stem));
         return plan;
     }

@@ -1,0 +1,224 @@
+#include "batch/merge_panel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "batch/data_rows_model.h"
+#include "engine/paths.h"
+#include "shell/column_layout.h"
+#include "shell/dialogs.h"
+
+namespace kakiro {
+namespace {
+
+constexpr int UTF8_ITEM = 0;
+constexpr int CP932_ITEM = 1;
+
+}  // namespace
+
+MergePanel::MergePanel(QWidget* parent) : QWidget(parent) {
+    build_layout();
+    count_rows();
+}
+
+void MergePanel::build_layout() {
+    QVBoxLayout* column = tight_column(this);
+
+    QHBoxLayout* form_row = padded_row(column, 0, 2);
+    btn_pick_form = new QPushButton(QStringLiteral("様式を選択"), this);
+    form_label = new QLabel(QStringLiteral("様式PDF:（未選択）"), this);
+    form_row->addWidget(form_label, 1);
+    form_row->addWidget(btn_pick_form);
+
+    QHBoxLayout* data_row = padded_row(column, 0, 2);
+    data_label = new QLabel(this);
+    encoding_box = new QComboBox(this);
+    encoding_box->addItem(merge::encoding_name(merge::Encoding::Utf8));
+    encoding_box->addItem(merge::encoding_name(merge::Encoding::Cp932));
+    btn_close = new QPushButton(QStringLiteral("解除"), this);
+    data_row->addWidget(data_label, 1);
+    data_row->addWidget(new QLabel(QStringLiteral("文字コード:"), this));
+    data_row->addWidget(encoding_box);
+    data_row->addSpacing(8);
+    data_row->addWidget(btn_close);
+
+    mapping_label = new QLabel(this);
+    mapping_label->setWordWrap(true);
+    mapping_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(mapping_label);
+
+    rows = new DataRowsModel(this);
+    rows_view = new QTableView(this);
+    rows_view->setModel(rows);
+    rows_view->verticalHeader()->setVisible(false);
+    rows_view->verticalHeader()->setDefaultSectionSize(rows_view->fontMetrics().height() + 6);
+    rows_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    column->addWidget(rows_view, 1);
+
+    count_label = new QLabel(this);
+    column->addWidget(count_label);
+
+    auto* modes = new QButtonGroup(this);
+    QHBoxLayout* per_row_line = padded_row(column, 0, 2);
+    per_row = new QRadioButton(QStringLiteral("1 行ずつ別のPDF"), this);
+    per_row->setChecked(true);
+    name_entry = new QLineEdit(merge::DEFAULT_NAME_PATTERN, this);
+    name_entry->setToolTip(QStringLiteral("{列名}、{連番}、{連番:3}（3 桁）、{元の名前} が使えます。末尾文字と .pdf が続きます"));
+    folder_entry = new QLineEdit(this);
+    folder_entry->setPlaceholderText(QStringLiteral("（様式と同じフォルダ）"));
+    auto* btn_folder = new QPushButton(QStringLiteral("参照"), this);
+    per_row_line->addWidget(per_row);
+    per_row_line->addWidget(new QLabel(QStringLiteral("ファイル名:"), this));
+    per_row_line->addWidget(name_entry, 1);
+    per_row_line->addWidget(new QLabel(QStringLiteral("保存先:"), this));
+    per_row_line->addWidget(folder_entry, 1);
+    per_row_line->addWidget(btn_folder);
+
+    QHBoxLayout* combined_line = padded_row(column, 0, 2);
+    combined = new QRadioButton(QStringLiteral("すべての行を 1 つのPDFに（印刷用、行ごとにしおり）"), this);
+    combined_entry = new QLineEdit(this);
+    auto* btn_combined = new QPushButton(QStringLiteral("参照"), this);
+    combined_line->addWidget(combined);
+    combined_line->addWidget(combined_entry, 1);
+    combined_line->addWidget(btn_combined);
+    modes->addButton(per_row);
+    modes->addButton(combined);
+
+    connect(btn_pick_form, &QPushButton::clicked, this, [this] { pick_form(); });
+    connect(btn_close, &QPushButton::clicked, this, [this] {
+        if (closed) closed();
+    });
+    connect(btn_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
+    connect(btn_combined, &QPushButton::clicked, this, [this] { pick_combined(); });
+    connect(encoding_box, &QComboBox::activated, this, [this](int index) { choose_encoding(index); });
+    connect(rows, &QAbstractItemModel::dataChanged, this, [this] { count_rows(); });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { count_rows(); });
+    connect(rows_view, &QTableView::clicked, this, [this](const QModelIndex& index) { toggled_row(index); });
+}
+
+bool MergePanel::open_data(const QString& path, std::optional<merge::Encoding> encoding) {
+    std::optional<merge::DataFile> data;
+    try {
+        data = merge::DataFile::open(path, encoding);
+    } catch (const merge::DataError& e) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"),
+                               QStringLiteral("差し込みデータを使えません: %1\n%2")
+                                   .arg(QFileInfo(path).fileName(), QString::fromUtf8(e.what())));
+        encoding_box->setCurrentIndex(has_data() && this->data().encoding() == merge::Encoding::Cp932 ? CP932_ITEM : UTF8_ITEM);
+        return false;
+    }
+    encoding_box->setCurrentIndex(data->encoding() == merge::Encoding::Cp932 ? CP932_ITEM : UTF8_ITEM);
+    data_label->setText(QStringLiteral("差し込みデータ: %1").arg(QFileInfo(path).fileName()));
+    data_label->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    anchor_ = -1;
+    rows->set_data(std::move(data));
+    rows_view->resizeColumnToContents(0);
+    return true;
+}
+
+bool MergePanel::has_data() const {
+    return rows->data_file().has_value();
+}
+
+const merge::DataFile& MergePanel::data() const {
+    return *rows->data_file();
+}
+
+void MergePanel::choose_encoding(int index) {
+    if (!has_data()) return;
+    const merge::Encoding wanted = index == CP932_ITEM ? merge::Encoding::Cp932 : merge::Encoding::Utf8;
+    if (wanted != data().encoding()) open_data(data().path(), wanted);
+    if (changed) changed();  // the columns' names may read differently now
+}
+
+void MergePanel::set_form(const QString& path) {
+    form_ = path;
+    form_label->setText(QStringLiteral("様式PDF: %1").arg(path.isEmpty() ? QStringLiteral("（未選択）") : QFileInfo(path).fileName()));
+    form_label->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    if (!path.isEmpty() && combined_entry->text().isEmpty())
+        combined_entry->setText(QDir(QFileInfo(path).absolutePath()).filePath(stem_of(path) + QStringLiteral("_差し込み.pdf")));
+}
+
+void MergePanel::show_mapping(const QStringList& labels) {
+    if (!has_data()) return mapping_label->clear();
+    const merge::ColumnMapping mapping = merge::map_columns(labels, data().columns());
+    QStringList lines;
+    for (const merge::ColumnMapping::Input& input : mapping.inputs) {
+        lines << (input.column ? QStringLiteral("✓ %1 ← 列「%2」").arg(input.label, data().columns()[*input.column])
+                               : QStringLiteral("✗ %1（列なし: 記入の前に 1 回だけ入力）").arg(input.label));
+    }
+    if (mapping.inputs.empty()) lines << QStringLiteral("テンプレートに実行時入力がありません");
+    if (!mapping.unused.isEmpty()) lines << QStringLiteral("使わない列: %1").arg(mapping.unused.join(QStringLiteral("、")));
+    mapping_label->setText(lines.join(QLatin1Char('\n')));
+}
+
+std::vector<int> MergePanel::chosen_rows() const {
+    return rows->checked_rows();
+}
+
+merge::MergeSettings MergePanel::settings(const QString& suffix) const {
+    merge::MergeSettings settings;
+    settings.form = form_;
+    settings.pattern = name_entry->text().isEmpty() ? merge::DEFAULT_NAME_PATTERN : name_entry->text();
+    settings.suffix = suffix;
+    if (per_row->isChecked())
+        settings.out_dir = folder_entry->text();
+    else
+        settings.combined = combined_entry->text();
+    return settings;
+}
+
+void MergePanel::count_rows() {
+    if (!has_data()) return count_label->clear();
+    QString text = QStringLiteral("%1 行中 %2 行を記入").arg(data().row_count()).arg(rows->checked_count());
+    if (data().empty_rows() > 0) text += QStringLiteral("（空の行 %1 行は除きました）").arg(data().empty_rows());
+    count_label->setText(text);
+}
+
+// A check box clicked with Shift sets the rows from the last one clicked
+// without it to the same state.
+void MergePanel::toggled_row(const QModelIndex& index) {
+    if (!index.isValid() || index.column() != 0) return;
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier && anchor_ >= 0) {
+        rows->set_checked(anchor_, index.row(), rows->checked(index.row()));
+        return;
+    }
+    anchor_ = index.row();
+}
+
+void MergePanel::pick_form() {
+    const QString path =
+        dialogs().open_file(nullptr, QStringLiteral("様式のPDFを選択"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}}, {});
+    if (path.isEmpty()) return;
+    set_form(path);
+    if (changed) changed();
+}
+
+void MergePanel::pick_folder() {
+    const QString folder = dialogs().pick_folder(nullptr, QStringLiteral("保存先のフォルダを選択"), folder_entry->text());
+    if (!folder.isEmpty()) folder_entry->setText(folder);
+}
+
+void MergePanel::pick_combined() {
+    const QString path = dialogs().save_file(nullptr, QStringLiteral("まとめたPDFの保存先"),
+                                             {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}},
+                                             QFileInfo(combined_entry->text()).fileName(),
+                                             QFileInfo(combined_entry->text()).absolutePath(), QStringLiteral("pdf"),
+                                             Dialogs::Overwrite::CallerAsks);
+    if (path.isEmpty()) return;
+    combined_entry->setText(path);
+    combined->setChecked(true);
+}
+
+}  // namespace kakiro

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "engine/merge/column_mapping.h"
+#include "engine/merge/merge_run.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace kakiro {
+
+class DataRowsModel;
+
+// 差し込み in the batch tab: the form, the data with its encoding, which
+// run-time input each column fills, the rows to fill (a check box each,
+// Shift for a range) and where the outputs go.
+class MergePanel : public QWidget {
+public:
+    explicit MergePanel(QWidget* parent);
+
+    // Reads `path` as the data; a file that cannot be used is refused with
+    // its reason, and the data shown before stays. True when it was read.
+    bool open_data(const QString& path, std::optional<merge::Encoding> encoding = std::nullopt);
+    bool has_data() const;
+    const merge::DataFile& data() const;
+    void set_form(const QString& path);
+    const QString& form() const { return form_; }
+    // Shows which column fills each of `labels` (the template's run-time inputs).
+    void show_mapping(const QStringList& labels);
+    // The checked rows, by index into the data.
+    std::vector<int> chosen_rows() const;
+    merge::MergeSettings settings(const QString& suffix) const;
+
+    QLabel* form_label;
+    QPushButton* btn_pick_form;  // 様式を選択
+    QLabel* data_label;
+    QComboBox* encoding_box;     // UTF-8 / CP932 (Shift_JIS)
+    QPushButton* btn_close;      // 解除: back to filling a list of PDFs
+    QLabel* mapping_label;
+    QTableView* rows_view;
+    DataRowsModel* rows;
+    QLabel* count_label;         // "{n} 行中 {k} 行を記入"
+    QRadioButton* per_row;       // 1 行ずつ別のPDF
+    QLineEdit* name_entry;
+    QLineEdit* folder_entry;
+    QRadioButton* combined;      // すべての行を 1 つのPDFに
+    QLineEdit* combined_entry;
+    // Told when the user presses 解除, and when the form or the columns change.
+    std::function<void()> closed;
+    std::function<void()> changed;
+
+private:
+    void build_layout();
+    void count_rows();
+    void choose_encoding(int index);
+    void pick_form();
+    void pick_folder();
+    void pick_combined();
+    void toggled_row(const QModelIndex& index);
+
+    QString form_;
+    int anchor_ = -1;  // the row last clicked without Shift
+};
+
+}  // namespace kakiro

@@ -1,0 +1,156 @@
+// 差し込み in the batch tab: the data dropped, the mapping and rows shown,
+// a run stopped part way, a question cancelled before anything is written.
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "batch/data_rows_model.h"
+#include "batch/merge_panel.h"
+#include "batch/run_tab.h"
+#include "engine/pdf/document.h"
+#include "engine/records/template_file.h"
+#include "home_test_case.h"
+#include "pdf_fixture.h"
+#include "scripted_dialogs.h"
+#include "test_files.h"
+#include "test_registry.h"
+
+namespace kakiro {
+
+class MergeTabTest : public testing::HomeTestCase {
+    Q_OBJECT
+
+    // 氏名 from its column; 日付 has none and is asked once.
+    QString write_template_file() {
+        const QString path = home_->file("t.kktpl.json");
+        write_template(path, Json{{"name", "申請書"}, {"fields", Json::parse(R"([
+            {"type": "prompt", "label": "氏名", "x": 72, "y": 100},
+            {"type": "prompt", "label": "日付", "x": 72, "y": 120}])")}});
+        return path;
+    }
+
+    // A tab with the form listed, the template picked and the CSV dropped.
+    // `slow` is added to the names of every row but the first: a long text
+    // takes a while to write.
+    std::unique_ptr<RunTab> merging_tab(testing::ScopedDialogs& fake, const QByteArray& slow = {}) {
+        const QString form = home_->file("form.pdf");
+        testing::write_pdf(form, {testing::FixturePage{}});
+        // Excel's CP932: 氏名,備考 and five people; 髙 is CP932's own.
+        testing::write_bytes(home_->file("list.csv"), "\x8E\x81\x96\xBC,\x94\xF5\x8D\x6C\r\nA1,x\r\nB2" + slow +
+                                                          ",y\r\n\xFB\xFC\x8B\xB4" + slow + ",z\r\nD4" + slow +
+                                                          ",w\r\nE5" + slow + ",v\r\n,\r\n");
+        auto tab = std::make_unique<RunTab>(nullptr, QStringList{form});
+        fake->answer(write_template_file());
+        QTest::mouseClick(tab->btn_pick_template, Qt::LeftButton);
+        tab->handle_drop({home_->file("list.csv")});
+        return tab;
+    }
+
+    static QPoint check_box_of(const QTableView* view, int row) {
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        return QPoint(cell.left() + 10, cell.center().y());
+    }
+
+    QStringList outputs() const { return QDir(home_->path()).entryList({"*_記入済.pdf"}, QDir::Files, QDir::Name); }
+
+private slots:
+
+    void the_dropped_data_shows_its_encoding_mapping_and_rows() {
+        testing::ScopedDialogs fake;
+        const std::unique_ptr<RunTab> tab = merging_tab(fake);
+        MergePanel& panel = *tab->merge_panel;
+        QVERIFY(panel.isVisibleTo(tab.get()));
+        QCOMPARE(panel.form(), home_->file("form.pdf"));
+        QCOMPARE(panel.encoding_box->currentText(), QStringLiteral("CP932 (Shift_JIS)"));
+        QCOMPARE(panel.mapping_label->text(),
+                 QStringLiteral("✓ 氏名 ← 列「氏名」\n✗ 日付（列なし: 記入の前に 1 回だけ入力）\n使わない列: 備考"));
+        QCOMPARE(panel.count_label->text(), QStringLiteral("5 行中 5 行を記入（空の行 1 行は除きました）"));
+        QCOMPARE(panel.rows->data(panel.rows->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("髙橋"));
+
+        // Shift extends a click to the rows from the last one clicked.
+        tab->resize(900, 700);
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+        QTest::mouseClick(panel.rows_view->viewport(), Qt::LeftButton, {}, check_box_of(panel.rows_view, 1));
+        QTest::mouseClick(panel.rows_view->viewport(), Qt::LeftButton, Qt::ShiftModifier, check_box_of(panel.rows_view, 3));
+        QCOMPARE(panel.chosen_rows(), (std::vector<int>{0, 4}));
+        QCOMPARE(panel.count_label->text(), QStringLiteral("5 行中 2 行を記入（空の行 1 行は除きました）"));
+
+        // Read as UTF-8 it does not decode: refused, and the data stays as it was.
+        panel.encoding_box->setCurrentIndex(0);
+        emit panel.encoding_box->activated(0);
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QVERIFY2(fake->calls().last().text.contains(QStringLiteral("文字コードとして読めないバイトがあります（見出しの 1 列目）")),
+                 qPrintable(fake->calls().last().text));
+        QCOMPARE(panel.encoding_box->currentText(), QStringLiteral("CP932 (Shift_JIS)"));
+        QCOMPARE(panel.data().row_count(), 5);
+
+        QTest::mouseClick(panel.btn_close, Qt::LeftButton);
+        QVERIFY(!panel.isVisibleTo(tab.get()));
+    }
+
+    // Stopped as the first row ends: the two rows begun meanwhile (two are
+    // written side by side) are finished, the last is left.
+    void a_run_of_four_checked_rows_stopped_after_the_first() {
+        testing::ScopedDialogs fake;
+        const std::unique_ptr<RunTab> tab = merging_tab(fake, QByteArray(300000, 'x'));
+        MergePanel& panel = *tab->merge_panel;
+        panel.rows->set_checked(1, 1, false);
+        panel.name_entry->setText(QStringLiteral("{備考}"));
+        fake->answer(QStringLiteral("12月16日"));  // 日付, once for every row
+        QTest::mouseClick(tab->btn_run, Qt::LeftButton);
+        QVERIFY(tab->running());
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("ask_text"));
+        QDeadlineTimer deadline(60000);
+        while (tab->progress->value() < 1 && !deadline.hasExpired()) QTest::qWait(1);
+        QTest::mouseClick(tab->btn_stop, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->running(), 60000);
+
+        const QString summary = fake->calls().last().text;
+        QVERIFY2(summary.startsWith(QStringLiteral("中止: ")), qPrintable(summary));
+        const QStringList written = outputs();
+        QCOMPARE(written, (QStringList{"w_記入済.pdf", "x_記入済.pdf", "z_記入済.pdf"}));  // rows 4, 1 and 3
+        QVERIFY2(summary.contains(QStringLiteral("5行目: 未処理")), qPrintable(summary));
+        const QStringList names{"D4", "A1", "髙橋"};
+        for (int i = 0; i < 3; ++i) {
+            const QString text = pdf::Document::open(home_->file(written[i])).page(0).text();
+            QVERIFY2(text.contains(names[i]) && text.contains(QStringLiteral("12月16日")), qPrintable(text.left(100)));
+        }
+        QCOMPARE(tab->status->text(), QStringLiteral("記入 %1 件、未処理 %2 件（中止）").arg(written.size()).arg(4 - written.size()));
+    }
+
+    void cancel_at_the_question_for_an_input_without_a_column_writes_nothing() {
+        testing::ScopedDialogs fake;
+        const std::unique_ptr<RunTab> tab = merging_tab(fake);
+        fake->cancel_next();
+        QTest::mouseClick(tab->btn_run, Qt::LeftButton);
+        QVERIFY(!tab->running());
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("ask_text"));
+        QVERIFY(outputs().isEmpty());
+        QVERIFY(tab->btn_run->isEnabled());
+    }
+
+    void data_that_cannot_be_used_is_refused_and_the_list_stays() {
+        testing::ScopedDialogs fake;
+        testing::write_bytes(home_->file("bad.csv"), QByteArray("a,a\n1,2\n"));
+        RunTab tab(nullptr, {});
+        tab.handle_drop({home_->file("bad.csv")});
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QCOMPARE(fake->calls().last().text, QStringLiteral("差し込みデータを使えません: bad.csv\n同じ名前の列が 2 つあります: a"));
+        QVERIFY(!tab.merge_panel->isVisibleTo(&tab));
+        QVERIFY(tab.listbox->isVisibleTo(&tab));
+    }
+};
+
+KAKIRO_GUI_TEST(MergeTabTest);
+
+}  // namespace kakiro
+
+#include "merge_tab_test.moc"
