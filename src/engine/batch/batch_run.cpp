@@ -71,7 +71,8 @@ FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunCo
     };
     QStringList notes;
     const int written =
-        fill_pdf(item.input, item.output, *choice.tpl, answers, &notes, FillOptions{&run.seals, false, ask_prompts});
+        fill_pdf(item.input, item.output, *choice.tpl, answers, &notes,
+                 FillOptions{&run.seals, false, ask_prompts, run.options.pickups});
     FileOutcome outcome{item.name, written > 0 ? item.output : QString(), written, std::nullopt, {}, std::nullopt};
     if (written == 0) outcome.problem = file_line(item.name, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,

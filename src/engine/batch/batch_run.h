@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -77,6 +79,9 @@ struct RunOptions {
     // cells, and what was asked once for every row); their labels are not
     // asked again.
     std::function<PromptCache(int index)> preset;
+    // Every item's input is one form, whose pickups read this (by the JSON
+    // text of the field).
+    const std::map<std::string, QString>* pickups = nullptr;
 };
 
 // One output of a run: the PDF it reads, the path it writes, and how the

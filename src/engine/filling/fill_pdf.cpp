@@ -19,7 +19,7 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     if (options.before_fields) options.before_fields();
     SealImages library_now;
     QStringList notes;
-    PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now);
+    PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now, options.pickups);
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
         if (filling.write(field, notes)) ++written;

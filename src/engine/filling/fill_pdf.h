@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "engine/filling/field_value.h"
 #include "engine/records/json.h"
@@ -28,6 +30,9 @@ struct FillOptions {
     // field: run-time questions are asked there, never for a file that
     // cannot be filled. What it throws ends the fill with nothing written.
     std::function<void()> before_fields;
+    // What the template's pickups read on this very form, read once for a
+    // run that fills one form many times.
+    const std::map<std::string, QString>* pickups = nullptr;
 };
 
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the

@@ -84,8 +84,9 @@ QString page_as_given(const Json& field) {
 
 class Filling {
 public:
-    Filling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals)
-        : loaded_(loaded), in_path_(in_path), answers_(answers), seals_(seals), pages_(loaded) {}
+    Filling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals,
+            const PickupCache* pickups)
+        : loaded_(loaded), in_path_(in_path), answers_(answers), seals_(seals), pickups_(pickups), pages_(loaded) {}
 
     // Writes the field; false, with the reason in `warnings`, when it would
     // not show.
@@ -122,8 +123,8 @@ private:
     };
     bool shows(const Json& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
         const pdf::Page& page = pages_.page(index);
-        const pdf::Rect visible = page.rect();
-        if (shows_nothing(index)) {
+        const pdf::Rect visible = shape(index).visible;
+        if (shape(index).empty) {
             warn(warnings, QStringLiteral("%1 ページ目の表示範囲が空のため書き込めません").arg(index + 1));
             return false;
         }
@@ -140,11 +141,19 @@ private:
         return false;
     }
 
-    // Whether the page's crop box leaves nothing to show; looked at once a page.
-    bool shows_nothing(int index) {
-        const auto known = empty_pages_.find(index);
-        if (known != empty_pages_.end()) return known->second;
-        return empty_pages_[index] = pages_.page(index).visible_area_empty();
+    // The visible page, and whether its crop box leaves nothing to show;
+    // looked at once a page.
+    struct Shape {
+        pdf::Rect visible;
+        bool empty;
+    };
+    const Shape& shape(int index) {
+        auto known = shapes_.find(index);
+        if (known == shapes_.end()) {
+            const pdf::Page& page = pages_.page(index);
+            known = shapes_.emplace(index, Shape{page.rect(), page.visible_area_empty()}).first;
+        }
+        return known->second;
     }
 
     bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
@@ -168,13 +177,13 @@ private:
     }
 
     bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const QString text = resolve_value(field, in_path_, answers_, &pages_.page(index));
+        const QString text = value_of(field, index);
         if (text.isEmpty()) return false;
         const double size = field_fontsize(field);
         const QSizeF box(written_width(text, size), size);
         if (!shows(field, index, anchor, Box{box, text_box, false}, warnings)) return false;
         insert_text_autofont(pages_.at(index), anchor, text, size);
-        if (!within_page(pages_.page(index), text_box(pages_.page(index), anchor, box)))
+        if (!within_page(index, text_box(pages_.page(index), anchor, box)))
             warn(warnings, QStringLiteral("記入欄の文字がページからはみ出しています（%1 ページ目、%2）")
                                .arg(index + 1)
                                .arg(field_title(field)));
@@ -183,22 +192,43 @@ private:
 
     // Whether all of `placed` is on the visible page (a twentieth of a
     // point spare, as the editor's page-edge stop keeps).
-    static bool within_page(const pdf::Page& page, const QRectF& placed) {
+    bool within_page(int index, const QRectF& placed) {
         constexpr double SPARE = 0.05;
-        const pdf::Rect visible = page.rect();
+        const pdf::Rect visible = shape(index).visible;
         return QRectF(-SPARE, -SPARE, visible.width() + 2 * SPARE, visible.height() + 2 * SPARE).contains(placed);
     }
 
+    QString value_of(const Json& field, int index) {
+        if (pickups_) {
+            const auto known = pickups_->find(field.dump());
+            if (known != pickups_->end()) return known->second;
+        }
+        return resolve_value(field, in_path_, answers_, &pages_.page(index));
+    }
+
     const pdf::LoadedPages& loaded_;
-    std::map<int, bool> empty_pages_;
+    std::map<int, Shape> shapes_;
     const QString& in_path_;
     PromptCache& answers_;
     SealImages& seals_;
+    const PickupCache* pickups_;
     PageWriters pages_;
 };
 
-PageFilling::PageFilling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals)
-    : filling_(std::make_unique<Filling>(loaded, in_path, answers, seals)) {}
+PickupCache read_pickups(const pdf::LoadedPages& pages, const Json& tpl) {
+    PickupCache read;
+    for (const Json& field : template_fields(tpl)) {
+        if (field_type(field) != QLatin1String("pickup")) continue;
+        const int index = field_page(field);
+        const bool readable = index >= 0 && index < int(pages.pages.size()) && pages.pages[size_t(index)];
+        read[field.dump()] = readable ? pickup_text(*pages.pages[size_t(index)], field) : QString();
+    }
+    return read;
+}
+
+PageFilling::PageFilling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals,
+                         const PickupCache* pickups)
+    : filling_(std::make_unique<Filling>(loaded, in_path, answers, seals, pickups)) {}
 
 PageFilling::~PageFilling() = default;
 

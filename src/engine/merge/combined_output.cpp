@@ -25,11 +25,12 @@ public:
         const pdf::LoadedPages loaded = doc_.load_pages();
         if (loaded.unreadable.size() == form_pages_)
             throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
+        pickups_ = read_pickups(loaded, tpl);
     }
 
     // Every row's copy of the form, made before any is written on.
     void make_copies(int rows) {
-        for (int i = 1; i < rows; ++i) doc_.append_page_copies(form_pages_);
+        doc_.append_page_copies(form_pages_, rows - 1);
     }
 
     // Writes row `index`'s fields on its copy; the outcome names the row.
@@ -47,7 +48,7 @@ public:
                     notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(page + 1);
                 }
             }
-            PageFilling filling(pages, form_, answers, seals_);
+            PageFilling filling(pages, form_, answers, seals_, &pickups_);
             for (const Json& field : template_fields(tpl_)) {
                 if (filling.write(field, notes)) ++outcome.written;
             }
@@ -95,6 +96,7 @@ private:
     pdf::Document doc_;
     int form_pages_ = 0;
     SealImages seals_;
+    PickupCache pickups_;  // read once: every row's pages are copies of the form's
 };
 
 void add_outcome(batch::BatchResult& result, const batch::FileOutcome& outcome) {

@@ -181,7 +181,7 @@ private:
 // Hands `bytes` to `records` a line at a time, so that after each piece it
 // is known where the next record starts: records end only at a line break.
 // `after_piece` is told the offset after the piece and whether it was a
-// line break alone.
+// line break alone, and says whether to go on.
 template <typename AfterPiece>
 void feed_lines(CsvRecords& records, const QByteArray& bytes, qint64 offset, AfterPiece after_piece) {
     qsizetype from = 0;
@@ -190,7 +190,7 @@ void feed_lines(CsvRecords& records, const QByteArray& bytes, qint64 offset, Aft
         while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
         if (end < bytes.size()) ++end;
         records.feed(bytes.constData() + from, size_t(end - from));
-        after_piece(offset + end, end - from == 1 && (bytes[from] == '\n' || bytes[from] == '\r'));
+        if (!after_piece(offset + end, end - from == 1 && (bytes[from] == '\n' || bytes[from] == '\r'))) return;
         from = end;
     }
 }
@@ -222,9 +222,10 @@ DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
                 ended = records.records();
                 start = next;
                 begun = false;
-                return;
+                return true;
             }
             begun = true;
+            return true;
         });
         offset += chunk.size();
         scan.check();
@@ -249,11 +250,12 @@ QStringList DataFile::cells(int index) const {
             if (!row) row = std::move(cells);
         });
         file.seek(offsets_[size_t(index)]);
-        qint64 piece = 4096;  // most rows are short; a long cell doubles it
+        qint64 piece = 1024;  // most rows are short; a long cell doubles it
         while (!row && !file.atEnd()) {
             const QByteArray bytes = file.read(piece);
             if (bytes.isEmpty()) break;
-            records.feed(bytes.constData(), size_t(bytes.size()));
+            // Line by line: the rows after this one are not parsed.
+            feed_lines(records, bytes, 0, [&](qint64, bool) { return !row; });
             piece = std::min(piece * 2, CHUNK);
         }
         if (!row) records.finish();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "engine/filling/page_filling.h"
 #include "engine/merge/combined_output.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
@@ -29,6 +30,16 @@ PromptCache row_answers(const DataFile& data, const MergePlan& plan, const Promp
         if (input.column) answers.insert(input.label, cells.value(*input.column));
     }
     return answers;
+}
+
+// What the template's pickups read on the form, once for every row; none
+// when the form does not open (each row then says why).
+PickupCache form_pickups(const QString& form, const Json& tpl) {
+    try {
+        return read_pickups(pdf::Document::open(form).load_pages(), tpl);
+    } catch (const pdf::PdfError&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -83,7 +94,10 @@ batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const 
         std::vector<batch::RunItem> items;
         for (size_t i = 0; i < plan.rows.size(); ++i)
             items.push_back({settings.form, plan.outputs[i], plan.row_name(data, int(i))});
-        result = batch::run_items(items, {*plan.choice.tpl}, ask, report, run);
+        const std::vector<Json> templates{*plan.choice.tpl};
+        const PickupCache pickups = form_pickups(settings.form, templates.front());
+        run.pickups = &pickups;
+        result = batch::run_items(items, templates, ask, report, run);
     }
     result.notes << plan.notes;
     return result;

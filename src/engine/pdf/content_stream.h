@@ -8,8 +8,8 @@
 
 namespace kakiro::pdf {
 
-// A new content stream object holding `bytes`, deflated here: the save then
-// leaves it as it is.
+// A new content stream object holding `bytes`, deflated here unless it is
+// a few bytes only.
 ObjHandle add_content_stream(const DocumentData& document, const QByteArray& bytes);
 
 }  // namespace kakiro::pdf

@@ -9,6 +9,7 @@
 
 #include "engine/atomic_file.h"
 #include "engine/io_error.h"
+#include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
 #include "engine/pdf/outline.h"
 #include "engine/pdf/page_tree.h"
@@ -159,8 +160,8 @@ int Document::separate_repeated_pages() const {
     return pdf::separate_repeated_pages(data().doc);
 }
 
-void Document::append_page_copies(int count) const {
-    pdf::append_page_copies(data().doc, count);
+void Document::append_page_copies(int count, int times) const {
+    pdf::append_page_copies(data().doc, count, times);
 }
 
 void Document::remove_pages(int first, int count) const {
@@ -210,6 +211,8 @@ Page Document::page(int index) const {
 void Document::save(const QString& path) const {
     const PdfDocumentHandle& doc = data().doc;
     fz_context* ctx = doc.ctx();
+    // Once for the whole file, however many pages were written on.
+    if (data_->japanese) update_japanese_to_unicode(*data_);
     drop_missing_kids(doc);
     const int garbage = garbage_level(doc);
     // Pages MuPDF cannot look up in the tree are not written, as before.

@@ -43,10 +43,10 @@ public:
     // once a page object of its own, so that writing on one listed page
     // never shows on another. Returns the number of pages so separated.
     int separate_repeated_pages() const;
-    // Appends a copy of each of the first `count` pages, in order: a page of
-    // its own sharing the page's content and resources, with its own copies
-    // of the page's annotations. A combined file stores the form once so.
-    void append_page_copies(int count) const;
+    // Appends `times` copies of the first `count` pages, in order: each a
+    // page of its own sharing the page's content and resources, with its own
+    // copies of the page's annotations. A combined file stores the form once so.
+    void append_page_copies(int count, int times) const;
     // Removes `count` pages from page `first` on.
     void remove_pages(int first, int count) const;
     // Replaces the outline with one bookmark per entry: its title, and the

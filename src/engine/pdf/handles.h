@@ -5,7 +5,10 @@
 #include <QByteArray>
 
 #include <deque>
+#include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/pdf/context.h"
 
@@ -19,6 +22,8 @@ struct AddedImage {
     ObjHandle xobject;
 };
 
+struct OwnContent;
+
 struct DocumentData {
     PdfDocumentHandle doc;
     // The fonts we write with, added once per document when first needed.
@@ -29,6 +34,12 @@ struct DocumentData {
     // Each distinct image once, however many fields show it; a deque, so
     // adding one never moves the others.
     std::deque<AddedImage> images;
+    // How a page's own content is to be followed, by the object numbers of
+    // its streams: pages that share their content (the copies of a form in
+    // one file) are looked at once.
+    std::map<std::vector<int>, std::shared_ptr<const OwnContent>> own_contents;
+    // The streams of q's that open pages' content before ours, by count.
+    std::map<int, ObjHandle> opening_streams;
 
     fz_context* ctx() const { return doc.ctx(); }
 };

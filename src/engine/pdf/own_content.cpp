@@ -268,7 +268,9 @@ bool strict_readers_take(const DocumentData& document, const QByteArray& content
 
 }  // namespace
 
-OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources) {
+namespace {
+
+OwnContent looked_at(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources) {
     fz_context* ctx = document.ctx();
     std::vector<Piece> pieces = pieces_of(document, resources, call(ctx, pdf_dict_get, page_obj, PDF_NAME(Contents)));
     QByteArray whole;
@@ -290,6 +292,43 @@ OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj*
     own.restores_after = 1 + depth->open_saves;
     own.open_marks = depth->open_marks;
     return own;
+}
+
+// The object numbers of the content's streams; empty when one is not an
+// object of its own (so nothing else can share it).
+std::vector<int> content_key(fz_context* ctx, pdf_obj* contents) {
+    std::vector<int> key;
+    const bool array = call(ctx, pdf_is_array, contents);
+    const int count = array ? call(ctx, pdf_array_len, contents) : 1;
+    for (int i = 0; i < count; ++i) {
+        pdf_obj* entry = array ? call(ctx, pdf_array_get, contents, i) : contents;
+        const int number = call(ctx, pdf_to_num, entry);
+        if (number <= 0) return {};
+        key.push_back(number);
+    }
+    return key;
+}
+
+OwnContent copy_of(const DocumentData& document, const OwnContent& own) {
+    OwnContent copy;
+    for (const ObjHandle& stream : own.streams)
+        copy.streams.emplace_back(document.doc.context(), pdf_keep_obj(document.ctx(), stream.get()));
+    copy.saves_before = own.saves_before;
+    copy.restores_after = own.restores_after;
+    copy.open_marks = own.open_marks;
+    copy.dropped_images = own.dropped_images;
+    return copy;
+}
+
+}  // namespace
+
+OwnContent own_content(DocumentData& document, pdf_obj* page_obj, pdf_obj* resources) {
+    const std::vector<int> key = content_key(document.ctx(), call(document.ctx(), pdf_dict_get, page_obj, PDF_NAME(Contents)));
+    if (key.empty()) return looked_at(document, page_obj, resources);
+    auto known = document.own_contents.find(key);
+    if (known == document.own_contents.end())
+        known = document.own_contents.emplace(key, std::make_shared<const OwnContent>(looked_at(document, page_obj, resources))).first;
+    return copy_of(document, *known->second);
 }
 
 }  // namespace kakiro::pdf

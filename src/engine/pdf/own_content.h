@@ -27,6 +27,7 @@ struct OwnContent {
 // would swallow ours, or holds syntax after which strict readers drop the
 // rest of the page. Content that needs none of this is kept as it is. How deep the content's q/Q goes is found by MuPDF's
 // own content interpreter.
-OwnContent own_content(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources);
+// Pages whose content is the same streams are looked at once per document.
+OwnContent own_content(DocumentData& document, pdf_obj* page_obj, pdf_obj* resources);
 
 }  // namespace kakiro::pdf

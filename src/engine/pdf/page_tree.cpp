@@ -29,6 +29,12 @@ int prune(fz_context* ctx, pdf_obj* node, std::set<int>& seen, int depth) {
     return pages;
 }
 
+pdf_obj* page_tree_root(fz_context* ctx, const PdfDocumentHandle& doc) {
+    pdf_obj* root = call(ctx, pdf_dict_get, call(ctx, pdf_trailer, doc.get()), PDF_NAME(Root));
+    pdf_obj* pages = call(ctx, pdf_dict_get, root, PDF_NAME(Pages));
+    return call(ctx, pdf_is_dict, pages) ? pages : nullptr;
+}
+
 // Gives each object met again in the tree, below the node being walked, a
 // copy of its own. An intermediate node's copy has its own /Kids too, and
 // the pages under it are then copied as pages met again. A node that is
@@ -78,12 +84,6 @@ private:
     int copies_ = 0;
 };
 
-pdf_obj* page_tree_root(fz_context* ctx, const PdfDocumentHandle& doc) {
-    pdf_obj* root = call(ctx, pdf_dict_get, call(ctx, pdf_trailer, doc.get()), PDF_NAME(Root));
-    pdf_obj* pages = call(ctx, pdf_dict_get, root, PDF_NAME(Pages));
-    return call(ctx, pdf_is_dict, pages) ? pages : nullptr;
-}
-
 // A page's copy of one annotation, pointing back to `page`.
 ObjHandle annotation_copy(const PdfDocumentHandle& doc, pdf_obj* annotation, pdf_obj* page) {
     fz_context* ctx = doc.ctx();
@@ -112,7 +112,42 @@ void copy_annotations(const PdfDocumentHandle& doc, pdf_obj* original, pdf_obj* 
     call(ctx, pdf_dict_put, page, PDF_NAME(Annots), copies.get());
 }
 
-void append_copy(const PdfDocumentHandle& doc, pdf_obj* original) {
+// Appends pages under new nodes of the root, so many to a node that the
+// walk down the tree to a page (for each page inserted or loaded) stays
+// short with thousands of pages.
+class Appender {
+public:
+    explicit Appender(const PdfDocumentHandle& doc) : doc_(doc), ctx_(doc.ctx()), root_(page_tree_root(ctx_, doc)) {
+        if (!root_) throw PdfError("ページの木がありません");
+    }
+
+    void append(pdf_obj* page) {
+        constexpr int PER_NODE = 64;
+        if (!node_ || in_node_ == PER_NODE) start_node();
+        call(ctx_, pdf_dict_put, page, PDF_NAME(Parent), node_.get());
+        call(ctx_, pdf_array_push, call(ctx_, pdf_dict_get, node_.get(), PDF_NAME(Kids)), page);
+        call(ctx_, pdf_dict_put_int, node_.get(), PDF_NAME(Count), ++in_node_);
+        call(ctx_, pdf_dict_put_int, root_, PDF_NAME(Count), call(ctx_, pdf_dict_get_int, root_, PDF_NAME(Count)) + 1);
+    }
+
+private:
+    void start_node() {
+        node_ = ObjHandle(doc_.context(), call(ctx_, pdf_add_new_dict, doc_.get(), 4));
+        call(ctx_, pdf_dict_put, node_.get(), PDF_NAME(Type), PDF_NAME(Pages));
+        call(ctx_, pdf_dict_put, node_.get(), PDF_NAME(Parent), root_);
+        call(ctx_, pdf_dict_put_array, node_.get(), PDF_NAME(Kids), 8);
+        call(ctx_, pdf_array_push, call(ctx_, pdf_dict_get, root_, PDF_NAME(Kids)), node_.get());
+        in_node_ = 0;
+    }
+
+    const PdfDocumentHandle& doc_;
+    fz_context* ctx_;
+    pdf_obj* root_;
+    ObjHandle node_;
+    int in_node_ = 0;
+};
+
+void append_copy(const PdfDocumentHandle& doc, pdf_obj* original, Appender& appender) {
     fz_context* ctx = doc.ctx();
     const ObjHandle copy(doc.context(), call(ctx, pdf_copy_dict, original));
     // What the page inherits from the tree, it holds itself: the copy hangs
@@ -126,16 +161,19 @@ void append_copy(const PdfDocumentHandle& doc, pdf_obj* original) {
     call(ctx, pdf_dict_del, copy.get(), PDF_NAME(B));
     const ObjHandle ref(doc.context(), call(ctx, pdf_add_object, doc.get(), copy.get()));
     copy_annotations(doc, original, ref.get());
-    call(ctx, pdf_insert_page, doc.get(), -1, ref.get());
+    appender.append(ref.get());
 }
 
 }  // namespace
 
-void append_page_copies(const PdfDocumentHandle& doc, int count) {
+void append_page_copies(const PdfDocumentHandle& doc, int count, int times) {
     fz_context* ctx = doc.ctx();
     std::vector<pdf_obj*> originals;
     for (int i = 0; i < count; ++i) originals.push_back(call(ctx, pdf_lookup_page_obj, doc.get(), i));
-    for (pdf_obj* original : originals) append_copy(doc, original);
+    Appender appender(doc);
+    for (int round = 0; round < times; ++round) {
+        for (pdf_obj* original : originals) append_copy(doc, original, appender);
+    }
 }
 
 int separate_repeated_pages(const PdfDocumentHandle& doc) {

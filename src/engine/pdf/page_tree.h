@@ -19,10 +19,10 @@ void drop_missing_kids(const PdfDocumentHandle& doc);
 // never shown on another. Returns the number of copies made.
 int separate_repeated_pages(const PdfDocumentHandle& doc);
 
-// Appends a copy of each of the first `count` pages, in order. A copy is a
+// Appends `times` copies of the first `count` pages, in order. A copy is a
 // page dictionary of its own that shares the page's contents and resources
 // (so they are stored once however many copies there are) and carries its
 // own copy of each annotation; a copied widget joins its field's kids.
-void append_page_copies(const PdfDocumentHandle& doc, int count);
+void append_page_copies(const PdfDocumentHandle& doc, int count, int times);
 
 }  // namespace kakiro::pdf

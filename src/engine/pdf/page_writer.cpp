@@ -88,6 +88,15 @@ ObjHandle own_copy(const DocumentData& document, pdf_obj* dict) {
     return ObjHandle(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 4));
 }
 
+// The stream of `saves` q's that opens a page's content before ours, one
+// per document for each count: every page filled shares it.
+pdf_obj* opening_stream(DocumentData& document, int saves) {
+    auto known = document.opening_streams.find(saves);
+    if (known == document.opening_streams.end())
+        known = document.opening_streams.emplace(saves, add_content_stream(document, QByteArray("q\n").repeated(saves))).first;
+    return known->second.get();
+}
+
 struct NamedObject {
     QByteArray name;
     pdf_obj* object;
@@ -174,12 +183,12 @@ struct PageWriter::State {
         pdf_obj* resources = call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources));
         const OwnContent own = own_content(document(), page_obj, resources);
         dropped_images = own.dropped_images;
-        const ObjHandle open = add_content_stream(document(), QByteArray("q\n").repeated(own.saves_before));
+        pdf_obj* open = opening_stream(document(), own.saves_before);
         const ObjHandle ours = add_content_stream(document(), '\n' + QByteArray("EMC\n").repeated(own.open_marks) +
                                                                   QByteArray("Q\n").repeated(own.restores_after) + content);
         ObjHandle contents(page->page.context(),
                            call(c, pdf_new_array, document().doc.get(), int(own.streams.size()) + 2));
-        call(c, pdf_array_push, contents.get(), open.get());
+        call(c, pdf_array_push, contents.get(), open);
         for (const ObjHandle& stream : own.streams) call(c, pdf_array_push, contents.get(), stream.get());
         call(c, pdf_array_push, contents.get(), ours.get());
         call(c, pdf_dict_put, page_obj, PDF_NAME(Contents), contents.get());
@@ -236,7 +245,6 @@ int PageWriter::finish() {
     if (state_->content.isEmpty()) return 0;
     state_->write_resources();
     state_->write_contents();
-    if (!state_->japanese_name.isEmpty()) update_japanese_to_unicode(state_->document());
     state_->content.clear();
     return state_->dropped_images;
 }

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# 差し込み of the typical form of bench/fill.sh (10 texts and a seal) with
+# 1,000 rows of CP932 data: one PDF per row against the batch filling
+# 1,000 copies of the form with the same answer (same jobs); one PDF of all
+# rows against `qpdf --empty --pages` putting 1,000 copies of the form in
+# one file, and its bytes per row; then the peak memory of a 100,000-row
+# file with --rows 1-200 and when its first output appears. Wall times,
+# median of 3.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh"
+cmake --build "$here/build" --target fill_bench merge_bench kakiro-fill >/dev/null
+fill="$here/build/bin/kakiro-fill"
+tool="$here/build/bin/merge_bench"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work"   # the seal is registered here, never in the real home
+"$here/build/bin/fill_bench" --prepare "$work"
+"$tool" --csv 1000 "$work/rows.csv"
+"$tool" --csv 100000 "$work/large.csv"
+mkdir "$work/copies" "$work/rows"
+for i in $(seq -w 1 1000); do cp "$work/form.pdf" "$work/copies/form$i.pdf"; done
+tpl=(--template "$work/typical.kktpl.json")
+jobs=$(nproc)
+
+elapsed_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
+}
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+three() { median3 "$(elapsed_ms "$@")" "$(elapsed_ms "$@")" "$(elapsed_ms "$@")"; }
+
+merge=$(three "$fill" "${tpl[@]}" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/rows" "$work/form.pdf")
+batch=$(three "$fill" "${tpl[@]}" --jobs "$jobs" --answer "件名=見積 No.1" "$work"/copies/form*.pdf)
+written=$(find "$work/rows" -name '*.pdf' | wc -l)
+combined=$(three "$fill" "${tpl[@]}" --data "$work/rows.csv" --combined "$work/all.pdf" "$work/form.pdf")
+pages=()
+for _ in $(seq 1000); do pages+=("$work/form.pdf"); done
+qpdf=$(three qpdf --empty --pages "${pages[@]}" -- "$work/qpdf.pdf")
+form_bytes=$(stat -c %s "$work/form.pdf")
+all_bytes=$(stat -c %s "$work/all.pdf")
+read -r first total peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" -- \
+  "$fill" "${tpl[@]}" --data "$work/large.csv" --rows 1-200 --out-dir "$work/rows" "$work/form.pdf")
+rm -f "$work"/rows/*.pdf
+read -r first total peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" -- \
+  "$fill" "${tpl[@]}" --data "$work/large.csv" --rows 1-200 --out-dir "$work/rows" "$work/form.pdf")
+
+awk -v merge="$merge" -v batch="$batch" -v written="$written" -v combined="$combined" -v qpdf="$qpdf" \
+    -v form="$form_bytes" -v all="$all_bytes" -v first="$first" -v total="$total" -v peak="$peak" \
+    -v large="$(stat -c %s "$work/large.csv")" 'BEGIN {
+  printf "merge: 1000 rows in %d ms, ratio %.2f (batch of 1000 copies: %d ms; %d files written)\n", merge, merge / batch, batch, written
+  printf "combined: 1000 rows in %d ms, ratio %.2f (qpdf --empty --pages: %d ms)\n", combined, combined / qpdf, qpdf
+  printf "combined bytes per row: %d\n", (all - form) / 1000
+  printf "memory: %.0f MB (100000-row CSV of %.1f MB, --rows 1-200: first row written at %d ms, all in %d ms)\n", peak, large / 1e6, first, total
+}'
