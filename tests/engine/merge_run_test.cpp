@@ -119,6 +119,10 @@ TEST_F(MergeRunTest, one_pdf_of_all_rows_stores_the_form_once_with_a_bookmark_pe
     EXPECT_EQ(contents.count("FORMPAGEONE"), 1);
     EXPECT_EQ(contents.count("shared by every row"), 2);  // once on each of the form's two pages
     EXPECT_EQ(contents.count("/Subtype /Image"), 2);  // the seal's picture and its transparency
+    // As many fonts as one row's file has: the form's and ours, each once.
+    ASSERT_EQ(merge(data("氏名,会社\nALICE,ACME\n"), settings(home.file("one.pdf"))).done, 1);
+    EXPECT_EQ(contents.count("/Type /Font"), expanded(home.file("one.pdf")).count("/Type /Font"));
+    EXPECT_GE(contents.count("/Type /Font"), 2);
     const qint64 per_row = (QFileInfo(combined).size() - QFileInfo(form()).size()) / 4;
     EXPECT_LT(per_row, 4000) << per_row;
 }
