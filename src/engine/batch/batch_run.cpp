@@ -51,21 +51,13 @@ struct RunContext {
 // Fills one item; throws with the message of its problem line. An item
 // that gets no field writes nothing, so an earlier output stays.
 FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunContext& run) {
-    const QString base = QFileInfo(item.name).fileName();
     PromptCache answers = run.options.preset ? run.options.preset(index) : PromptCache();
     QStringList unanswered;
     const auto ask_prompts = [&] {
         if (!run.order.wait_turn(index)) throw RunStopped{};
-        for (const QString& label : gather_prompts(*choice.tpl)) {
-            if (answers.contains(label)) continue;
-            const std::optional<QString> answer = run.ask(PromptQuestion{base, label, index + 1, int(run.items.size())});
-            if (!answer) {
-                run.order.stop_at(index);
-                throw RunStopped{};
-            }
-            answers.insert(label, *answer);
-            if (run.options.answered && !run.options.answered(label))
-                unanswered << file_line(item.name, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
+        if (!ask_missing(*choice.tpl, answers, item.name, index + 1, int(run.items.size()), run.ask, run.options, unanswered)) {
+            run.order.stop_at(index);
+            throw RunStopped{};
         }
         run.order.pass(index);
     };
@@ -116,6 +108,19 @@ std::optional<Choice> choose_template(const QString& file, const std::vector<Jso
     const std::optional<Detection> found = detect_template(file, templates);
     if (!found) return std::nullopt;
     return Choice{&templates[found->index], found->score};
+}
+
+bool ask_missing(const Json& tpl, PromptCache& answers, const QString& name, int index, int count, const AskAnswer& ask,
+                 const RunOptions& options, QStringList& unanswered) {
+    for (const QString& label : gather_prompts(tpl)) {
+        if (answers.contains(label)) continue;
+        const std::optional<QString> answer = ask(PromptQuestion{QFileInfo(name).fileName(), label, index, count});
+        if (!answer) return false;
+        answers.insert(label, *answer);
+        if (options.answered && !options.answered(label))
+            unanswered << file_line(name, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
+    }
+    return true;
 }
 
 QString no_match_line(const QString& base) {

@@ -93,6 +93,13 @@ struct RunItem {
     QString name;
 };
 
+// Asks each run-time input of `tpl` that `answers` lacks, as question
+// `index` (from 1) of `count` about `name`, and adds the answers; false
+// when the user cancels. An input `options.answered` says has no answer
+// adds its warning line to `unanswered`.
+bool ask_missing(const Json& tpl, PromptCache& answers, const QString& name, int index, int count, const AskAnswer& ask,
+                 const RunOptions& options, QStringList& unanswered);
+
 // What became of one file.
 struct FileOutcome {
     QString file;

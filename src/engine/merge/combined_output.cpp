@@ -38,7 +38,7 @@ public:
         batch::FileOutcome outcome{name, {}, 0, std::nullopt, {}, std::nullopt};
         QStringList notes;
         try {
-            ask_missing(answers, name, index, count, outcome.warnings);
+            if (!batch::ask_missing(tpl_, answers, name, index + 1, count, ask_, options_, outcome.warnings)) throw Cancelled{};
             pdf::LoadedPages pages;
             for (int page = 0; page < form_pages_; ++page) {
                 try {
@@ -78,17 +78,6 @@ public:
     }
 
 private:
-    void ask_missing(PromptCache& answers, const QString& name, int index, int count, QStringList& warnings) {
-        for (const QString& label : gather_prompts(tpl_)) {
-            if (answers.contains(label)) continue;
-            const std::optional<QString> answer = ask_(batch::PromptQuestion{name, label, index + 1, count});
-            if (!answer) throw Cancelled{};
-            answers.insert(label, *answer);
-            if (options_.answered && !options_.answered(label))
-                warnings << batch::file_line(name, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
-        }
-    }
-
     const QString& form_;
     const Json& tpl_;
     const batch::AskAnswer& ask_;
