@@ -11,7 +11,7 @@ PACKAGES=(
   libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev
   nlohmann-json3-dev libcsv-dev
   qpdf poppler-utils poppler-data mupdf-tools
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-morisawa-bizud-gothic fonts-ipaexfont-gothic ghostscript libfontconfig-dev
   dpkg-dev file appstream desktop-file-utils
 )
 

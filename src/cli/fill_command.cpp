@@ -68,6 +68,7 @@ std::function<void(const batch::FileOutcome&)> progress_lines(qsizetype total, Q
 batch::RunOptions run_options(const FillOptions& options, const batch::FolderTemplates& loaded) {
     batch::RunOptions run;
     run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+    run.embed_fonts = options.embed_fonts;
     run.template_warnings = loaded.unreadable;
     if (!options.folder.isEmpty()) run.template_notes = loaded.notes();
     // An answer given empty is a deliberate blank; one not given is not.

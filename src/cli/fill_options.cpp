@@ -87,6 +87,8 @@ FillOptions parse_fill_options(const QStringList& args) {
             options.combined = value_of(args, i);
         } else if (arg == QLatin1String("--rows")) {
             options.rows = value_of(args, i);
+        } else if (arg == QLatin1String("--embed-fonts")) {
+            options.embed_fonts = true;
         } else if (arg == QLatin1String("--dry-run")) {
             options.dry_run = true;
         } else if (arg == QLatin1String("--help")) {
@@ -102,7 +104,7 @@ FillOptions parse_fill_options(const QStringList& args) {
 QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
-        "[--jobs N] [--dry-run] PDF...\n"
+        "[--jobs N] [--embed-fonts] [--dry-run] PDF...\n"
         "        kakiro-fill (--template FILE | --folder DIR) --data FILE [--encoding cp932|utf-8] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows SPEC] [--answer LABEL=VALUE]... "
         "[--jobs N] [--dry-run] FORM.pdf\n"
@@ -114,6 +116,9 @@ QString usage_text() {
         "                        / や \\ は使えない\n"
         "  --answer LABEL=VALUE  実行時入力の答え。指定のない項目は空欄になり警告が出る（LABEL= は意図した空欄）\n"
         "  --jobs N              同時に記入するPDFの数（既定: CPU のコア数）。結果と表示の順は 1 つずつの場合と同じ\n"
+        "  --embed-fonts         日本語フォント（BIZ UDゴシック、なければ IPAexゴシック）を使う文字だけにして\n"
+        "                        出力に埋め込む（テンプレートの「フォントを埋め込む」と同じ）。日本語フォントのない\n"
+        "                        環境でも同じ見た目になる。フォントがなければ埋め込まずに書き、警告する\n"
         "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
         "                        （差し込みでは列の対応と書き出すファイル名を表示する）\n"
         "\n"

@@ -20,6 +20,7 @@ struct FillOptions {
     QString suffix = QStringLiteral("_記入済");
     QMap<QString, QString> answers;
     bool dry_run = false;
+    bool embed_fonts = false;
     int jobs = 0;  // files filled side by side; 0: as many as the machine has cores
     bool help = false;
     QStringList pdfs;

@@ -70,9 +70,9 @@ TEST(TextRuns, SplitsAsciiAndOtherRuns) {
     const std::vector<TextRun> runs = split_runs(QStringLiteral("合計 1,000円"));
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "合計");
-    EXPECT_FALSE(runs[0].ascii);
+    EXPECT_EQ(runs[0].font, pdf::TextFont::Japanese);
     EXPECT_EQ(runs[1].text, " 1,000");
-    EXPECT_TRUE(runs[1].ascii);
+    EXPECT_EQ(runs[1].font, pdf::TextFont::Helvetica);
     EXPECT_EQ(runs[2].text, "円");
     EXPECT_TRUE(split_runs(QString()).empty());
     EXPECT_EQ(split_runs(QStringLiteral("a\U0001F600b")).size(), 3u);  // a character beyond 16 bits is one run

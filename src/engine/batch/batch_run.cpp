@@ -13,6 +13,7 @@
 #include "engine/detection/template_detection.h"
 #include "engine/english_detail.h"
 #include "engine/filling/fill_pdf.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
 
@@ -64,7 +65,7 @@ FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunCo
     QStringList notes;
     const int written =
         fill_pdf(item.input, item.output, *choice.tpl, answers, &notes,
-                 FillOptions{&run.seals, false, ask_prompts, run.options.pickups});
+                 FillOptions{&run.seals, false, ask_prompts, run.options.pickups, run.options.embed_fonts});
     FileOutcome outcome{item.name, written > 0 ? item.output : QString(), written, std::nullopt, {}, std::nullopt};
     if (written == 0) outcome.problem = file_line(item.name, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,
@@ -121,6 +122,13 @@ bool ask_missing(const Json& tpl, PromptCache& answers, const QString& name, int
             unanswered << file_line(name, QStringLiteral("実行時入力「%1」の答えがないため空欄です").arg(label));
     }
     return true;
+}
+
+std::optional<QString> embedding_problem(const std::vector<Json>& templates, const RunOptions& options) {
+    const bool wanted = options.embed_fonts || std::any_of(templates.begin(), templates.end(), embeds_fonts);
+    if (!wanted || EmbeddedFace::find()) return std::nullopt;
+    return QStringLiteral("埋め込むフォントが見つからないため、フォントを埋め込まずに記入しました"
+                          "（fonts-morisawa-bizud-gothic か fonts-ipaexfont-gothic を入れてください）");
 }
 
 QString no_match_line(const QString& base) {
@@ -236,6 +244,7 @@ BatchResult run_items(const std::vector<RunItem>& items, const std::vector<Json>
     BatchResult result = order.result();
     result.notes = options.template_notes;
     result.warnings = options.template_warnings + result.warnings;
+    if (const std::optional<QString> problem = embedding_problem(templates, options)) result.warnings.prepend(*problem);
     return result;
 }
 

@@ -82,7 +82,13 @@ struct RunOptions {
     // Every item's input is one form, whose pickups read this (by the JSON
     // text of the field).
     const std::map<std::string, QString>* pickups = nullptr;
+    // Every output embeds its Japanese font (kakiro-fill --embed-fonts).
+    bool embed_fonts = false;
 };
+
+// The warning, said once for the run, when its outputs are to embed their
+// font (by `options` or a template) and no font to embed is installed.
+std::optional<QString> embedding_problem(const std::vector<Json>& templates, const RunOptions& options);
 
 // One output of a run: the PDF it reads, the path it writes, and how the
 // run names it (the input's path, or "{n}行目" for a row of merge data);

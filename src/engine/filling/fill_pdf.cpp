@@ -1,6 +1,7 @@
 #include "engine/filling/fill_pdf.h"
 
 #include "engine/filling/page_filling.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
 
@@ -19,7 +20,9 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     if (options.before_fields) options.before_fields();
     SealImages library_now;
     QStringList notes;
-    PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now, options.pickups);
+    const bool embedding = options.embed_fonts || embeds_fonts(tpl);
+    PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now,
+                        {options.pickups, embedding ? EmbeddedFace::find() : nullptr});
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
         if (filling.write(field, notes)) ++written;

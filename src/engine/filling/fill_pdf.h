@@ -33,6 +33,9 @@ struct FillOptions {
     // What the template's pickups read on this very form, read once for a
     // run that fills one form many times.
     const std::map<std::string, QString>* pickups = nullptr;
+    // Embed the Japanese font whatever the template says (kakiro-fill
+    // --embed-fonts); a template asks for it with "embed_fonts": true.
+    bool embed_fonts = false;
 };
 
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the

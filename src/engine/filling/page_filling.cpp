@@ -7,6 +7,7 @@
 
 #include "engine/filling/fill_pdf.h"
 #include "engine/filling/text_runs.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/pdf/page_writer.h"
 #include "engine/records/field_record.h"
 #include "engine/records/template_file.h"
@@ -85,8 +86,8 @@ QString page_as_given(const Json& field) {
 class Filling {
 public:
     Filling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals,
-            const PickupCache* pickups)
-        : loaded_(loaded), in_path_(in_path), answers_(answers), seals_(seals), pickups_(pickups), pages_(loaded) {}
+            FillingAids aids)
+        : loaded_(loaded), in_path_(in_path), answers_(answers), seals_(seals), aids_(aids), pages_(loaded) {}
 
     // Writes the field; false, with the reason in `warnings`, when it would
     // not show.
@@ -180,9 +181,12 @@ private:
         const QString text = value_of(field, index);
         if (text.isEmpty()) return false;
         const double size = field_fontsize(field);
-        const QSizeF box(written_width(text, size), size);
+        const QSizeF box(written_width(text, size, aids_.embedded), size);
         if (!shows(field, index, anchor, Box{box, text_box, false}, warnings)) return false;
-        insert_text_autofont(pages_.at(index), anchor, text, size);
+        insert_text_autofont(pages_.at(index), anchor, text, size, aids_.embedded);
+        // Written all the same, in the font that is not embedded.
+        if (const QString lacking = aids_.embedded ? aids_.embedded->missing(text) : QString(); !lacking.isEmpty())
+            warn(warnings, QStringLiteral("フォントにない文字があります: %1").arg(lacking));
         if (!within_page(index, text_box(pages_.page(index), anchor, box)))
             warn(warnings, QStringLiteral("記入欄の文字がページからはみ出しています（%1 ページ目、%2）")
                                .arg(index + 1)
@@ -199,9 +203,9 @@ private:
     }
 
     QString value_of(const Json& field, int index) {
-        if (pickups_) {
-            const auto known = pickups_->find(field.dump());
-            if (known != pickups_->end()) return known->second;
+        if (aids_.pickups) {
+            const auto known = aids_.pickups->find(field.dump());
+            if (known != aids_.pickups->end()) return known->second;
         }
         return resolve_value(field, in_path_, answers_, &pages_.page(index));
     }
@@ -211,7 +215,7 @@ private:
     const QString& in_path_;
     PromptCache& answers_;
     SealImages& seals_;
-    const PickupCache* pickups_;
+    const FillingAids aids_;
     PageWriters pages_;
 };
 
@@ -227,8 +231,8 @@ PickupCache read_pickups(const pdf::LoadedPages& pages, const Json& tpl) {
 }
 
 PageFilling::PageFilling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals,
-                         const PickupCache* pickups)
-    : filling_(std::make_unique<Filling>(loaded, in_path, answers, seals, pickups)) {}
+                         FillingAids aids)
+    : filling_(std::make_unique<Filling>(loaded, in_path, answers, seals, aids)) {}
 
 PageFilling::~PageFilling() = default;
 

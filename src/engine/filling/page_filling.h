@@ -14,6 +14,7 @@
 
 namespace kakiro {
 
+class EmbeddedFace;
 class Filling;
 
 // What each pickup field of a template reads on a form, by the field's JSON
@@ -23,13 +24,20 @@ using PickupCache = std::map<std::string, QString>;
 // The text of each pickup field of `tpl` on `pages` (empty where its page is missing).
 PickupCache read_pickups(const pdf::LoadedPages& pages, const Json& tpl);
 
+// What a fill may be given besides its pages.
+struct FillingAids {
+    // The pages are copies of the form these were read from.
+    const PickupCache* pickups = nullptr;
+    // Texts are written in this font, embedded, where it has their characters.
+    const EmbeddedFace* embedded = nullptr;
+};
+
 // Writes a template's fields on pages loaded once (a file's, or one row's
 // copy of the form's): field page 0 is `loaded.pages[0]`.
 class PageFilling {
 public:
-    // With `pickups`, the pages are copies of the form they were read from.
     PageFilling(const pdf::LoadedPages& loaded, const QString& in_path, PromptCache& answers, SealImages& seals,
-                const PickupCache* pickups = nullptr);
+                FillingAids aids = {});
     ~PageFilling();
     PageFilling(const PageFilling&) = delete;
     PageFilling& operator=(const PageFilling&) = delete;

@@ -1,41 +1,53 @@
 #include "engine/filling/text_runs.h"
 
-#include <QList>
-
+#include "engine/fonts/embedded_face.h"
 #include "engine/pdf/fonts.h"
 
 namespace kakiro {
+namespace {
 
-std::vector<TextRun> split_runs(const QString& text) {
+pdf::TextFont font_for(char32_t c, const EmbeddedFace* embedded) {
+    if (embedded && embedded->glyph(c)) return pdf::TextFont::Embedded;
+    return c < 128 ? pdf::TextFont::Helvetica : pdf::TextFont::Japanese;
+}
+
+double advance(const TextRun& run, double fontsize, const EmbeddedFace* embedded) {
+    switch (run.font) {
+    case pdf::TextFont::Helvetica:
+        return pdf::helvetica_width(run.text, fontsize);
+    case pdf::TextFont::Embedded:
+        return embedded->width(run.text, fontsize);
+    case pdf::TextFont::Japanese:
+        break;
+    }
+    return static_cast<double>(run.text.toUcs4().size()) * fontsize;
+}
+
+}  // namespace
+
+std::vector<TextRun> split_runs(const QString& text, const EmbeddedFace* embedded) {
     std::vector<TextRun> runs;
     for (const char32_t c : text.toUcs4()) {
-        const bool ascii = c < 128;
-        if (runs.empty() || runs.back().ascii != ascii) runs.push_back({QString(), ascii});
+        const pdf::TextFont font = font_for(c, embedded);
+        if (runs.empty() || runs.back().font != font) runs.push_back({QString(), font});
         runs.back().text += QString::fromUcs4(&c, 1);
     }
     return runs;
 }
 
-namespace {
-
-double advance(const TextRun& run, double fontsize) {
-    return run.ascii ? pdf::helvetica_width(run.text, fontsize) : static_cast<double>(run.text.toUcs4().size()) * fontsize;
-}
-
-}  // namespace
-
-double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize) {
+double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize,
+                            const EmbeddedFace* embedded) {
     double pen = 0;
-    for (const TextRun& run : split_runs(text)) {
-        page.add_text(at, pen, run.text, run.ascii ? pdf::TextFont::Helvetica : pdf::TextFont::Japanese, fontsize);
-        pen += advance(run, fontsize);
+    for (const TextRun& run : split_runs(text, embedded)) {
+        page.add_text(at, pen, run.text, run.font, fontsize);
+        pen += advance(run, fontsize, embedded);
     }
     return at.x() + pen;
 }
 
-double written_width(const QString& text, double fontsize) {
+double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded) {
     double width = 0;
-    for (const TextRun& run : split_runs(text)) width += advance(run, fontsize);
+    for (const TextRun& run : split_runs(text, embedded)) width += advance(run, fontsize, embedded);
     return width;
 }
 

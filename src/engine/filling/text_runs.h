@@ -9,22 +9,27 @@
 
 namespace kakiro {
 
-// A stretch of text that is all ASCII or all not.
+class EmbeddedFace;
+
+// A stretch of text written in one font.
 struct TextRun {
     QString text;
-    bool ascii = false;
+    pdf::TextFont font = pdf::TextFont::Helvetica;
 };
 
-std::vector<TextRun> split_runs(const QString& text);
+// Without `embedded`: ASCII in Helvetica, the rest in the Japanese font.
+// With it: every character it has in it, the others as without.
+std::vector<TextRun> split_runs(const QString& text, const EmbeddedFace* embedded = nullptr);
 
-// Writes one line at the baseline point `at` (page coordinates): ASCII runs
-// in Helvetica advancing by Helvetica's widths, other runs in the Japanese
-// font advancing one em per character. Returns the x where the text ends:
-// `at`'s x plus the advance of the whole text.
-double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize);
+// Writes one line at the baseline point `at` (page coordinates), each run
+// in its font, advancing by that font's widths (the Japanese font one em a
+// character). Returns the x where the text ends: `at`'s x plus the advance
+// of the whole text.
+double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize,
+                            const EmbeddedFace* embedded = nullptr);
 
 // The advance of `text` at `fontsize` as insert_text_autofont writes it:
 // the width every box of a text field is measured by.
-double written_width(const QString& text, double fontsize);
+double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded = nullptr);
 
 }  // namespace kakiro

@@ -6,6 +6,7 @@
 
 #include "engine/clock.h"
 #include "engine/filling/page_filling.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
@@ -26,6 +27,7 @@ public:
         if (loaded.unreadable.size() == form_pages_)
             throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
         pickups_ = read_pickups(loaded, tpl);
+        if (options.embed_fonts || embeds_fonts(tpl)) embedded_ = EmbeddedFace::find();
     }
 
     // Every row's copy of the form, made before any is written on.
@@ -48,7 +50,7 @@ public:
                     notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(page + 1);
                 }
             }
-            PageFilling filling(pages, form_, answers, seals_, &pickups_);
+            PageFilling filling(pages, form_, answers, seals_, {&pickups_, embedded_});
             for (const Json& field : template_fields(tpl_)) {
                 if (filling.write(field, notes)) ++outcome.written;
             }
@@ -86,6 +88,7 @@ private:
     int form_pages_ = 0;
     SealImages seals_;
     PickupCache pickups_;  // read once: every row's pages are copies of the form's
+    const EmbeddedFace* embedded_ = nullptr;
 };
 
 void add_outcome(batch::BatchResult& result, const batch::FileOutcome& outcome) {
@@ -107,6 +110,7 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
     batch::BatchResult result;
     result.notes = options.template_notes;
     result.warnings = options.template_warnings;
+    if (const std::optional<QString> problem = batch::embedding_problem({tpl}, options)) result.warnings.prepend(*problem);
     const QString base = QFileInfo(output).fileName();
     if (same_file(form, output)) {
         result.problems << batch::file_line(output, QStringLiteral("出力先が入力ファイルと同じです"));

@@ -213,6 +213,7 @@ void Document::save(const QString& path) const {
     fz_context* ctx = doc.ctx();
     // Once for the whole file, however many pages were written on.
     if (data_->japanese) update_japanese_to_unicode(*data_);
+    if (data_->embedded) finish_embedded(*data_);
     drop_missing_kids(doc);
     const int garbage = garbage_level(doc);
     // Pages MuPDF cannot look up in the tree are not written, as before.

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QCryptographicHash>
+
+#include "engine/fonts/embedded_face.h"
+#include "engine/pdf/deflate.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -30,31 +34,144 @@ ObjHandle add_japanese_descriptor(const DocumentData& document) {
     return descriptor;
 }
 
+QByteArray hex4(unsigned value) {
+    return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
+}
+
+// The bfchar lines of a CMap in blocks of at most a hundred, as the format allows.
+QByteArray bfchar_blocks(const QByteArrayList& entries) {
+    constexpr qsizetype PER_BLOCK = 100;
+    QByteArray blocks;
+    for (qsizetype at = 0; at < entries.size(); at += PER_BLOCK) {
+        const QByteArrayList block = entries.mid(at, PER_BLOCK);
+        blocks += QByteArray::number(block.size()) + " beginbfchar\n" + block.join('\n') + "\nendbfchar\n";
+    }
+    return blocks;
+}
+
+// A ToUnicode CMap of two-byte codes holding `blocks`.
+QByteArray cmap_text(const QByteArray& blocks) {
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+           "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+           "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n" +
+           blocks + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
 // A ToUnicode CMap mapping each two-byte code (a character of the Basic
 // Multilingual Plane in UTF-16BE, as the font's encoding reads it) to the
 // character it encodes. Pairs of surrogates are left to the readers' own
 // Adobe-Japan1 tables: poppler refuses four-byte codes in this map.
 QByteArray to_unicode_cmap(const std::set<char32_t>& chars) {
-    constexpr qsizetype PER_BLOCK = 100;  // the most a bfchar block may hold
     QByteArrayList entries;
     for (const char32_t c : chars) {
         if (c > 0xffff || (c >= 0xd800 && c <= 0xdfff)) continue;
-        const QByteArray code = QByteArray::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, '0');
-        entries << '<' + code + "> <" + code + '>';
+        entries << '<' + hex4(uint(c)) + "> <" + hex4(uint(c)) + '>';
     }
-    QByteArray cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    for (qsizetype at = 0; at < entries.size(); at += PER_BLOCK) {
-        const QByteArrayList block = entries.mid(at, PER_BLOCK);
-        cmap += QByteArray::number(block.size()) + " beginbfchar\n" + block.join('\n') + "\nendbfchar\n";
+    return cmap_text(bfchar_blocks(entries));
+}
+
+// Each glyph written to the character it stands for, in UTF-16BE.
+QByteArray glyph_cmap(const std::map<unsigned, char32_t>& glyphs) {
+    QByteArrayList entries;
+    for (const auto& [glyph, c] : glyphs) {
+        const QString text = QString::fromUcs4(&c, 1);
+        QByteArray target;
+        for (const QChar unit : text) target += hex4(unit.unicode());
+        entries << '<' + hex4(glyph) + "> <" + target + '>';
     }
-    return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return cmap_text(bfchar_blocks(entries));
+}
+
+// /W: each glyph written with its width, in runs of consecutive glyphs.
+void put_widths(const DocumentData& document, pdf_obj* cid_font) {
+    fz_context* ctx = document.ctx();
+    pdf_obj* widths = call(ctx, pdf_dict_put_array, cid_font, PDF_NAME(W), 8);
+    pdf_obj* run = nullptr;
+    long long last = -2;
+    for (const auto& entry : document.embedded_glyphs) {
+        const unsigned glyph = entry.first;
+        if (!run || glyph != last + 1) {
+            call(ctx, pdf_array_push_int, widths, static_cast<int64_t>(glyph));
+            run = call(ctx, pdf_array_push_array, widths, 8);
+        }
+        call(ctx, pdf_array_push_real, run, document.embedded_face->advance(glyph));
+        last = glyph;
+    }
+}
+
+// Six capitals naming the subset, from its glyphs: the same glyphs, the same name.
+QByteArray subset_tag(const std::map<unsigned, char32_t>& glyphs) {
+    QByteArray numbers;
+    for (const auto& entry : glyphs) numbers += QByteArray::number(entry.first) + ' ';
+    const QByteArray hash = QCryptographicHash::hash(numbers, QCryptographicHash::Sha1);
+    QByteArray tag;
+    for (int i = 0; i < 6; ++i) tag += char('A' + quint8(hash[i]) % 26);
+    return tag;
+}
+
+ObjHandle new_stream(const DocumentData& document, const QByteArray& bytes) {
+    fz_context* ctx = document.ctx();
+    const QByteArray packed = deflate_bytes(bytes);
+    const auto* data = reinterpret_cast<const unsigned char*>(packed.constData());
+    const BufferHandle buffer(document.doc.context(),
+                              call(ctx, fz_new_buffer_from_copied_data, data, static_cast<size_t>(packed.size())));
+    ObjHandle dict(document.doc.context(), call(ctx, pdf_new_dict, document.doc.get(), 2));
+    call(ctx, pdf_dict_put, dict.get(), PDF_NAME(Filter), PDF_NAME(FlateDecode));
+    return ObjHandle(document.doc.context(), call(ctx, pdf_add_stream, document.doc.get(), buffer.get(), dict.get(), 1));
 }
 
 }  // namespace
+
+ObjHandle add_embedded(const DocumentData& document, const EmbeddedFace& face) {
+    fz_context* ctx = document.ctx();
+    const EmbeddedFace::Metrics& m = face.metrics();
+    ObjHandle descriptor(document.doc.context(), call(ctx, pdf_add_new_dict, document.doc.get(), 10));
+    pdf_obj* d = descriptor.get();
+    call(ctx, pdf_dict_put, d, PDF_NAME(Type), PDF_NAME(FontDescriptor));
+    call(ctx, pdf_dict_put_rect, d, PDF_NAME(FontBBox), fz_make_rect(float(m.x_min), float(m.y_min), float(m.x_max), float(m.y_max)));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(Flags), static_cast<int64_t>(4));  // symbolic
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(ItalicAngle), static_cast<int64_t>(0));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(Ascent), static_cast<int64_t>(m.ascent));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(Descent), static_cast<int64_t>(m.descent));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(CapHeight), static_cast<int64_t>(m.ascent));
+    call(ctx, pdf_dict_put_int, d, PDF_NAME(StemV), static_cast<int64_t>(80));
+
+    ObjHandle cid_font = new_font_dict(document, "CIDFontType2");
+    pdf_obj* system = call(ctx, pdf_dict_put_dict, cid_font.get(), PDF_NAME(CIDSystemInfo), 3);
+    call(ctx, pdf_dict_put_string, system, PDF_NAME(Registry), "Adobe", static_cast<size_t>(5));
+    call(ctx, pdf_dict_put_string, system, PDF_NAME(Ordering), "Identity", static_cast<size_t>(8));
+    call(ctx, pdf_dict_put_int, system, PDF_NAME(Supplement), static_cast<int64_t>(0));
+    call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(FontDescriptor), descriptor.get());
+    call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(CIDToGIDMap), PDF_NAME(Identity));
+
+    ObjHandle font = new_font_dict(document, "Type0");
+    call(ctx, pdf_dict_put, font.get(), PDF_NAME(Encoding), PDF_NAME(Identity_H));
+    pdf_obj* descendants = call(ctx, pdf_dict_put_array, font.get(), PDF_NAME(DescendantFonts), 1);
+    call(ctx, pdf_array_push, descendants, cid_font.get());
+    return font;
+}
+
+void finish_embedded(const DocumentData& document) {
+    fz_context* ctx = document.ctx();
+    const EmbeddedFace& face = *document.embedded_face;
+    pdf_obj* font = document.embedded.get();
+    pdf_obj* cid_font = call(ctx, pdf_array_get, call(ctx, pdf_dict_get, font, PDF_NAME(DescendantFonts)), 0);
+    pdf_obj* descriptor = call(ctx, pdf_dict_get, cid_font, PDF_NAME(FontDescriptor));
+    const QByteArray name = subset_tag(document.embedded_glyphs) + '+' + face.postscript_name().toLatin1();
+    call(ctx, pdf_dict_put_name, font, PDF_NAME(BaseFont), name.constData());
+    call(ctx, pdf_dict_put_name, cid_font, PDF_NAME(BaseFont), name.constData());
+    call(ctx, pdf_dict_put_name, descriptor, PDF_NAME(FontName), name.constData());
+    put_widths(document, cid_font);
+    std::set<unsigned> glyphs;
+    for (const auto& entry : document.embedded_glyphs) glyphs.insert(entry.first);
+    const QByteArray file = face.subset(glyphs);
+    if (file.isEmpty()) throw PdfError("埋め込むフォントを作れません");
+    const ObjHandle file_stream = new_stream(document, file);
+    call(ctx, pdf_dict_put_int, file_stream.get(), PDF_NAME(Length1), static_cast<int64_t>(file.size()));
+    call(ctx, pdf_dict_put, descriptor, PDF_NAME(FontFile2), file_stream.get());
+    call(ctx, pdf_dict_put, font, PDF_NAME(ToUnicode), new_stream(document, glyph_cmap(document.embedded_glyphs)).get());
+}
 
 void update_japanese_to_unicode(const DocumentData& document) {
     fz_context* ctx = document.ctx();

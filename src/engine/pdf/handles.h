@@ -12,6 +12,10 @@
 
 #include "engine/pdf/context.h"
 
+namespace kakiro {
+class EmbeddedFace;
+}
+
 namespace kakiro::pdf {
 
 // An image we added, with the file bytes it was made from.
@@ -31,6 +35,12 @@ struct DocumentData {
     ObjHandle japanese;
     // What the Japanese font has written so far, for its /ToUnicode map.
     std::set<char32_t> japanese_chars;
+    // The embedded font, once text is written with it, and the glyphs it has
+    // written (with the character each stands for): the font file is cut
+    // down to them, and its widths and /ToUnicode written, at save.
+    ObjHandle embedded;
+    const EmbeddedFace* embedded_face = nullptr;
+    std::map<unsigned, char32_t> embedded_glyphs;
     // Each distinct image once, however many fields show it; a deque, so
     // adding one never moves the others.
     std::deque<AddedImage> images;

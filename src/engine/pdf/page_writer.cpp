@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/pdf/content_stream.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
 #include "engine/pdf/image_objects.h"
@@ -34,7 +35,8 @@ QByteArray matrix(fz_point x_axis, fz_point y_axis, fz_point origin) {
            number(origin.x) + ' ' + number(origin.y);
 }
 
-// Helvetica takes single bytes; the Japanese font UTF-16BE.
+// Helvetica takes single bytes; the Japanese font UTF-16BE. (The embedded
+// font takes glyph numbers: see glyph_string.)
 QByteArray hex_string(const QString& text, TextFont font) {
     QByteArray bytes;
     if (font == TextFont::Helvetica) {
@@ -46,6 +48,19 @@ QByteArray hex_string(const QString& text, TextFont font) {
         }
     }
     return '<' + bytes.toHex() + '>';
+}
+
+// The embedded font's two-byte glyph numbers for `text`, noted in the
+// document for the font's subset, widths and /ToUnicode.
+QByteArray glyph_string(DocumentData& document, const QString& text) {
+    QByteArray hex;
+    for (const char32_t c : text.toUcs4()) {
+        const std::optional<unsigned> glyph = document.embedded_face->glyph(c);
+        if (!glyph) throw PdfError("埋め込むフォントにない文字です");
+        document.embedded_glyphs.emplace(*glyph, c);
+        hex += QByteArray::number(*glyph, 16).rightJustified(4, '0');
+    }
+    return '<' + hex + '>';
 }
 
 fz_point minus(fz_point a, fz_point b) {
@@ -111,6 +126,7 @@ struct PageWriter::State {
     NameSpace xobject_names;
     QByteArray helvetica_name;
     QByteArray japanese_name;
+    QByteArray embedded_name;
     std::vector<NamedObject> images;  // each of the document's images once
     QByteArray content;
     int dropped_images = 0;
@@ -137,6 +153,15 @@ struct PageWriter::State {
             if (helvetica_name.isEmpty()) helvetica_name = font_names.fresh("KkHelv");
             return helvetica_name;
         }
+        if (font == TextFont::Embedded) {
+            if (!doc.embedded) {
+                doc.embedded_face = EmbeddedFace::find();
+                if (!doc.embedded_face) throw PdfError("埋め込むフォントがありません");
+                doc.embedded = add_embedded(doc, *doc.embedded_face);
+            }
+            if (embedded_name.isEmpty()) embedded_name = font_names.fresh("KkEmbed");
+            return embedded_name;
+        }
         if (!doc.japanese) doc.japanese = add_japanese(doc);
         if (japanese_name.isEmpty()) japanese_name = font_names.fresh("KkJapan");
         return japanese_name;
@@ -146,6 +171,7 @@ struct PageWriter::State {
         std::vector<NamedObject> used;
         if (!helvetica_name.isEmpty()) used.push_back({helvetica_name, document().helvetica.get()});
         if (!japanese_name.isEmpty()) used.push_back({japanese_name, document().japanese.get()});
+        if (!embedded_name.isEmpty()) used.push_back({embedded_name, document().embedded.get()});
         return used;
     }
 
@@ -214,8 +240,9 @@ void PageWriter::add_text(QPointF anchor, double offset, const QString& text, Te
     const fz_point origin = s.display_to_user_point(point(start.x + offset, start.y));
     // Text space: x along the shown page's x axis, y up on the shown page.
     const QByteArray tm = matrix(s.user_vector(1, 0), s.user_vector(0, -1), origin);
-    s.content += "q BT /" + s.font_name(font) + ' ' + number(size) + " Tf " + tm + " Tm 0 0 0 rg " +
-                 hex_string(text, font) + " Tj ET Q\n";
+    const QByteArray& name = s.font_name(font);
+    const QByteArray string = font == TextFont::Embedded ? glyph_string(s.document(), text) : hex_string(text, font);
+    s.content += "q BT /" + name + ' ' + number(size) + " Tf " + tm + " Tm 0 0 0 rg " + string + " Tj ET Q\n";
     if (font == TextFont::Japanese) {
         for (const char32_t c : text.toUcs4()) s.document().japanese_chars.insert(c);
     }

@@ -14,6 +14,7 @@ namespace kakiro::pdf {
 enum class TextFont {
     Helvetica,  // simple font, standard widths; ASCII text
     Japanese,   // MuPDF's Japanese CJK font, not embedded
+    Embedded,   // the embedded Japanese Gothic (EmbeddedFace), cut down to what is written; every character must be in it
 };
 
 // Collects what we write on one page and puts it there on finish(). Our

@@ -33,6 +33,12 @@ Json build_template(const QString& name, const Json& fields, const Json& signatu
                 {"page_count", member("page_count", nullptr)}};
 }
 
+bool embeds_fonts(const Json& tpl) {
+    if (!tpl.is_object()) return false;
+    const auto it = tpl.find("embed_fonts");
+    return it != tpl.end() && it->is_boolean() && it->get<bool>();
+}
+
 Json template_fields(const Json& tpl) {
     if (!tpl.is_object()) return Json::array();
     const auto it = tpl.find("fields");

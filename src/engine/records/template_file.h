@@ -21,6 +21,10 @@ void write_template(const QString& path, const Json& tpl);
 // them: "signature", "page_size", "page_count").
 Json build_template(const QString& name, const Json& fields, const Json& signature);
 
+// Whether the template's outputs embed their Japanese font ("embed_fonts":
+// true); false when the member is missing or not a boolean.
+bool embeds_fonts(const Json& tpl);
+
 // Reader of a template's `fields`: an empty array when missing.
 Json template_fields(const Json& tpl);
 // The same for a template the editor takes in (a file, the clipboard):

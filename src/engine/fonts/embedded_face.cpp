@@ -1,0 +1,158 @@
+#include "engine/fonts/embedded_face.h"
+
+#include <QFile>
+
+#include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <memory>
+
+namespace kakiro {
+namespace {
+
+// In order of preference: made for legibility, then the common fallback.
+constexpr const char* FAMILIES[] = {"BIZ UDGothic", "IPAexGothic"};
+
+// The file of the regular face of `family`; empty when it is not installed.
+QString font_file(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* wanted = FcObjectSetBuild(FC_FILE, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, wanted);
+    QString found;
+    for (int i = 0; fonts && i < fonts->nfont && found.isEmpty(); ++i) {
+        int weight = 0;
+        int slant = 0;
+        FcChar8* file = nullptr;
+        FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+        if (weight == FC_WEIGHT_REGULAR && slant == FC_SLANT_ROMAN &&
+            FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            found = QFile::decodeName(reinterpret_cast<const char*>(file));
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+quint16 u16(const char* at) {
+    return quint16((quint8(at[0]) << 8) | quint8(at[1]));
+}
+
+qint16 s16(const char* at) {
+    return qint16(u16(at));
+}
+
+// A table's bytes; empty when the font lacks it.
+QByteArray table(hb_face_t* face, hb_tag_t tag) {
+    hb_blob_t* blob = hb_face_reference_table(face, tag);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    QByteArray bytes(data, qsizetype(length));
+    hb_blob_destroy(blob);
+    return bytes;
+}
+
+// The OS/2 table's fsType: bit 1 alone is "restricted licence embedding".
+bool allows_embedding(hb_face_t* face) {
+    constexpr quint16 RESTRICTED = 0x0002;
+    const QByteArray os2 = table(face, HB_TAG('O', 'S', '/', '2'));
+    if (os2.size() < 10) return true;
+    return (u16(os2.constData() + 8) & 0x000F) != RESTRICTED;
+}
+
+}  // namespace
+
+EmbeddedFace::EmbeddedFace(QByteArray bytes, hb_face_t* face)
+    : bytes_(std::move(bytes)), face_(face), font_(hb_font_create(face)), units_per_em_(hb_face_get_upem(face)) {
+    hb_font_make_immutable(font_);
+    char name[128] = {};
+    unsigned size = sizeof name;
+    hb_ot_name_get_utf8(face_, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
+    postscript_name_ = QString::fromUtf8(name).isEmpty() ? QStringLiteral("JapaneseGothic") : QString::fromUtf8(name);
+    const auto scaled = [this](double units) { return int(units * 1000 / units_per_em_); };
+    const QByteArray head = table(face_, HB_TAG('h', 'e', 'a', 'd'));
+    if (head.size() >= 44)
+        metrics_ = {metrics_.ascent, metrics_.descent, scaled(s16(head.constData() + 36)), scaled(s16(head.constData() + 38)),
+                    scaled(s16(head.constData() + 40)), scaled(s16(head.constData() + 42))};
+    hb_font_extents_t extents{};
+    if (hb_font_get_h_extents(font_, &extents)) {
+        metrics_.ascent = scaled(extents.ascender);
+        metrics_.descent = scaled(extents.descender);
+    }
+}
+
+EmbeddedFace::~EmbeddedFace() {
+    hb_font_destroy(font_);
+    hb_face_destroy(face_);
+}
+
+const EmbeddedFace* EmbeddedFace::find() {
+    static const std::unique_ptr<const EmbeddedFace> found = []() -> std::unique_ptr<const EmbeddedFace> {
+        for (const char* family : FAMILIES) {
+            QFile file(font_file(family));
+            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) continue;
+            QByteArray bytes = file.readAll();
+            hb_blob_t* blob = hb_blob_create(bytes.constData(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+            hb_face_t* face = hb_face_create(blob, 0);
+            hb_blob_destroy(blob);
+            if (hb_face_get_glyph_count(face) == 0 || !allows_embedding(face)) {
+                hb_face_destroy(face);
+                continue;
+            }
+            return std::unique_ptr<const EmbeddedFace>(new EmbeddedFace(std::move(bytes), face));
+        }
+        return nullptr;
+    }();
+    return found.get();
+}
+
+std::optional<unsigned> EmbeddedFace::glyph(char32_t c) const {
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(font_, c, &glyph) || glyph == 0) return std::nullopt;
+    return unsigned(glyph);
+}
+
+double EmbeddedFace::advance(unsigned glyph) const {
+    return double(hb_font_get_glyph_h_advance(font_, glyph)) * 1000 / units_per_em_;
+}
+
+double EmbeddedFace::width(const QString& text, double size) const {
+    double thousandths = 0;
+    for (const char32_t c : text.toUcs4()) thousandths += advance(glyph(c).value_or(0));
+    return thousandths * size / 1000;
+}
+
+QString EmbeddedFace::missing(const QString& text) const {
+    QString lacking;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!glyph(c) && !lacking.contains(character)) lacking += character;
+    }
+    return lacking;
+}
+
+QByteArray EmbeddedFace::subset(const std::set<unsigned>& glyphs) const {
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input) return {};
+    hb_set_t* kept = hb_subset_input_glyph_set(input);
+    hb_set_add(kept, 0);
+    for (const unsigned glyph : glyphs) hb_set_add(kept, glyph);
+    // The content names glyphs by their numbers in the whole font.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_face_t* cut = hb_subset_or_fail(face_, input);
+    hb_subset_input_destroy(input);
+    if (!cut) return {};
+    hb_blob_t* blob = hb_face_reference_blob(cut);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    QByteArray bytes(data, qsizetype(length));
+    hb_blob_destroy(blob);
+    hb_face_destroy(cut);
+    return bytes;
+}
+
+}  // namespace kakiro
