@@ -8,6 +8,7 @@
 #include "cli_process.h"
 #include "engine/records/template_file.h"
 #include "engine/stores/stamp_library.h"
+#include "checking_tools.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
 #include "test_files.h"
@@ -266,6 +267,26 @@ TEST_F(KakiroFillTest, HelpExplainsAndSucceeds) {
     EXPECT_EQ(run.status, 0);
     for (const char* part : {"--template", "--folder", "--suffix", "--answer", "--dry-run", "終了コード"})
         EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part;
+}
+
+// --embed-fonts embeds the Japanese font; where none is installed (here: a
+// fontconfig that lists no font folder) the run says so once and writes
+// the text as before, with exit status 1.
+TEST_F(KakiroFillTest, EmbeddedFontsOrOneWarningWhereThereAreNone) {
+    const QString tpl = template_file("t.kktpl.json", filling_template());
+    const QStringList args{"--template", tpl, "--embed-fonts", "--answer", "宛名=山田様", "--answer", "件名=見積",
+                           form("a.pdf"), form("b.pdf")};
+    const ProcessResult embedded = kakiro_fill(args);
+    EXPECT_EQ(embedded.status, 0) << embedded.out.toStdString();
+    int code = 0;
+    EXPECT_TRUE(testing::run_tool("pdffonts", {home.file("a_記入済.pdf")}, &code).contains("CID TrueType"));
+
+    const QString no_fonts = home.file("no-fonts.conf");
+    testing::write_bytes(no_fonts, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const ProcessResult without = kakiro_fill(QStringList{"--suffix", "_b"} + args, {"FONTCONFIG_FILE=" + no_fonts});
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.out.count(QStringLiteral("埋め込むフォントが見つからない")), 1) << without.out.toStdString();
+    EXPECT_TRUE(text_of(home.file("a_b.pdf")).contains(QStringLiteral("山田様")));
 }
 
 }  // namespace

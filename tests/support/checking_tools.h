@@ -15,6 +15,17 @@ QString run_tool(const QString& program, const QStringList& args, int* exit_code
 // one pixel a point; a null image when it cannot.
 QImage poppler_render(const QString& path, int page);
 
+// The readers a filled form must look the same in.
+enum class Renderer {
+    MuPdf,        // mutool draw
+    Ghostscript,  // gs
+    Poppler,      // pdftoppm, with the machine's fonts
+    PopplerWithoutFonts,  // pdftoppm on a machine without fonts: FONTCONFIG_FILE names a configuration of no font folder
+};
+
+// Page `page` (from 0) as `renderer` draws it at 72 dpi; a null image when it cannot.
+QImage render_page(Renderer renderer, const QString& path, int page);
+
 // The object number of each page of a PDF, in page order, as mutool lists
 // them; empty when mutool cannot read the file.
 QList<int> page_objects(const QString& path);
