@@ -1,6 +1,8 @@
 // Median time of one fill of the typical form against the floor every fill
 // pays: MuPDF opening the same file and saving it with the same options.
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -103,6 +105,29 @@ int main(int argc, char** argv) {
     });
     const double large_floor = bench::clean_floor_ms(large, home.file("large_clean.pdf"), LARGE_RUNS);
     const auto [seals, texts] = seals_against_texts(home);
+    // The same fill with the Japanese font embedded: its time and the bytes it adds.
+    Json embedding = tpl;
+    embedding["embed_fonts"] = true;
+    const auto [embedded, plain] = alternate_medians(
+        [&] {
+            PromptCache answers{{QStringLiteral("件名"), QStringLiteral("定例見積")}};
+            fill_pdf(in, home.file("embedded.pdf"), embedding, answers);
+        },
+        [&] {
+            PromptCache answers{{QStringLiteral("件名"), QStringLiteral("定例見積")}};
+            fill_pdf(in, home.file("plain.pdf"), tpl, answers);
+        });
+    const double added_kb = double(QFileInfo(home.file("embedded.pdf")).size() - QFileInfo(home.file("plain.pdf")).size()) / 1024;
+    // The same with an answer of new characters in every file, so that no
+    // two files embed the same glyphs.
+    int answer = 0;
+    const auto fill_new_text = [&](const Json& with) {
+        const QString text = QStringLiteral("定例見積") + QChar(char16_t(0x4E00 + (answer++ * 7) % 20000));
+        PromptCache answers{{QStringLiteral("件名"), text}};
+        fill_pdf(in, home.file("varied.pdf"), with, answers);
+    };
+    const auto [embedded_new, plain_new] =
+        alternate_medians([&] { fill_new_text(embedding); }, [&] { fill_new_text(tpl); });
 
     std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
     std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
@@ -114,6 +139,9 @@ int main(int argc, char** argv) {
     std::printf("ratio: %.2f (large file, page by page)\n", large_pages / large_floor);
     std::printf("seals: %.0f ms for %d seal fields, %.0f ms for as many texts: ratio %.2f\n", seals, SEAL_FIELDS,
                 texts, seals / texts);
+    std::printf("embedded font: +%.1f KB, ratio %.2f (%.3f ms against %.3f ms)\n", added_kb, embedded / plain, embedded, plain);
+    std::printf("embedded font, new characters in every file: ratio %.2f (%.3f ms against %.3f ms)\n",
+                embedded_new / plain_new, embedded_new, plain_new);
     std::printf("ratio: %.2f\n", fill / floor);
     return 0;
 }

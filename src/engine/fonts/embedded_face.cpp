@@ -103,7 +103,11 @@ const EmbeddedFace* EmbeddedFace::find() {
                 hb_face_destroy(face);
                 continue;
             }
-            return std::unique_ptr<const EmbeddedFace>(new EmbeddedFace(std::move(bytes), face));
+            // What every subset works out about the whole font, worked out
+            // once: a subset then takes a twentieth of the time.
+            hb_face_t* prepared = hb_subset_preprocess(face);
+            hb_face_destroy(face);
+            return std::unique_ptr<const EmbeddedFace>(new EmbeddedFace(std::move(bytes), prepared));
         }
         return nullptr;
     }();
@@ -135,24 +139,37 @@ QString EmbeddedFace::missing(const QString& text) const {
     return lacking;
 }
 
-QByteArray EmbeddedFace::subset(const std::set<unsigned>& glyphs) const {
+EmbeddedFace::Subset EmbeddedFace::subset(const std::set<unsigned>& glyphs) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) return {};
     hb_set_t* kept = hb_subset_input_glyph_set(input);
     hb_set_add(kept, 0);
     for (const unsigned glyph : glyphs) hb_set_add(kept, glyph);
-    // The content names glyphs by their numbers in the whole font.
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_face_t* cut = hb_subset_or_fail(face_, input);
+    // A PDF reader draws a CIDFontType2's glyphs by number (its
+    // /CIDToGIDMap): the character map, shaping tables and hinting are dead
+    // weight there, and working them out is most of the time a subset takes.
+    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const hb_tag_t tag : {HB_TAG('c', 'm', 'a', 'p'), HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
+                               HB_TAG('G', 'D', 'E', 'F'), HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x'),
+                               HB_TAG('V', 'O', 'R', 'G')})
+        hb_set_add(dropped, tag);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face_, input);
     hb_subset_input_destroy(input);
-    if (!cut) return {};
-    hb_blob_t* blob = hb_face_reference_blob(cut);
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(blob, &length);
-    QByteArray bytes(data, qsizetype(length));
-    hb_blob_destroy(blob);
-    hb_face_destroy(cut);
-    return bytes;
+    if (!plan) return {};
+    Subset subset;
+    const hb_map_t* numbers = hb_subset_plan_old_to_new_glyph_mapping(plan);
+    for (const unsigned glyph : glyphs) subset.glyphs[glyph] = hb_map_get(numbers, glyph);
+    if (hb_face_t* cut = hb_subset_plan_execute_or_fail(plan)) {
+        hb_blob_t* blob = hb_face_reference_blob(cut);
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(blob, &length);
+        subset.file = QByteArray(data, qsizetype(length));
+        hb_blob_destroy(blob);
+        hb_face_destroy(cut);
+    }
+    hb_subset_plan_destroy(plan);
+    return subset;
 }
 
 }  // namespace kakiro

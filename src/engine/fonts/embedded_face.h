@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -32,10 +33,14 @@ public:
     // The characters of `text` the font has no glyph for, each once.
     QString missing(const QString& text) const;
 
-    // The font file cut down to `glyphs` (and the empty glyph 0), glyph
-    // numbers kept, so that text written with the full font's numbers
-    // draws the same; empty when it cannot be made.
-    QByteArray subset(const std::set<unsigned>& glyphs) const;
+    // The font file cut down to `glyphs` (and the empty glyph 0), without
+    // hinting or layout tables, and the number each glyph has in it; an
+    // empty file when it cannot be made.
+    struct Subset {
+        QByteArray file;
+        std::map<unsigned, unsigned> glyphs;  // the whole font's number to the subset's
+    };
+    Subset subset(const std::set<unsigned>& glyphs) const;
 
     const QString& postscript_name() const { return postscript_name_; }
     // In thousandths of an em, as a font descriptor gives them.

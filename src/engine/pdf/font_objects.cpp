@@ -4,6 +4,8 @@
 #include <QByteArrayList>
 #include <QCryptographicHash>
 
+#include <vector>
+
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/deflate.h"
 
@@ -71,37 +73,51 @@ QByteArray to_unicode_cmap(const std::set<char32_t>& chars) {
     return cmap_text(bfchar_blocks(entries));
 }
 
-// Each glyph written to the character it stands for, in UTF-16BE.
-QByteArray glyph_cmap(const std::map<unsigned, char32_t>& glyphs) {
+using EmbeddedGlyphs = std::map<unsigned, DocumentData::EmbeddedGlyph>;
+
+// The glyphs by their codes: codes run from 1 without a gap.
+std::vector<unsigned> glyphs_by_code(const EmbeddedGlyphs& glyphs) {
+    std::vector<unsigned> by_code(glyphs.size() + 1, 0);
+    for (const auto& [glyph, written] : glyphs) by_code[written.code] = glyph;
+    return by_code;
+}
+
+// Each code written to the character its glyph stands for, in UTF-16BE.
+QByteArray glyph_cmap(const EmbeddedGlyphs& glyphs) {
     QByteArrayList entries;
-    for (const auto& [glyph, c] : glyphs) {
-        const QString text = QString::fromUcs4(&c, 1);
+    for (const auto& entry : glyphs) {
+        const QString text = QString::fromUcs4(&entry.second.character, 1);
         QByteArray target;
         for (const QChar unit : text) target += hex4(unit.unicode());
-        entries << '<' + hex4(glyph) + "> <" + target + '>';
+        entries << '<' + hex4(entry.second.code) + "> <" + target + '>';
     }
     return cmap_text(bfchar_blocks(entries));
 }
 
-// /W: each glyph written with its width, in runs of consecutive glyphs.
-void put_widths(const DocumentData& document, pdf_obj* cid_font) {
+// /W: the widths of codes 1 to n, one run.
+void put_widths(const DocumentData& document, pdf_obj* cid_font, const std::vector<unsigned>& by_code) {
     fz_context* ctx = document.ctx();
-    pdf_obj* widths = call(ctx, pdf_dict_put_array, cid_font, PDF_NAME(W), 8);
-    pdf_obj* run = nullptr;
-    long long last = -2;
-    for (const auto& entry : document.embedded_glyphs) {
-        const unsigned glyph = entry.first;
-        if (!run || glyph != last + 1) {
-            call(ctx, pdf_array_push_int, widths, static_cast<int64_t>(glyph));
-            run = call(ctx, pdf_array_push_array, widths, 8);
-        }
-        call(ctx, pdf_array_push_real, run, document.embedded_face->advance(glyph));
-        last = glyph;
+    pdf_obj* widths = call(ctx, pdf_dict_put_array, cid_font, PDF_NAME(W), 2);
+    call(ctx, pdf_array_push_int, widths, static_cast<int64_t>(1));
+    pdf_obj* run = call(ctx, pdf_array_push_array, widths, int(by_code.size()));
+    for (size_t code = 1; code < by_code.size(); ++code)
+        call(ctx, pdf_array_push_real, run, document.embedded_face->advance(by_code[code]));
+}
+
+// /CIDToGIDMap: each code's glyph in the subset, two bytes each.
+QByteArray code_to_glyph_map(const std::vector<unsigned>& by_code, const std::map<unsigned, unsigned>& in_subset) {
+    QByteArray map;
+    for (size_t code = 0; code < by_code.size(); ++code) {
+        const auto found = in_subset.find(by_code[code]);
+        const unsigned glyph = code == 0 || found == in_subset.end() ? 0 : found->second;
+        map += char(glyph >> 8);
+        map += char(glyph & 0xff);
     }
+    return map;
 }
 
 // Six capitals naming the subset, from its glyphs: the same glyphs, the same name.
-QByteArray subset_tag(const std::map<unsigned, char32_t>& glyphs) {
+QByteArray subset_tag(const EmbeddedGlyphs& glyphs) {
     QByteArray numbers;
     for (const auto& entry : glyphs) numbers += QByteArray::number(entry.first) + ' ';
     const QByteArray hash = QCryptographicHash::hash(numbers, QCryptographicHash::Sha1);
@@ -143,7 +159,6 @@ ObjHandle add_embedded(const DocumentData& document, const EmbeddedFace& face) {
     call(ctx, pdf_dict_put_string, system, PDF_NAME(Ordering), "Identity", static_cast<size_t>(8));
     call(ctx, pdf_dict_put_int, system, PDF_NAME(Supplement), static_cast<int64_t>(0));
     call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(FontDescriptor), descriptor.get());
-    call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(CIDToGIDMap), PDF_NAME(Identity));
 
     ObjHandle font = new_font_dict(document, "Type0");
     call(ctx, pdf_dict_put, font.get(), PDF_NAME(Encoding), PDF_NAME(Identity_H));
@@ -162,14 +177,17 @@ void finish_embedded(const DocumentData& document) {
     call(ctx, pdf_dict_put_name, font, PDF_NAME(BaseFont), name.constData());
     call(ctx, pdf_dict_put_name, cid_font, PDF_NAME(BaseFont), name.constData());
     call(ctx, pdf_dict_put_name, descriptor, PDF_NAME(FontName), name.constData());
-    put_widths(document, cid_font);
+    const std::vector<unsigned> by_code = glyphs_by_code(document.embedded_glyphs);
+    put_widths(document, cid_font, by_code);
     std::set<unsigned> glyphs;
     for (const auto& entry : document.embedded_glyphs) glyphs.insert(entry.first);
-    const QByteArray file = face.subset(glyphs);
-    if (file.isEmpty()) throw PdfError("埋め込むフォントを作れません");
-    const ObjHandle file_stream = new_stream(document, file);
-    call(ctx, pdf_dict_put_int, file_stream.get(), PDF_NAME(Length1), static_cast<int64_t>(file.size()));
+    const EmbeddedFace::Subset subset = face.subset(glyphs);
+    if (subset.file.isEmpty()) throw PdfError("埋め込むフォントを作れません");
+    const ObjHandle file_stream = new_stream(document, subset.file);
+    call(ctx, pdf_dict_put_int, file_stream.get(), PDF_NAME(Length1), static_cast<int64_t>(subset.file.size()));
     call(ctx, pdf_dict_put, descriptor, PDF_NAME(FontFile2), file_stream.get());
+    call(ctx, pdf_dict_put, cid_font, PDF_NAME(CIDToGIDMap),
+         new_stream(document, code_to_glyph_map(by_code, subset.glyphs)).get());
     call(ctx, pdf_dict_put, font, PDF_NAME(ToUnicode), new_stream(document, glyph_cmap(document.embedded_glyphs)).get());
 }
 

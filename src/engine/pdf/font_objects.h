@@ -15,13 +15,14 @@ ObjHandle add_helvetica(const DocumentData& document);
 // every call.
 ObjHandle add_japanese(const DocumentData& document);
 
-// The embedded face as a Type0 font over its own glyph numbers
-// (Identity-H, a CIDFontType2 whose CIDs are glyph numbers); its font
-// file, widths and /ToUnicode come at save, from finish_embedded.
+// The embedded face as a Type0 font, Identity-H, over a CIDFontType2 whose
+// codes are numbered in order of first use; its font file, code-to-glyph
+// map, widths and /ToUnicode come at save, from finish_embedded.
 ObjHandle add_embedded(const DocumentData& document, const EmbeddedFace& face);
 
 // Writes the embedded font's file cut down to the glyphs written, its
-// widths and its /ToUnicode map, under a subset name of its glyphs.
+// code-to-glyph map, widths and /ToUnicode map, under a subset name of
+// its glyphs.
 void finish_embedded(const DocumentData& document);
 
 // Rewrites the Japanese font's /ToUnicode map to cover every character of

@@ -36,11 +36,17 @@ struct DocumentData {
     // What the Japanese font has written so far, for its /ToUnicode map.
     std::set<char32_t> japanese_chars;
     // The embedded font, once text is written with it, and the glyphs it has
-    // written (with the character each stands for): the font file is cut
-    // down to them, and its widths and /ToUnicode written, at save.
+    // written, by their number in the whole font: the code each was given
+    // (from 1, in order of first use) and the character it stands for. The
+    // font file is cut down to them, and its code-to-glyph map, widths and
+    // /ToUnicode written, at save.
+    struct EmbeddedGlyph {
+        unsigned code;
+        char32_t character;
+    };
     ObjHandle embedded;
     const EmbeddedFace* embedded_face = nullptr;
-    std::map<unsigned, char32_t> embedded_glyphs;
+    std::map<unsigned, EmbeddedGlyph> embedded_glyphs;
     // Each distinct image once, however many fields show it; a deque, so
     // adding one never moves the others.
     std::deque<AddedImage> images;

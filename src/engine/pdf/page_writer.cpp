@@ -50,15 +50,17 @@ QByteArray hex_string(const QString& text, TextFont font) {
     return '<' + bytes.toHex() + '>';
 }
 
-// The embedded font's two-byte glyph numbers for `text`, noted in the
-// document for the font's subset, widths and /ToUnicode.
+// The embedded font's two-byte codes for `text`, each glyph noted in the
+// document (given the next code when it is new) for the font's subset,
+// widths and /ToUnicode.
 QByteArray glyph_string(DocumentData& document, const QString& text) {
     QByteArray hex;
     for (const char32_t c : text.toUcs4()) {
         const std::optional<unsigned> glyph = document.embedded_face->glyph(c);
         if (!glyph) throw PdfError("埋め込むフォントにない文字です");
-        document.embedded_glyphs.emplace(*glyph, c);
-        hex += QByteArray::number(*glyph, 16).rightJustified(4, '0');
+        const unsigned next = unsigned(document.embedded_glyphs.size()) + 1;
+        const unsigned code = document.embedded_glyphs.try_emplace(*glyph, DocumentData::EmbeddedGlyph{next, c}).first->second.code;
+        hex += QByteArray::number(code, 16).rightJustified(4, '0');
     }
     return '<' + hex + '>';
 }
