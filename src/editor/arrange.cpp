@@ -30,11 +30,11 @@ struct Span {
 
 }  // namespace
 
-QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown) {
+QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
     if (is_seal_field(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
     const double size = field_fontsize(field);
-    return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size), size);
+    return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size, embedded), size);
 }
 
 void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {
@@ -56,11 +56,11 @@ bool inside_page(const QRectF& box, const QSizeF& page) {
 }
 
 void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
-                  const QTransform& to_shown) {
+                  const QTransform& to_shown, const EmbeddedFace* embedded) {
     std::vector<QRectF> boxes;
     Span span;
     for (const int i : indices) {
-        boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown));
+        boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown, embedded));
         const QRectF& box = boxes.back();
         across(mode) ? span.take(box.left(), box.width()) : span.take(box.top(), box.height());
     }
@@ -77,10 +77,10 @@ void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode,
 }
 
 void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
-                  const QTransform& to_shown, const std::optional<QSizeF>& page) {
+                  const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded) {
     for (const int i : indices) {
         Json& field = at(fields, i);
-        const QRectF moved = shown_box(field, preview(field), to_shown).translated(step);
+        const QRectF moved = shown_box(field, preview(field), to_shown, embedded).translated(step);
         set_shown_top_left(field, page ? kept_on_page(moved, *page) : moved.topLeft(), to_shown);
     }
 }

@@ -15,6 +15,8 @@
 
 namespace kakiro {
 
+class EmbeddedFace;
+
 // The arrange commands on field records. They work on the shown page (the
 // page as displayed, in points), so "up" is up on the screen and aligned
 // edges are the edges the user sees, on turned pages and offset boxes too.
@@ -44,8 +46,10 @@ inline constexpr std::array<AlignCommand, 6> ALIGN_COMMANDS{{{"left", "左揃え
 
 using PreviewOf = std::function<QString(const Json& field)>;
 
-// The field's box on the shown page, in points.
-QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown);
+// The field's box on the shown page, in points; a text measured in
+// `embedded` when the template embeds its font.
+QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown,
+                 const EmbeddedFace* embedded = nullptr);
 // Moves the field so that its shown box starts at `top_left`; the stored
 // position is rounded to a tenth.
 void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown);
@@ -60,12 +64,12 @@ bool inside_page(const QRectF& box, const QSizeF& page);
 // Aligns the fields at `indices` among themselves. Every measure is taken
 // before the first change.
 void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
-                  const QTransform& to_shown);
+                  const QTransform& to_shown, const EmbeddedFace* embedded = nullptr);
 
 // Moves the fields by (dx, dy) shown points, stopping at the page's edges
 // when the page is known.
 void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
-                  const QTransform& to_shown, const std::optional<QSizeF>& page);
+                  const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded = nullptr);
 
 // The size a size text gives: its whole part, kept within 6 to 48; absent
 // for a text that is no number.

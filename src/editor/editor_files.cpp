@@ -17,6 +17,13 @@
 namespace kakiro {
 namespace {
 
+// The template with its outputs' font choice; only a template that embeds
+// says so, so the files of the others stay as they were.
+Json with_font_choice(Json tpl, const EditorModel& model) {
+    if (model.embed_fonts) tpl["embed_fonts"] = true;
+    return tpl;
+}
+
 const QString NO_SIGNATURE_NOTE =
     QStringLiteral("\n※特徴語を取得できませんでした（自動判定には見本PDFを開いた状態で保存してください）");
 
@@ -47,7 +54,7 @@ void EditorFiles::set_sample(const pdf::Document* doc, const QString& path) {
 }
 
 bool EditorFiles::confirm_discard() {
-    if (session_.model().fields == saved_fields_) return true;
+    if (session_.model().fields == saved_fields_ && session_.model().embed_fonts == saved_embed_fonts_) return true;
     switch (dialogs().ask_save_discard(owner_, QStringLiteral("確認"),
                                        QStringLiteral("保存していない記入欄の変更があります。保存しますか？"))) {
     case Dialogs::SaveAnswer::Save: return save();
@@ -72,12 +79,13 @@ bool EditorFiles::save() {
     Json signature;
     try {
         signature = build_signature(doc_, fields);
-        write_template(path, build_template(name, fields, signature));
+        write_template(path, with_font_choice(build_template(name, fields, signature), session_.model()));
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを保存できませんでした。\n") + message_of(e));
         return false;
     }
     saved_fields_ = fields;
+    saved_embed_fonts_ = session_.model().embed_fonts;
     const bool has_words = !signature.at("signature").empty();
     dialogs().show_info(owner_, QStringLiteral("Kakiro"),
                         QStringLiteral("保存しました:\n") + path + (has_words ? QString() : NO_SIGNATURE_NOTE));
@@ -101,6 +109,8 @@ void EditorFiles::load() {
         return;
     }
     session_.set_name(string_member(tpl, "name", QStringLiteral("テンプレート")));
+    session_.set_embed_fonts(embeds_fonts(tpl));
+    saved_embed_fonts_ = session_.model().embed_fonts;
     saved_fields_ = fields;
     session_.load(std::move(fields));
     note_other_form(tpl);
@@ -157,7 +167,8 @@ void EditorFiles::export_now() {
         dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("元のPDFと同じパスには書き出せません。"));
         return;
     }
-    const Json tpl{{"name", to_utf8(session_.model().template_name)}, {"fields", fields}};
+    const Json tpl = with_font_choice(Json{{"name", to_utf8(session_.model().template_name)}, {"fields", fields}},
+                                      session_.model());
     PromptCache answers;
     for (const QString& label : gather_prompts(tpl)) {
         const std::optional<QString> answer =

@@ -47,6 +47,7 @@ private:
     const pdf::Document* doc_ = nullptr;
     QString pdf_path_;
     Json saved_fields_ = Json::array();  // as last saved or loaded
+    bool saved_embed_fonts_ = false;
 };
 
 }  // namespace kakiro

@@ -145,7 +145,7 @@ PointerEffect EditorInteraction::follow(QPointF at) {
     set_field_position(field, view_.to_page(at) + drag_->offset);
     snap_moved(field);
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
-        const QRectF box = shown_box(field, previews_.preview(field), to_shown);
+        const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
         set_shown_top_left(field, kept_on_page(box, *page), to_shown);
     }
     return field == before ? PointerEffect::None : PointerEffect::FieldMoved;
@@ -155,7 +155,7 @@ SnapLines EditorInteraction::snap_lines(int moving) const {
     const QTransform& to_shown = view_.to_shown();
     SnapLines lines;
     for (const auto& [index, other] : session_.model().page_fields()) {
-        if (index != moving) lines.add(shown_box(*other, previews_.preview(*other), to_shown), shown_baseline(*other, to_shown));
+        if (index != moving) lines.add(shown_box(*other, previews_.preview(*other), to_shown, previews_.embedded()), shown_baseline(*other, to_shown));
     }
     return lines;
 }
@@ -166,7 +166,7 @@ void EditorInteraction::snap_moved(Json& field) {
     guide_x_ = guide_y_ = std::nullopt;
     if (!snap_) return;
     const QTransform& to_shown = view_.to_shown();
-    const QRectF box = shown_box(field, previews_.preview(field), to_shown);
+    const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
     const Snap snap = snap_box(box, shown_baseline(field, to_shown), drag_->lines, SNAP_PIXELS / view_.zoom());
     guide_x_ = snap.guide_x;
     guide_y_ = snap.guide_y;
@@ -207,7 +207,7 @@ bool EditorInteraction::resize_text(Json& field, QPointF at) {
 bool EditorInteraction::on_page(const Json& field) {
     const std::optional<QSizeF>& page = view_.shown_size();
     if (!page) return true;
-    return inside_page(shown_box(field, previews_.preview(field), view_.to_shown()), *page);
+    return inside_page(shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded()), *page);
 }
 
 PointerEffect EditorInteraction::release(QPointF at) {

@@ -50,6 +50,7 @@ public:
     // Shows another page: ends the interaction, empties the selection.
     void set_page(int index);
     void set_name(const QString& name) { model_.template_name = name; }
+    void set_embed_fonts(bool on) { model_.embed_fonts = on; }
 
     // For the interaction's own gestures, which then commit or end
     // through this session.

@@ -1,6 +1,7 @@
 #include "editor/editor_tab.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCursor>
 #include <QGraphicsItemGroup>
 #include <QGraphicsLineItem>
@@ -26,6 +27,7 @@
 #include "editor/field_panel.h"
 #include "editor/hit_tests.h"
 #include "editor/text_undo_fallback.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/records/field_record.h"
 #include "engine/records/vocabulary.h"
@@ -213,6 +215,10 @@ void EditorTab::connect_controls() {
     connect(toolbar->btn_fit, &QPushButton::clicked, this, [this] { zoom_reset(); });
     connect(toolbar->btn_register, &QPushButton::clicked, this, [this] { register_stamp(); });
     connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });
+    connect(toolbar->embed_box, &QCheckBox::toggled, this, [this](bool on) {
+        session_.set_embed_fonts(on);
+        show_model();  // the texts are measured and shown in the font written
+    });
 
     connect(canvas, &EditorCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
     connect(canvas, &EditorCanvas::dragged, this, [this](QPointF at, Qt::KeyboardModifiers m) {
@@ -418,13 +424,18 @@ void EditorTab::show_status() {
     EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt};
     for (const int index : model().selection) {
         const Json& field = model().fields.at(static_cast<size_t>(index));
-        const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown());
+        const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded());
         status.selection = status.selection ? status.selection->united(box) : box;
     }
     status_line->setText(status_text(status));
 }
 
 void EditorTab::show_model() {
+    previews_.set_embedded(model().embed_fonts ? EmbeddedFace::find() : nullptr);
+    {
+        const QSignalBlocker quiet(toolbar->embed_box);
+        toolbar->embed_box->setChecked(model().embed_fonts);
+    }
     rebuild_list();
     redraw_fields();
     panel->btn_undo->setEnabled(session_.can_undo());

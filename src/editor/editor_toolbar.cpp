@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QPushButton>
 
 #include "editor/icon_buttons.h"
@@ -37,6 +38,9 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     btn_fit = button("幅に合わせる", "ページを窓の幅に合わせます (Ctrl+0)");
     auto* name_lbl = new QLabel(QStringLiteral("名称:"), this);
     name_entry = new QLineEdit(QStringLiteral("新規テンプレート"), this);
+    embed_box = new QCheckBox(QStringLiteral("フォントを埋め込む"), this);
+    new Tooltip(embed_box, QStringLiteral("記入した文字の日本語フォントを出力PDFに埋め込みます。"
+                                          "送付するPDF、ほかの機械で印刷するPDF、保管するPDFに"));
     btn_register = button("印影を登録", "印影の画像を登録します");
 
     btn_zoom_out->setFixedWidth(character_width(btn_zoom_out, 3));
@@ -58,6 +62,7 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     place(btn_fit, 4, 4);
     place(name_lbl, 16, 2);
     place(name_entry, 0, 0);
+    place(embed_box, 8, 0);
     place(btn_register, 4, 4);
     row->addStretch(1);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -9,7 +10,7 @@ class QPushButton;
 namespace kakiro {
 
 // The editor's toolbar row: the sample PDF, paging, zoom, the template's
-// name and seal registration. The tab connects the controls.
+// name and whether it embeds its font, and seal registration. The tab connects the controls.
 class EditorToolbar : public QWidget {
 public:
     explicit EditorToolbar(QWidget* parent);
@@ -23,6 +24,7 @@ public:
     QPushButton* btn_zoom_in;
     QPushButton* btn_fit;
     QLineEdit* name_entry;
+    QCheckBox* embed_box;  // フォントを埋め込む
     QPushButton* btn_register;
 };
 

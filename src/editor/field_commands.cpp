@@ -56,7 +56,7 @@ void FieldCommands::add_field_at(QPointF at) {
 void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
     const Json old = session_.model().fields.at(static_cast<size_t>(idx));
     // Beside the whole field, so that it stays in view under the dialog.
-    const QPointF beside = at.value_or(field_box(old, previews_.preview(old), view_).topRight());
+    const QPointF beside = at.value_or(field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight());
     const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(beside));
     if (outcome.action == DialogAction::Delete) {
         session_.edit([idx](EditorModel& model) {
@@ -120,7 +120,7 @@ void FieldCommands::nudge(QPointF step) {
         return;
     }
     session_.edit([&](EditorModel& model) {
-        nudge_fields(model.fields, chosen, step, preview_of(), view_.to_shown(), view_.shown_size());
+        nudge_fields(model.fields, chosen, step, preview_of(), view_.to_shown(), view_.shown_size(), previews_.embedded());
     });
 }
 
@@ -130,7 +130,7 @@ void FieldCommands::align(AlignMode mode) {
         dialogs().show_info(owner_, QStringLiteral("揃え"), QStringLiteral("2つ以上の欄を選択してください。"));
         return;
     }
-    session_.edit([&](EditorModel& model) { align_fields(model.fields, chosen, mode, preview_of(), view_.to_shown()); });
+    session_.edit([&](EditorModel& model) { align_fields(model.fields, chosen, mode, preview_of(), view_.to_shown(), previews_.embedded()); });
 }
 
 void FieldCommands::delete_selected() {

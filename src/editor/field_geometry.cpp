@@ -17,13 +17,13 @@ QPointF field_anchor(const Json& field, const PageView& view) {
     return view.to_canvas(field_position(field).value_or(QPointF(0, 0)));
 }
 
-QRectF field_box(const Json& field, const QString& preview, const PageView& view) {
+QRectF field_box(const Json& field, const QString& preview, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF at = field_anchor(field, view);
     const double z = view.zoom();
     if (is_seal_field(field))
         return QRectF(at, QSizeF(field_w(field) * z, field_h(field) * z)).normalized();
     const double fs = field_fontsize(field) * z;
-    const double tw = std::max(written_width(preview, field_fontsize(field)) * z, fs);
+    const double tw = std::max(written_width(preview, field_fontsize(field), embedded) * z, fs);
     return QRectF(QPointF(at.x() - SPARE, at.y() - 1.05 * fs - SPARE), QPointF(at.x() + tw + SPARE, at.y() + 0.2 * fs));
 }
 

@@ -8,6 +8,7 @@
 
 namespace kakiro {
 
+class EmbeddedFace;
 class PageView;
 
 // Where a field sits on the canvas: a text field's anchor is the left end
@@ -17,7 +18,9 @@ QPointF field_anchor(const Json& field, const PageView& view);
 // The field's box in canvas pixels. A seal's is its w x h box; a text
 // field's spans its preview as it will be written (written_width, at least
 // one em) from 1.05 em above the baseline to 0.2 em below it, with 3 pixels
-// to spare on three sides.
-QRectF field_box(const Json& field, const QString& preview, const PageView& view);
+// to spare on three sides; measured in `embedded` when the template embeds
+// its font.
+QRectF field_box(const Json& field, const QString& preview, const PageView& view,
+                 const EmbeddedFace* embedded = nullptr);
 
 }  // namespace kakiro

@@ -19,6 +19,7 @@
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
 #include "editor/seal_previews.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/records/field_record.h"
 #include "shell/colours.h"
 
@@ -123,10 +124,12 @@ void draw_image_field(FieldDrawing& draw, const Json& field, const QRectF& box, 
 }
 
 void draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box, bool selected,
-                     const PageView& view) {
+                     const PageView& view, const EmbeddedFace* embedded) {
     const QPointF anchor = field_anchor(field, view);
     draw.box(box, selected);
     QFont font;
+    // The face that will be written, where the template embeds it.
+    if (embedded) font.setFamily(embedded->family());
     font.setPixelSize(text_pixels(field_fontsize(field), view.zoom()));
     draw.text(preview, font, colour::RED, anchor);
     draw.dot(anchor);
@@ -151,12 +154,12 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         group->setZValue(FIELD_Z);
         FieldDrawing draw(group);
         const QString preview = previews.preview(*field);
-        const QRectF box = field_box(*field, preview, view);
+        const QRectF box = field_box(*field, preview, view, previews.embedded());
         const bool selected = model.selection.count(index) > 0;
         if (is_seal_field(*field))
             draw_image_field(draw, *field, box, selected, view, seals, seal_limit);
         else
-            draw_text_field(draw, *field, preview, box, selected, view);
+            draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
         scene_->addItem(group);  // complete, so the scene indexes it once
         groups_ << group;
     }

@@ -10,6 +10,8 @@
 
 namespace kakiro {
 
+class EmbeddedFace;
+
 namespace pdf {
 class Document;
 }
@@ -25,10 +27,16 @@ public:
 
     QString preview(const Json& field);
 
+    // The font texts are measured and shown in: the embedded one when the
+    // template embeds its font, else none (the fonts a plain fill writes).
+    void set_embedded(const EmbeddedFace* face) { embedded_ = face; }
+    const EmbeddedFace* embedded() const { return embedded_; }
+
 private:
     QString pickup(const Json& field);
 
     const pdf::Document* doc_ = nullptr;
+    const EmbeddedFace* embedded_ = nullptr;
     QMap<std::pair<int, std::array<double, 4>>, QString> pickups_;
 };
 

@@ -15,7 +15,7 @@ namespace {
 template <typename Test>
 std::optional<int> first_field(const EditorModel& model, const PageView& view, FieldPreviews& previews, Test hits) {
     for (const auto& [index, field] : model.page_fields()) {
-        if (hits(*field, field_box(*field, previews.preview(*field), view))) return index;
+        if (hits(*field, field_box(*field, previews.preview(*field), view, previews.embedded()))) return index;
     }
     return std::nullopt;
 }
@@ -41,7 +41,7 @@ std::set<int> fields_touching(const EditorModel& model, const PageView& view, Fi
                               const QRectF& area) {
     std::set<int> touched;
     for (const auto& [index, field] : model.page_fields()) {
-        if (field_box(*field, previews.preview(*field), view).intersects(area)) touched.insert(index);
+        if (field_box(*field, previews.preview(*field), view, previews.embedded()).intersects(area)) touched.insert(index);
     }
     return touched;
 }

@@ -1,6 +1,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItemGroup>
+#include <QGraphicsRectItem>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -12,8 +15,11 @@
 #include "editor/editor_tab.h"
 #include "editor/editor_toolbar.h"
 #include "editor/field_dialog_factory.h"
+#include "editor/field_geometry.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
+#include "checking_tools.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "scripted_dialogs.h"
@@ -28,6 +34,14 @@ namespace {
 const QString NOTE = QStringLiteral("\n※特徴語を取得できませんでした（自動判定には見本PDFを開いた状態で保存してください）");
 
 // A form with words to recognise it by: "Estimate" large at the top.
+// The width of the box the canvas draws around field `index`.
+double drawn_box_width(const EditorTab& tab, int index) {
+    for (QGraphicsItem* child : tab.overlay().group_of(index)->childItems()) {
+        if (const auto* box = dynamic_cast<QGraphicsRectItem*>(child)) return box->rect().width();
+    }
+    return -1;
+}
+
 QString write_form(const QString& path, int rotate) {
     testing::FixturePage page;
     page.rotate = rotate;
@@ -143,6 +157,42 @@ private slots:
         QVERIFY(last().text.startsWith(QStringLiteral("テンプレートを読み込めません。\n")));
         QVERIFY(tab.model().fields == fields);
         QCOMPARE(tab.toolbar->name_entry->text(), QStringLiteral("名前"));
+    }
+
+    // "フォントを埋め込む": kept in the template only when on, read back on
+    // load; the canvas measures texts in the font that will be written, and
+    // the trial export embeds it.
+    void the_embedded_font_choice_is_saved_measured_and_exported() {
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({write_form(home_->file("form.pdf"), 0)});
+        tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "iiiii lllll", "x": 72, "y": 100, "fontsize": 20}])"));
+        const Json& field = tab->model().fields.at(0);
+        const double plain = field_box(field, QStringLiteral("iiiii lllll"), tab->view()).width();
+        tab->toolbar->embed_box->setChecked(true);
+        const double embedded = field_box(field, QStringLiteral("iiiii lllll"), tab->view(), EmbeddedFace::find()).width();
+        QVERIFY(std::abs(embedded - plain) > 5);  // BIZ UDGothic's figures are not Helvetica's
+        QCOMPARE(drawn_box_width(*tab, 0), embedded);
+
+        const QString path = home_->file("t.kktpl.json");
+        (**fake_).answer(path);
+        tab->panel->btn_save->click();
+        QVERIFY(embeds_fonts(read_template(path)));
+        const QString out = home_->file("trial.pdf");
+        (**fake_).answer(out);
+        tab->panel->btn_export->click();
+        int code = 0;
+        QVERIFY(testing::run_tool("pdffonts", {out}, &code).contains("CID TrueType"));
+
+        tab->toolbar->embed_box->setChecked(false);
+        (**fake_).answer(path);
+        tab->panel->btn_save->click();
+        QVERIFY(!read_template(path).contains("embed_fonts"));
+        tab->toolbar->embed_box->setChecked(true);  // a change of its own: asked about before it is lost
+        (**fake_).answer(QStringLiteral("discard"));
+        (**fake_).answer(path);
+        tab->panel->btn_load->click();
+        QVERIFY(!tab->toolbar->embed_box->isChecked());
+        QCOMPARE(drawn_box_width(*tab, 0), plain);
     }
 
     void export_asks_each_label_once_and_reports_data() {

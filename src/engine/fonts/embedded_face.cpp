@@ -66,9 +66,10 @@ bool allows_embedding(hb_face_t* face) {
 
 }  // namespace
 
-EmbeddedFace::EmbeddedFace(QByteArray bytes, hb_face_t* face)
+EmbeddedFace::EmbeddedFace(QString family, QByteArray bytes, hb_face_t* face)
     : bytes_(std::move(bytes)), face_(face), font_(hb_font_create(face)), units_per_em_(hb_face_get_upem(face)) {
     hb_font_make_immutable(font_);
+    family_ = std::move(family);
     char name[128] = {};
     unsigned size = sizeof name;
     hb_ot_name_get_utf8(face_, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
@@ -107,7 +108,7 @@ const EmbeddedFace* EmbeddedFace::find() {
             // once: a subset then takes a twentieth of the time.
             hb_face_t* prepared = hb_subset_preprocess(face);
             hb_face_destroy(face);
-            return std::unique_ptr<const EmbeddedFace>(new EmbeddedFace(std::move(bytes), prepared));
+            return std::unique_ptr<const EmbeddedFace>(new EmbeddedFace(QString::fromLatin1(family), std::move(bytes), prepared));
         }
         return nullptr;
     }();

@@ -43,6 +43,8 @@ public:
     Subset subset(const std::set<unsigned>& glyphs) const;
 
     const QString& postscript_name() const { return postscript_name_; }
+    // The family as fontconfig (and so Qt) knows it.
+    const QString& family() const { return family_; }
     // In thousandths of an em, as a font descriptor gives them.
     struct Metrics {
         int ascent = 880;
@@ -55,13 +57,14 @@ public:
     const Metrics& metrics() const { return metrics_; }
 
 private:
-    EmbeddedFace(QByteArray bytes, hb_face_t* face);
+    EmbeddedFace(QString family, QByteArray bytes, hb_face_t* face);
 
     QByteArray bytes_;
     hb_face_t* face_;
     hb_font_t* font_;
     unsigned units_per_em_;
     QString postscript_name_;
+    QString family_;
     Metrics metrics_;
 };
 
