@@ -2,7 +2,9 @@
 # Fills the typical form (2 pages, 10 text fields, 1 seal) 50 times and
 # prints the median per fill next to the floor of opening and saving it; a
 # file of 85,000 objects filled and turned page by page against `mutool
-# clean -ggz`; 16,000 seal fields against as many texts; then, as whole processes (CPU time, alternating, median of 21), a
+# clean -ggz`; 16,000 seal fields against as many texts; the typical form
+# with its Japanese font embedded (bytes added, time against a plain fill,
+# also with new characters in every file); then, as whole processes (CPU time, alternating, median of 21), a
 # kakiro-fill run of that form against `mutool clean -ggz` of it, and
 # `kakiro-fill --help` against `mutool --help`.
 set -euo pipefail
