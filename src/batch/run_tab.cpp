@@ -276,6 +276,11 @@ void RunTab::show_merge(bool shown) {
     merge_panel->setVisible(shown);
     list_part_->setVisible(!shown);
     refresh_mapping();
+    // The panel counts its rows; the list's count belongs to the list.
+    if (shown)
+        status->clear();
+    else
+        refresh_list();
 }
 
 // The run-time inputs of the form's template: the one template, or the one
