@@ -127,8 +127,13 @@ TEST_F(MergeRunTest, one_pdf_of_all_rows_stores_the_form_once_with_a_bookmark_pe
     EXPECT_LT(per_row, 4000) << per_row;
 }
 
-// Page by page, the combined file shows what the separate files of the same rows show.
+// Page by page, the combined file shows what the separate files of the same
+// rows show; the second page is turned and cropped, as scanned forms are.
 TEST_F(MergeRunTest, the_combined_pages_look_like_the_separate_files) {
+    testing::FixturePage turned = page_with("FORMPAGETWO");
+    turned.rotate = 90;
+    turned.crop_box = std::array<double, 4>{20, 30, 575, 800};
+    testing::write_pdf(form(), {page_with("FORMPAGEONE"), turned});
     const DataFile rows = data(FOUR_ROWS);
     ASSERT_EQ(merge(rows, settings(home.file("all.pdf"))).done, 4);
     const batch::BatchResult separate = merge(rows, settings());
@@ -142,6 +147,29 @@ TEST_F(MergeRunTest, the_combined_pages_look_like_the_separate_files) {
             ASSERT_FALSE(alone.isNull());
             EXPECT_EQ(testing::poppler_render(home.file("all.pdf"), page), alone) << name << " page " << own;
         }
+    }
+}
+
+// A page whose size, turn and resources come from its page-tree node: each
+// row's copy holds them itself, and looks like the form filled alone.
+TEST_F(MergeRunTest, copies_keep_what_the_page_inherits) {
+    testing::write_bytes(form(), testing::pdf_from_objects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 400 300] /Rotate 90"
+        " /Resources << /Font << /F1 4 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        testing::stream_object("BT /F1 24 Tf 50 150 Td (INHERITED) Tj ET"),
+    }));
+    templates = {build_template(QStringLiteral("t"), Json::array({prompt_on("氏名", 0, 100)}), Json::object())};
+    const DataFile rows = data("氏名\nALICE\nBOB\n");
+    ASSERT_EQ(merge(rows, settings(home.file("all.pdf"))).done, 2);
+    ASSERT_EQ(merge(rows, settings()).done, 2);
+    for (const auto& [page, name] : {std::pair{0, "ALICE"}, std::pair{1, "BOB"}}) {
+        const QImage alone = testing::poppler_render(home.file(QStringLiteral("%1_記入済.pdf").arg(name)), 0);
+        ASSERT_EQ(alone.size(), QSize(300, 400)) << name;  // turned
+        EXPECT_EQ(testing::poppler_render(home.file("all.pdf"), page), alone) << name;
+        EXPECT_TRUE(page_text(home.file("all.pdf"), page).contains("INHERITED"));
     }
 }
 
