@@ -39,10 +39,12 @@ void set_for_tests(std::optional<QDateTime> moment) {
     fixed_moment() = std::move(moment);
 }
 
-RunMoment::RunMoment() {
+RunMoment::RunMoment(std::optional<QDate> date) {
     Held& h = held();
     const std::lock_guard lock(h.mutex);
-    if (h.holders++ == 0) h.moment = unheld_now();
+    if (h.holders++ > 0) return;
+    const QDateTime now = unheld_now();
+    h.moment = date ? QDateTime(*date, now.time()) : now;
 }
 
 RunMoment::~RunMoment() {

@@ -13,10 +13,11 @@ QDateTime now();
 void set_for_tests(std::optional<QDateTime> moment);
 
 // While one lives, now() stays at the moment the first was made: a run
-// across midnight writes one date in every file.
+// across midnight writes one date in every file. With `date`, that moment
+// is on that date (a receipt stamped the next morning).
 class RunMoment {
 public:
-    RunMoment();
+    explicit RunMoment(std::optional<QDate> date = std::nullopt);
     ~RunMoment();
     RunMoment(const RunMoment&) = delete;
     RunMoment& operator=(const RunMoment&) = delete;

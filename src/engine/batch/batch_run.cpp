@@ -8,6 +8,7 @@
 
 #include "engine/batch/run_inputs.h"
 #include "engine/batch/run_order.h"
+#include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
 #include "engine/clock.h"
 #include "engine/detection/template_detection.h"
@@ -47,11 +48,31 @@ struct RunContext {
     const RunOptions& options;
     RunOrder& order;
     SealImages seals;  // read and decoded once per run
+    SequenceNumbering numbering;
+};
+
+// A file's sequence place, given back unless the file was written.
+class NumberedFile {
+public:
+    NumberedFile(SequenceNumbering& numbering, const Json& tpl)
+        : numbering_(numbering), tpl_(tpl), place_(numbering.take(tpl)) {}
+    ~NumberedFile() { numbering_.settle(tpl_, place_, written_); }
+    NumberedFile(const NumberedFile&) = delete;
+    NumberedFile& operator=(const NumberedFile&) = delete;
+
+    const SequencePlace& place() const { return place_; }
+    void written(bool written) { written_ = written; }
+
+private:
+    SequenceNumbering& numbering_;
+    const Json& tpl_;
+    SequencePlace place_;
+    bool written_ = false;
 };
 
 // Fills one item; throws with the message of its problem line. An item
 // that gets no field writes nothing, so an earlier output stays.
-FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunContext& run) {
+FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunContext& run, const SequencePlace& place) {
     PromptCache answers = run.options.preset ? run.options.preset(index) : PromptCache();
     QStringList unanswered;
     const auto ask_prompts = [&] {
@@ -65,7 +86,8 @@ FileOutcome fill_one(const RunItem& item, int index, const Choice& choice, RunCo
     QStringList notes;
     const int written =
         fill_pdf(item.input, item.output, *choice.tpl, answers, &notes,
-                 FillOptions{&run.seals, false, ask_prompts, run.options.pickups, run.options.embed_fonts});
+                 FillOptions{&run.seals, false, ask_prompts, run.options.pickups, run.options.embed_fonts, place.ordinal,
+                             place.start});
     FileOutcome outcome{item.name, written > 0 ? item.output : QString(), written, std::nullopt, {}, std::nullopt};
     if (written == 0) outcome.problem = file_line(item.name, QStringLiteral("記入箇所がありません"));
     // A form sent without its seal, or with a field that does not show,
@@ -80,9 +102,12 @@ FileOutcome run_one(const RunItem& item, int index, RunContext& run) {
         return {item.name, {}, 0, std::nullopt, {}, file_line(item.name, QStringLiteral("既存のためスキップ"))};
     const Assignment assigned = assign_template(item.input, run.templates);
     if (!assigned.choice) return {item.name, {}, 0, assigned.problem, {}, std::nullopt};
+    NumberedFile numbered(run.numbering, *assigned.choice->tpl);
     try {
         check_output(item.input, item.output, run.inputs);
-        return fill_one(item, index, *assigned.choice, run);
+        FileOutcome outcome = fill_one(item, index, *assigned.choice, run, numbered.place());
+        numbered.written(!outcome.output.isEmpty());
+        return outcome;
     } catch (const std::exception& e) {
         return {item.name, {}, 0, file_line(item.name, QString::fromUtf8(e.what())), {}, std::nullopt};
     }
@@ -233,10 +258,14 @@ BatchResult run_items(const std::vector<RunItem>& items, const std::vector<Json>
         names << item.name;
         inputs << item.input;
     }
-    const clock::RunMoment moment;
+    const clock::RunMoment moment(options.date);
     RunOrder order(names, options, report);
-    RunContext run{templates, ask, items, RunInputs(inputs), options, order, {}};
-    const qsizetype workers = std::clamp<qsizetype>(options.jobs, 1, std::max<qsizetype>(qsizetype(items.size()), 1));
+    RunContext run{templates, ask, items, RunInputs(inputs), options, order, {}, SequenceNumbering(options.sequence_start)};
+    // Numbered files are filled one after another: a number is known to be
+    // written before the next file takes the next one.
+    const bool numbered = std::any_of(templates.begin(), templates.end(), numbers_files);
+    const qsizetype jobs = numbered ? 1 : options.jobs;
+    const qsizetype workers = std::clamp<qsizetype>(jobs, 1, std::max<qsizetype>(qsizetype(items.size()), 1));
     std::vector<std::thread> others;
     for (qsizetype i = 1; i < workers; ++i) others.emplace_back([&run] { fill_files(run); });
     fill_files(run);  // this thread is the first worker

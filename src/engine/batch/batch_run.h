@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,11 @@ struct RunOptions {
     const std::map<std::string, QString>* pickups = nullptr;
     // Every output embeds its Japanese font (kakiro-fill --embed-fonts).
     bool embed_fonts = false;
+    // The date the run writes (kakiro-fill --date); without it, the day the
+    // run starts, one date for the whole run.
+    std::optional<QDate> date;
+    // The first number of every sequence field (kakiro-fill --start).
+    std::optional<long long> sequence_start;
 };
 
 // The warning, said once for the run, when its outputs are to embed their

@@ -22,7 +22,8 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     QStringList notes;
     const bool embedding = options.embed_fonts || embeds_fonts(tpl);
     PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now,
-                        {options.pickups, embedding ? EmbeddedFace::find() : nullptr});
+                        {options.pickups, embedding ? EmbeddedFace::find() : nullptr,
+                         {options.sequence_ordinal, options.sequence_start}});
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
         if (filling.write(field, notes)) ++written;

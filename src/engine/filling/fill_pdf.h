@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 
@@ -36,6 +37,9 @@ struct FillOptions {
     // Embed the Japanese font whatever the template says (kakiro-fill
     // --embed-fonts); a template asks for it with "embed_fonts": true.
     bool embed_fonts = false;
+    // This file's place among the files the run numbers (sequence fields).
+    long long sequence_ordinal = 0;
+    std::optional<long long> sequence_start;
 };
 
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the

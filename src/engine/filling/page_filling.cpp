@@ -5,7 +5,10 @@
 #include <cmath>
 #include <map>
 
+#include "engine/clock.h"
+#include "engine/filling/date_seal.h"
 #include "engine/filling/fill_pdf.h"
+#include "engine/filling/seal_date.h"
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/page_writer.h"
@@ -102,8 +105,8 @@ public:
             return false;
         }
         const QPointF anchor = required_position(field);
-        return is_seal_field(field) ? write_seal(field, index, anchor, warnings)
-                                                             : write_text(field, index, anchor, warnings);
+        if (is_date_seal_field(field)) return write_date_seal(field, index, anchor, warnings);
+        return is_seal_field(field) ? write_seal(field, index, anchor, warnings) : write_text(field, index, anchor, warnings);
     }
 
     QStringList finish() { return pages_.finish(); }
@@ -177,6 +180,18 @@ private:
         return true;
     }
 
+    // Drawn by us: a circle, two lines and its texts, in its ink, the date
+    // the run's.
+    bool write_date_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const double diameter = field_w(field);
+        if (!shows(field, index, anchor, Box{QSizeF(diameter, diameter), seal_box, true}, warnings)) return false;
+        const QString date = seal_date_text(clock::now().date(), field_seal_date_format(field));
+        const DateSealLayout layout =
+            date_seal_layout(diameter, field_seal_top(field), date, field_seal_bottom(field), aids_.embedded);
+        draw_date_seal(pages_.at(index), anchor, layout, seal_rgb(field_seal_color(field)), aids_.embedded);
+        return true;
+    }
+
     bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
         const QString text = value_of(field, index);
         if (text.isEmpty()) return false;
@@ -203,6 +218,11 @@ private:
     }
 
     QString value_of(const Json& field, int index) {
+        if (field_type(field) == QLatin1String("sequence")) {
+            const long long first = aids_.sequence.start.value_or(field_seq_start(field));
+            return sequence_text(field_seq_prefix(field), first + field_seq_step(field) * aids_.sequence.ordinal,
+                                 field_seq_width(field), field_seq_suffix(field));
+        }
         if (aids_.pickups) {
             const auto known = aids_.pickups->find(field.dump());
             if (known != aids_.pickups->end()) return known->second;

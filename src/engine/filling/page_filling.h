@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/filling/field_value.h"
@@ -24,12 +25,21 @@ using PickupCache = std::map<std::string, QString>;
 // The text of each pickup field of `tpl` on `pages` (empty where its page is missing).
 PickupCache read_pickups(const pdf::LoadedPages& pages, const Json& tpl);
 
+// A file's place among the files a run numbers (0 for the first), and the
+// first number when the run is told one (kakiro-fill --start); without it
+// each sequence field starts at its own start.
+struct SequencePlace {
+    long long ordinal = 0;
+    std::optional<long long> start;
+};
+
 // What a fill may be given besides its pages.
 struct FillingAids {
     // The pages are copies of the form these were read from.
     const PickupCache* pickups = nullptr;
     // Texts are written in this font, embedded, where it has their characters.
     const EmbeddedFace* embedded = nullptr;
+    SequencePlace sequence;
 };
 
 // Writes a template's fields on pages loaded once (a file's, or one row's

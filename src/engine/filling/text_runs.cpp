@@ -1,5 +1,7 @@
 #include "engine/filling/text_runs.h"
 
+#include <QList>
+
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/fonts.h"
 
@@ -37,12 +39,17 @@ std::vector<TextRun> split_runs(const QString& text, const EmbeddedFace* embedde
 
 double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize,
                             const EmbeddedFace* embedded) {
+    return at.x() + insert_inked_text(page, at, QPointF(), text, fontsize, embedded, {});
+}
+
+double insert_inked_text(pdf::PageWriter& page, QPointF at, QPointF offset, const QString& text, double fontsize,
+                         const EmbeddedFace* embedded, const pdf::TextInk& ink) {
     double pen = 0;
     for (const TextRun& run : split_runs(text, embedded)) {
-        page.add_text(at, pen, run.text, run.font, fontsize);
-        pen += advance(run, fontsize, embedded);
+        page.add_text(at, offset + QPointF(pen, 0), run.text, run.font, fontsize, ink);
+        pen += advance(run, fontsize, embedded) * ink.stretch;
     }
-    return at.x() + pen;
+    return pen;
 }
 
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded) {

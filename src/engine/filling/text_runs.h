@@ -28,6 +28,11 @@ std::vector<TextRun> split_runs(const QString& text, const EmbeddedFace* embedde
 double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& text, double fontsize,
                             const EmbeddedFace* embedded = nullptr);
 
+// The same starting `offset` from `at` on the shown page, inked: advances
+// are the font's times the ink's stretch. Returns the advance written.
+double insert_inked_text(pdf::PageWriter& page, QPointF at, QPointF offset, const QString& text, double fontsize,
+                         const EmbeddedFace* embedded, const pdf::TextInk& ink);
+
 // The advance of `text` at `fontsize` as insert_text_autofont writes it:
 // the width every box of a text field is measured by.
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded = nullptr);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/batch/sequence_numbering.h"
 #include "engine/clock.h"
 #include "engine/filling/page_filling.h"
 #include "engine/fonts/embedded_face.h"
@@ -20,7 +21,8 @@ struct Cancelled {};
 class Combined {
 public:
     Combined(const QString& form, const Json& tpl, const batch::AskAnswer& ask, const batch::RunOptions& options)
-        : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)) {
+        : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)),
+          numbering_(options.sequence_start) {
         doc_.separate_repeated_pages();
         form_pages_ = doc_.page_count();
         const pdf::LoadedPages loaded = doc_.load_pages();
@@ -39,6 +41,7 @@ public:
     batch::FileOutcome fill_row(int index, const QString& name, PromptCache answers, int count) {
         batch::FileOutcome outcome{name, {}, 0, std::nullopt, {}, std::nullopt};
         QStringList notes;
+        const SequencePlace place = numbering_.take(tpl_);
         try {
             if (!batch::ask_missing(tpl_, answers, name, index + 1, count, ask_, options_, outcome.warnings)) throw Cancelled{};
             pdf::LoadedPages pages;
@@ -50,18 +53,20 @@ public:
                     notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(page + 1);
                 }
             }
-            PageFilling filling(pages, form_, answers, seals_, {&pickups_, embedded_});
+            PageFilling filling(pages, form_, answers, seals_, {&pickups_, embedded_, place});
             for (const Json& field : template_fields(tpl_)) {
                 if (filling.write(field, notes)) ++outcome.written;
             }
             if (outcome.written > 0) notes << filling.finish();
         } catch (const Cancelled&) {
+            numbering_.settle(tpl_, place, false);
             throw;
         } catch (const std::exception& e) {
             outcome.problem = batch::file_line(name, QString::fromUtf8(e.what()));
         }
         if (!outcome.problem && outcome.written == 0)
             outcome.problem = batch::file_line(name, QStringLiteral("記入箇所がありません"));
+        numbering_.settle(tpl_, place, !outcome.problem);
         for (const QString& note : notes) outcome.warnings << batch::file_line(name, note);
         return outcome;
     }
@@ -87,6 +92,7 @@ private:
     pdf::Document doc_;
     int form_pages_ = 0;
     SealImages seals_;
+    batch::SequenceNumbering numbering_;
     PickupCache pickups_;  // read once: every row's pages are copies of the form's
     const EmbeddedFace* embedded_ = nullptr;
 };
@@ -106,7 +112,7 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
                                  const batch::AskAnswer& ask,
                                  const std::function<void(const batch::FileOutcome&)>& report,
                                  const batch::RunOptions& options) {
-    const clock::RunMoment moment;
+    const clock::RunMoment moment(options.date);
     batch::BatchResult result;
     result.notes = options.template_notes;
     result.warnings = options.template_warnings;

@@ -236,18 +236,57 @@ PageWriter::~PageWriter() = default;
 PageWriter::PageWriter(PageWriter&&) noexcept = default;
 PageWriter& PageWriter::operator=(PageWriter&&) noexcept = default;
 
-void PageWriter::add_text(QPointF anchor, double offset, const QString& text, TextFont font, double size) {
+namespace {
+
+QByteArray colour_operands(Rgb colour) {
+    return number(colour.r) + ' ' + number(colour.g) + ' ' + number(colour.b);
+}
+
+}  // namespace
+
+void PageWriter::add_text(QPointF anchor, QPointF offset, const QString& text, TextFont font, double size,
+                          const TextInk& ink) {
     State& s = *state_;
     const fz_point start = s.display_of(anchor);
-    const fz_point origin = s.display_to_user_point(point(start.x + offset, start.y));
+    const fz_point origin = s.display_to_user_point(point(start.x + offset.x(), start.y + offset.y()));
     // Text space: x along the shown page's x axis, y up on the shown page.
     const QByteArray tm = matrix(s.user_vector(1, 0), s.user_vector(0, -1), origin);
     const QByteArray& name = s.font_name(font);
     const QByteArray string = font == TextFont::Embedded ? glyph_string(s.document(), text) : hex_string(text, font);
-    s.content += "q BT /" + name + ' ' + number(size) + " Tf " + tm + " Tm 0 0 0 rg " + string + " Tj ET Q\n";
+    const QByteArray stretch = ink.stretch == 1 ? QByteArray() : number(ink.stretch * 100) + " Tz ";
+    s.content += "q BT /" + name + ' ' + number(size) + " Tf " + stretch + tm + " Tm " + colour_operands(ink.colour) +
+                 " rg " + string + " Tj ET Q\n";
     if (font == TextFont::Japanese) {
         for (const char32_t c : text.toUcs4()) s.document().japanese_chars.insert(c);
     }
+}
+
+void PageWriter::add_circle(QPointF anchor, QPointF centre, double radius, double width, Rgb colour) {
+    State& s = *state_;
+    // Four Bézier quarters, each control point this far out along the tangent.
+    constexpr double KAPPA = 0.5522847498;
+    const fz_point origin = s.display_of(anchor);
+    const fz_point c = point(origin.x + centre.x(), origin.y + centre.y());
+    const auto at = [&](double dx, double dy) {
+        const fz_point user = s.display_to_user_point(point(c.x + dx, c.y + dy));
+        return number(user.x) + ' ' + number(user.y);
+    };
+    const double r = radius;
+    const double k = radius * KAPPA;
+    s.content += "q " + number(width) + " w " + colour_operands(colour) + " RG " + at(r, 0) + " m " + at(r, k) + ' ' +
+                 at(k, r) + ' ' + at(0, r) + " c " + at(-k, r) + ' ' + at(-r, k) + ' ' + at(-r, 0) + " c " +
+                 at(-r, -k) + ' ' + at(-k, -r) + ' ' + at(0, -r) + " c " + at(k, -r) + ' ' + at(r, -k) + ' ' +
+                 at(r, 0) + " c S Q\n";
+}
+
+void PageWriter::add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour) {
+    State& s = *state_;
+    const fz_point origin = s.display_of(anchor);
+    const auto at = [&](QPointF offset) {
+        const fz_point user = s.display_to_user_point(point(origin.x + offset.x(), origin.y + offset.y()));
+        return number(user.x) + ' ' + number(user.y);
+    };
+    s.content += "q " + number(width) + " w " + colour_operands(colour) + " RG " + at(from) + " m " + at(to) + " l S Q\n";
 }
 
 void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {

@@ -17,6 +17,20 @@ enum class TextFont {
     Embedded,   // the embedded Japanese Gothic (EmbeddedFace), cut down to what is written; every character must be in it
 };
 
+// A colour as PDF gives it, each part from 0 to 1.
+struct Rgb {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+};
+
+// How a text is inked: its colour, and how wide its characters are set
+// (1: as the font draws them; 0.8: condensed to four fifths).
+struct TextInk {
+    Rgb colour;
+    double stretch = 1;
+};
+
 // Collects what we write on one page and puts it there on finish(). Our
 // content goes after the page's own, which is wrapped in q/Q first so its
 // graphics state cannot move ours; our resource names never clash with
@@ -29,9 +43,17 @@ public:
     PageWriter(PageWriter&&) noexcept;
     PageWriter& operator=(PageWriter&&) noexcept;
 
-    // One line of black text whose baseline starts `offset` points right
-    // of `anchor` on the shown page.
-    void add_text(QPointF anchor, double offset, const QString& text, TextFont font, double size);
+    // One line of text (black unless inked otherwise) whose baseline starts
+    // `offset` points from `anchor` along the shown page (x right, y down).
+    void add_text(QPointF anchor, QPointF offset, const QString& text, TextFont font, double size,
+                  const TextInk& ink = {});
+
+    // A circle's outline about the point `centre` points from `anchor` on
+    // the shown page, `width` points wide.
+    void add_circle(QPointF anchor, QPointF centre, double radius, double width, Rgb colour);
+    // A straight line between two points given from `anchor` on the shown
+    // page, `width` points wide.
+    void add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour);
 
     // An image file's bytes, fitted into the box of `box` points whose
     // top-left corner is `anchor`, proportions and transparency kept,

@@ -1,5 +1,7 @@
 #include "engine/records/field_record.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -58,6 +60,79 @@ double field_fontsize(const Json& field) {
 
 bool is_seal_field(const Json& field) {
     return field_type(field) == QLatin1String("image");
+}
+
+bool is_date_seal_field(const Json& field) {
+    return field_type(field) == QLatin1String("date_seal");
+}
+
+bool is_box_field(const Json& field) {
+    return is_seal_field(field) || is_date_seal_field(field);
+}
+
+QString field_seal_top(const Json& field) {
+    return string_member(field, "top");
+}
+
+QString field_seal_bottom(const Json& field) {
+    return string_member(field, "bottom");
+}
+
+QString field_seal_date_format(const Json& field) {
+    const QString code = string_member(field, "date_format", QStringLiteral("western_dot"));
+    for (const Term& format : SEAL_DATE_FORMATS) {
+        if (code == QLatin1String(format.code)) return code;
+    }
+    return QStringLiteral("western_dot");
+}
+
+double field_seal_diameter_mm(const Json& field) {
+    const double mm = number_member(field, "diameter", DEFAULT_SEAL_DIAMETER_MM);
+    if (!std::isfinite(mm)) return DEFAULT_SEAL_DIAMETER_MM;
+    return std::clamp(mm, SMALLEST_SEAL_DIAMETER_MM, LARGEST_SEAL_DIAMETER_MM);
+}
+
+QString field_seal_color(const Json& field) {
+    const QString colour = string_member(field, "color", QString::fromLatin1(DEFAULT_SEAL_COLOR));
+    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    return hex.match(colour).hasMatch() ? colour : QString::fromLatin1(DEFAULT_SEAL_COLOR);
+}
+
+QString field_seq_prefix(const Json& field) {
+    return string_member(field, "prefix");
+}
+
+QString field_seq_suffix(const Json& field) {
+    return string_member(field, "suffix");
+}
+
+namespace {
+
+// A whole number member within ±10^15 (exact in a double); `fallback` else.
+long long whole_member(const Json& field, const char* key, long long fallback) {
+    constexpr double LIMIT = 1e15;
+    const double value = number_member(field, key, double(fallback));
+    if (!std::isfinite(value) || value != std::floor(value) || std::abs(value) > LIMIT) return fallback;
+    return static_cast<long long>(value);
+}
+
+}  // namespace
+
+long long field_seq_start(const Json& field) {
+    return whole_member(field, "start", 1);
+}
+
+long long field_seq_step(const Json& field) {
+    return whole_member(field, "step", 1);
+}
+
+int field_seq_width(const Json& field) {
+    return int(std::clamp<long long>(whole_member(field, "width", 4), 1, 12));
+}
+
+bool field_seq_continues(const Json& field) {
+    const Json* value = member(field, "continue");
+    return value && value->is_boolean() && value->get<bool>();
 }
 
 int field_page(const Json& field) {
@@ -133,11 +208,19 @@ QString field_seal_name(const Json& field) {
     return name.isEmpty() ? field_stamp_id(field) : name;
 }
 
+namespace {
+
+constexpr double POINTS_PER_MM = 72 / 25.4;
+
+}  // namespace
+
 double field_w(const Json& field) {
+    if (is_date_seal_field(field)) return field_seal_diameter_mm(field) * POINTS_PER_MM;
     return number_member(field, "w", DEFAULT_STAMP_W);
 }
 
 double field_h(const Json& field) {
+    if (is_date_seal_field(field)) return field_seal_diameter_mm(field) * POINTS_PER_MM;
     return number_member(field, "h", DEFAULT_STAMP_W);
 }
 
@@ -147,6 +230,8 @@ QString field_title(const Json& field) {
     if (type == QLatin1String("fixed")) detail = field_value(field);
     if (type == QLatin1String("prompt")) detail = field_label(field);
     if (type == QLatin1String("image")) detail = field_seal_name(field);
+    if (type == QLatin1String("date_seal")) detail = field_seal_top(field);
+    if (type == QLatin1String("sequence")) detail = field_seq_prefix(field);
     const QString label = TYPE_LABEL(type);
     // A message names a long text by its start.
     constexpr qsizetype LONGEST = 40;

@@ -16,6 +16,10 @@ namespace kakiro {
 
 QString field_type(const Json& field);        // "fixed"
 bool is_seal_field(const Json& field);        // a seal image ("image"), not a text
+bool is_date_seal_field(const Json& field);   // a dated seal drawn by Kakiro ("date_seal")
+// A field placed by its box's top-left corner and sized by its box (a seal
+// image or a dated seal), not a text on a baseline.
+bool is_box_field(const Json& field);
 double field_fontsize(const Json& field);     // DEFAULT_FONTSIZE
 // The page index; -1 (no such page) for a value that is not a whole number
 // within range, so such a field is skipped rather than put on page 0.
@@ -33,8 +37,23 @@ std::optional<std::array<double, 4>> field_src_rect(const Json& field);
 QString field_label(const Json& field);       // "入力" when missing or empty
 QString field_stamp_id(const Json& field);    // ""
 QString field_seal_name(const Json& field);   // the seal's name as stored, else its stamp_id
-double field_w(const Json& field);            // DEFAULT_STAMP_W
-double field_h(const Json& field);            // DEFAULT_STAMP_W
+double field_w(const Json& field);            // DEFAULT_STAMP_W; a dated seal its diameter in points
+double field_h(const Json& field);            // DEFAULT_STAMP_W; a dated seal its diameter in points
+
+// The dated seal's members.
+QString field_seal_top(const Json& field);          // ""
+QString field_seal_bottom(const Json& field);       // ""
+QString field_seal_date_format(const Json& field);  // "western_dot"
+double field_seal_diameter_mm(const Json& field);   // DEFAULT_SEAL_DIAMETER_MM, kept within 9 to 18
+QString field_seal_color(const Json& field);        // DEFAULT_SEAL_COLOR; a value that is no #RRGGBB too
+
+// The sequence number's members.
+QString field_seq_prefix(const Json& field);   // ""
+QString field_seq_suffix(const Json& field);   // ""
+long long field_seq_start(const Json& field);  // 1
+long long field_seq_step(const Json& field);   // 1
+int field_seq_width(const Json& field);        // 4, kept within 1 to 12
+bool field_seq_continues(const Json& field);   // false: 前回の続きから
 
 // How a message names a field: its type's label and, where it has one,
 // what tells it apart, its first 40 characters and "…" when longer:

@@ -4,13 +4,32 @@
 
 #include "engine/atomic_file.h"
 #include "engine/records/field_record.h"
+#include "engine/records/vocabulary.h"
 
 namespace kakiro {
+
+namespace {
+
+// A field of a kind this version does not know would be filled as
+// nothing: the template is refused with the kind named.
+void check_kinds(const Json& fields) {
+    for (const Json& field : fields) {
+        const Json* type = field.is_object() && field.contains("type") ? &field.at("type") : nullptr;
+        if (!type || !type->is_string()) continue;
+        const QString code = QString::fromStdString(type->get<std::string>());
+        const bool known = std::any_of(FIELD_TYPES.begin(), FIELD_TYPES.end(),
+                                       [&](const Term& term) { return code == QLatin1String(term.code); });
+        if (!known) throw JsonFileError(to_utf8(QStringLiteral("この版では使えない種類の記入欄があります: %1").arg(code)));
+    }
+}
+
+}  // namespace
 
 Json read_template(const QString& path) {
     Json tpl = read_json_file(path);
     if (!tpl.is_object())
         throw JsonFileError(to_utf8(QStringLiteral("テンプレートの形式ではありません: %1").arg(path)));
+    check_kinds(template_fields(tpl));
     return tpl;
 }
 
@@ -60,6 +79,7 @@ Json readable_fields(const Json& tpl) {
     if (it == tpl.end()) return Json::array();
     const bool records = it->is_array() && std::all_of(it->begin(), it->end(), [](const Json& f) { return f.is_object(); });
     if (!records) throw JsonFileError("「fields」が記入欄の並びではありません");
+    check_kinds(*it);
     return *it;
 }
 
