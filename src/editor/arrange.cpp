@@ -32,13 +32,13 @@ struct Span {
 
 QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
-    if (is_seal_field(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
+    if (is_box_field(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
     const double size = field_fontsize(field);
     return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size, embedded), size);
 }
 
 void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {
-    const QPointF anchor = is_seal_field(field) ? top_left : top_left + QPointF(0, field_fontsize(field));
+    const QPointF anchor = is_box_field(field) ? top_left : top_left + QPointF(0, field_fontsize(field));
     const QPointF page_point = to_shown.inverted().map(anchor);
     field["x"] = round_tenth(page_point.x());
     field["y"] = round_tenth(page_point.y());

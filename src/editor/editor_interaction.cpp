@@ -24,7 +24,7 @@ constexpr double SNAP_PIXELS = 4;  // how near a line a moved field snaps to it 
 
 // A text's baseline on the shown page; a seal has none.
 std::optional<double> shown_baseline(const Json& field, const QTransform& to_shown) {
-    if (is_seal_field(field)) return std::nullopt;
+    if (is_box_field(field)) return std::nullopt;
     return to_shown.map(field_position(field).value_or(QPointF())).y();
 }
 
@@ -137,7 +137,7 @@ PointerEffect EditorInteraction::follow_band(QPointF at) {
 PointerEffect EditorInteraction::follow(QPointF at) {
     Json& field = dragged_field();
     if (state_ == InteractionState::Resizing) {
-        const bool changed = is_seal_field(field) ? resize_image(field, at) : resize_text(field, at);
+        const bool changed = is_box_field(field) ? resize_image(field, at) : resize_text(field, at);
         return changed ? PointerEffect::FieldResized : PointerEffect::None;
     }
     const Json before = field;
@@ -176,7 +176,7 @@ void EditorInteraction::snap_moved(Json& field) {
 // Along the shown page's x axis from the seal's top-left corner, keeping
 // its proportions and the page's edges.
 bool EditorInteraction::resize_image(Json& field, QPointF at) {
-    const double w = number_member(field, "w", 0);
+    const double w = is_date_seal_field(field) ? field_w(field) : number_member(field, "w", 0);
     const double ratio = w != 0 ? field_h(field) / w : 1.0;
     double width = (at.x() - field_anchor(field, view_).x()) / view_.zoom();
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
@@ -185,7 +185,10 @@ bool EditorInteraction::resize_image(Json& field, QPointF at) {
     }
     width = std::max(MIN_SEAL_WIDTH, width);
     const Json before = field;
-    set_field_size(field, width, width * ratio);
+    if (is_date_seal_field(field))
+        set_seal_diameter(field, width);
+    else
+        set_field_size(field, width, width * ratio);
     return field != before;
 }
 

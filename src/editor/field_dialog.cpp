@@ -3,21 +3,25 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "editor/arrange.h"
+#include "editor/date_seal_painting.h"
 #include "editor/icon_buttons.h"
+#include "engine/filling/seal_date.h"
 #include "engine/records/field_record.h"
 #include "engine/records/vocabulary.h"
 #include "engine/stores/fixed_text_history.h"
@@ -31,6 +35,7 @@ namespace kakiro {
 namespace {
 
 constexpr int SEAL_ICON = 28;  // pixels of a seal's picture in the seal choice
+constexpr int SEAL_PREVIEW = 96;  // pixels of the dated seal's preview
 
 // A row of widgets placed from the left, as a panel line.
 QHBoxLayout* line_of(QBoxLayout* column, std::initializer_list<QWidget*> widgets) {
@@ -85,7 +90,8 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     grid_->addLayout(types, 0, 1);
 
     panels_ = {{"fixed", build_fixed()},   {"today", build_today()},       {"pickup", build_pickup()},
-               {"prompt", build_prompt()}, {"filename", build_filename()}, {"image", build_image()}};
+               {"prompt", build_prompt()}, {"filename", build_filename()}, {"image", build_image()},
+               {"date_seal", build_date_seal()}, {"sequence", build_sequence()}};
 
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
@@ -130,8 +136,21 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     pad_box->setChecked(start.pad);
     repick_box->setChecked(start.repick);
     reload_stamp_list(field ? field_stamp_id(*field) : QString());
+    seal_top_entry->setText(start.seal_top);
+    seal_bottom_entry->setText(start.seal_bottom);
+    seal_format_box->setCurrentIndex(std::max(0, seal_format_box->findData(start.seal_format)));
+    seal_diameter_spin->setValue(start.seal_diameter);
+    if (seal_color_box->findData(start.seal_color) < 0) seal_color_box->addItem(start.seal_color, start.seal_color);
+    seal_color_box->setCurrentIndex(seal_color_box->findData(start.seal_color));
+    seq_prefix_entry->setText(start.seq_prefix);
+    seq_suffix_entry->setText(start.seq_suffix);
+    seq_start_spin->setValue(int(std::clamp<long long>(start.seq_start, seq_start_spin->minimum(), seq_start_spin->maximum())));
+    seq_step_spin->setValue(int(std::clamp<long long>(start.seq_step, seq_step_spin->minimum(), seq_step_spin->maximum())));
+    seq_width_spin->setValue(start.seq_width);
+    seq_continue_box->setChecked(start.seq_continue);
     sync();
     update_preview();
+    update_kind_previews();
     first_input()->setFocus();
 }
 
@@ -143,6 +162,8 @@ QWidget* FieldDialog::first_input() const {
     if (type == QLatin1String("pickup")) return repick_box;
     if (type == QLatin1String("prompt")) return label_entry;
     if (type == QLatin1String("image")) return stamp_box;
+    if (type == QLatin1String("date_seal")) return seal_top_entry;
+    if (type == QLatin1String("sequence")) return seq_prefix_entry;
     return size_spin;
 }
 
@@ -249,6 +270,17 @@ FieldInputs FieldDialog::inputs() const {
     in.pad = pad_box->isChecked();
     in.repick = repick_box->isChecked();
     if (stamp_box->currentIndex() >= 0) in.stamp = stamp_box->currentIndex();
+    in.seal_top = seal_top_entry->text();
+    in.seal_bottom = seal_bottom_entry->text();
+    in.seal_format = seal_format_box->currentData().toString();
+    in.seal_diameter = seal_diameter_spin->value();
+    in.seal_color = seal_color_box->currentData().toString();
+    in.seq_prefix = seq_prefix_entry->text();
+    in.seq_suffix = seq_suffix_entry->text();
+    in.seq_start = seq_start_spin->value();
+    in.seq_step = seq_step_spin->value();
+    in.seq_width = seq_width_spin->value();
+    in.seq_continue = seq_continue_box->isChecked();
     return in;
 }
 
@@ -263,7 +295,7 @@ void FieldDialog::sync() {
     grid_->addWidget(shown, 1, 0, 1, 2, Qt::AlignLeft);
     shown->show();
     // A seal is sized by its box, not by a text size.
-    const bool text = type != QLatin1String("image");
+    const bool text = type != QLatin1String("image") && type != QLatin1String("date_seal");
     size_label_->setVisible(text);
     size_spin->setVisible(text);
 }
@@ -276,6 +308,82 @@ void FieldDialog::on_year(size_t ticked, size_t other) {
 
 void FieldDialog::update_preview() {
     preview_lbl->setText(today_preview(inputs()));
+}
+
+QWidget* FieldDialog::build_date_seal() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    seal_top_entry = new QLineEdit(panel);
+    seal_bottom_entry = new QLineEdit(panel);
+    for (QLineEdit* entry : {seal_top_entry, seal_bottom_entry}) entry->setFixedWidth(character_width(entry, 16));
+    seal_format_box = new QComboBox(panel);
+    for (const Term& format : SEAL_DATE_FORMATS)
+        seal_format_box->addItem(QString::fromUtf8(format.label), QString::fromLatin1(format.code));
+    seal_diameter_spin = new QDoubleSpinBox(panel);
+    seal_diameter_spin->setRange(SMALLEST_SEAL_DIAMETER_MM, LARGEST_SEAL_DIAMETER_MM);
+    seal_diameter_spin->setSingleStep(1.5);  // real seals come in 1.5 mm steps
+    seal_diameter_spin->setDecimals(1);
+    seal_diameter_spin->setSuffix(QStringLiteral(" mm"));
+    seal_color_box = new QComboBox(panel);
+    for (const auto& [name, hex] : {std::pair{"朱色", "#EF454A"}, std::pair{"赤", "#E60012"}, std::pair{"紺", "#1D2088"},
+                                    std::pair{"黒", "#000000"}})
+        seal_color_box->addItem(QString::fromUtf8(name), QString::fromLatin1(hex));
+    seal_preview = new QLabel(panel);
+    seal_preview->setFixedSize(SEAL_PREVIEW, SEAL_PREVIEW);
+    line_of(column, {new QLabel(QStringLiteral("上の文字:"), panel), seal_top_entry});
+    line_of(column, {new QLabel(QStringLiteral("下の文字:"), panel), seal_bottom_entry});
+    line_of(column, {new QLabel(QStringLiteral("日付の形:"), panel), seal_format_box, new QLabel(QStringLiteral("大きさ:"), panel),
+                     seal_diameter_spin, new QLabel(QStringLiteral("色:"), panel), seal_color_box});
+    line_of(column, {seal_preview, note(QStringLiteral("日付は記入する日（一括記入の日付）になります。"), panel, 0)});
+    for (QLineEdit* entry : {seal_top_entry, seal_bottom_entry})
+        connect(entry, &QLineEdit::textChanged, this, [this] { update_kind_previews(); });
+    for (QComboBox* box : {seal_format_box, seal_color_box})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { update_kind_previews(); });
+    connect(seal_diameter_spin, &QDoubleSpinBox::valueChanged, this, [this] { update_kind_previews(); });
+    return panel;
+}
+
+QWidget* FieldDialog::build_sequence() {
+    QVBoxLayout* column = nullptr;
+    QWidget* panel = panel_with(this, &column);
+    seq_prefix_entry = new QLineEdit(panel);
+    seq_suffix_entry = new QLineEdit(panel);
+    for (QLineEdit* entry : {seq_prefix_entry, seq_suffix_entry}) entry->setFixedWidth(character_width(entry, 10));
+    seq_start_spin = new QSpinBox(panel);
+    seq_start_spin->setRange(-999999999, 999999999);
+    seq_step_spin = new QSpinBox(panel);
+    seq_step_spin->setRange(-999999, 999999);
+    seq_width_spin = new QSpinBox(panel);
+    seq_width_spin->setRange(1, 12);
+    seq_continue_box = new QCheckBox(QStringLiteral("前回の続きから"), panel);
+    seq_preview = new QLabel(panel);
+    line_of(column, {new QLabel(QStringLiteral("前:"), panel), seq_prefix_entry, new QLabel(QStringLiteral("後:"), panel),
+                     seq_suffix_entry});
+    line_of(column, {new QLabel(QStringLiteral("開始:"), panel), seq_start_spin, new QLabel(QStringLiteral("増分:"), panel),
+                     seq_step_spin, new QLabel(QStringLiteral("桁数:"), panel), seq_width_spin});
+    line_of(column, {seq_continue_box});
+    line_of(column, {new QLabel(QStringLiteral("例:"), panel), seq_preview});
+    line_of(column, {note(QStringLiteral("一括記入で書けたファイルの順に番号を振ります（書けなかったファイルは番号を使いません）。"), panel, 0)});
+    for (QLineEdit* entry : {seq_prefix_entry, seq_suffix_entry})
+        connect(entry, &QLineEdit::textChanged, this, [this] { update_kind_previews(); });
+    for (QSpinBox* spin : {seq_start_spin, seq_step_spin, seq_width_spin})
+        connect(spin, &QSpinBox::valueChanged, this, [this] { update_kind_previews(); });
+    return panel;
+}
+
+// The dated seal drawn as the fill will draw it, and the first two numbers.
+void FieldDialog::update_kind_previews() {
+    const FieldInputs in = inputs();
+    QPixmap picture(SEAL_PREVIEW, SEAL_PREVIEW);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        paint_date_seal(painter, QRectF(2, 2, SEAL_PREVIEW - 4, SEAL_PREVIEW - 4), date_seal_field(in), nullptr);
+    }
+    seal_preview->setPixmap(picture);
+    seq_preview->setText(sequence_text(in.seq_prefix, in.seq_start, in.seq_width, in.seq_suffix) + QStringLiteral("、") +
+                         sequence_text(in.seq_prefix, in.seq_start + in.seq_step, in.seq_width, in.seq_suffix) +
+                         QStringLiteral("、…"));
 }
 
 void FieldDialog::reload_stamp_list(const QString& select_id) {

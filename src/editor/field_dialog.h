@@ -13,6 +13,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -56,6 +58,21 @@ public:
     QComboBox* stamp_box;
     QPushButton* btn_register;
     QPushButton* btn_delete_stamp;
+    // 日付印
+    QLineEdit* seal_top_entry;
+    QLineEdit* seal_bottom_entry;
+    QComboBox* seal_format_box;    // by SEAL_DATE_FORMATS
+    QDoubleSpinBox* seal_diameter_spin;  // millimetres
+    QComboBox* seal_color_box;     // the ink, its "#RRGGBB" as item data
+    QLabel* seal_preview;          // the seal as it will be drawn
+    // 連番
+    QLineEdit* seq_prefix_entry;
+    QLineEdit* seq_suffix_entry;
+    QSpinBox* seq_start_spin;
+    QSpinBox* seq_step_spin;
+    QSpinBox* seq_width_spin;
+    QCheckBox* seq_continue_box;   // 前回の続きから
+    QLabel* seq_preview;
     QPushButton* btn_ok;
     QPushButton* btn_cancel;
     QPushButton* btn_delete;  // null in add mode
@@ -67,6 +84,9 @@ private:
     QWidget* build_prompt();
     QWidget* build_filename();
     QWidget* build_image();
+    QWidget* build_date_seal();
+    QWidget* build_sequence();
+    void update_kind_previews();
     void sync();
     QWidget* first_input() const;
     void on_year(size_t ticked, size_t other);

@@ -20,7 +20,7 @@ QPointF field_anchor(const Json& field, const PageView& view) {
 QRectF field_box(const Json& field, const QString& preview, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF at = field_anchor(field, view);
     const double z = view.zoom();
-    if (is_seal_field(field))
+    if (is_box_field(field))
         return QRectF(at, QSizeF(field_w(field) * z, field_h(field) * z)).normalized();
     const double fs = field_fontsize(field) * z;
     const double tw = std::max(written_width(preview, field_fontsize(field), embedded) * z, fs);

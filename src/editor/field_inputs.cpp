@@ -58,7 +58,37 @@ FieldInputs inputs_from(const Json* field) {
     in.sep = field_sep(f);
     in.pad = field_pad(f);
     in.repick = !field_src_rect(f);
+    in.seal_top = string_member(f, "top", in.seal_top);
+    in.seal_bottom = field_seal_bottom(f);
+    in.seal_format = field_seal_date_format(f);
+    in.seal_diameter = field_seal_diameter_mm(f);
+    in.seal_color = field_seal_color(f);
+    in.seq_prefix = field_seq_prefix(f);
+    in.seq_suffix = field_seq_suffix(f);
+    in.seq_start = field_seq_start(f);
+    in.seq_step = field_seq_step(f);
+    in.seq_width = field_seq_width(f);
+    in.seq_continue = field_seq_continues(f);
     return in;
+}
+
+Json date_seal_field(const FieldInputs& inputs) {
+    return Json{{"type", "date_seal"},
+                {"top", to_utf8(inputs.seal_top)},
+                {"bottom", to_utf8(inputs.seal_bottom)},
+                {"date_format", to_utf8(inputs.seal_format)},
+                {"diameter", inputs.seal_diameter},
+                {"color", to_utf8(inputs.seal_color)}};
+}
+
+Json sequence_field(const FieldInputs& inputs) {
+    return Json{{"type", "sequence"},
+                {"prefix", to_utf8(inputs.seq_prefix)},
+                {"suffix", to_utf8(inputs.seq_suffix)},
+                {"start", inputs.seq_start},
+                {"step", inputs.seq_step},
+                {"width", inputs.seq_width},
+                {"continue", inputs.seq_continue}};
 }
 
 Json today_field(const FieldInputs& inputs) {
@@ -91,6 +121,9 @@ OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& 
         repick = inputs.repick;
     } else if (inputs.type == QLatin1String("prompt")) {
         result["label"] = to_utf8(inputs.label);
+    } else if (inputs.type == QLatin1String("date_seal") || inputs.type == QLatin1String("sequence")) {
+        const Json kind = inputs.type == QLatin1String("date_seal") ? date_seal_field(inputs) : sequence_field(inputs);
+        for (const auto& [key, value] : kind.items()) result[key] = value;
     } else if (inputs.type == QLatin1String("image")) {
         const bool chosen = inputs.stamp && *inputs.stamp >= 0 && static_cast<size_t>(*inputs.stamp) < stamps.size();
         if (!chosen) return {std::nullopt, QStringLiteral("印鑑を選択（または登録）してください。")};

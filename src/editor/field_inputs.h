@@ -20,7 +20,24 @@ struct FieldInputs {
     bool pad = true;
     bool repick = true;                // pickup
     std::optional<int> stamp;          // position in the stamp library
+    // date_seal
+    QString seal_top = QStringLiteral("受付");
+    QString seal_bottom;
+    QString seal_format = QStringLiteral("western_dot");
+    double seal_diameter = 15;  // millimetres
+    QString seal_color = QStringLiteral("#EF454A");
+    // sequence
+    QString seq_prefix;
+    QString seq_suffix;
+    long long seq_start = 1;
+    long long seq_step = 1;
+    int seq_width = 4;
+    bool seq_continue = false;
 };
+
+// The dated seal's and the sequence's records of the inputs.
+Json date_seal_field(const FieldInputs& inputs);
+Json sequence_field(const FieldInputs& inputs);
 
 // The inputs a record opens with; a missing or wrongly typed key takes the
 // dialog's default, whatever the record's type. Null: a new field.

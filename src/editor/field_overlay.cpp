@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "editor/editor_model.h"
+#include "editor/date_seal_painting.h"
 #include "editor/field_geometry.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
@@ -53,6 +54,23 @@ private:
     QStaticText laid_out_;
 };
 
+// A dated seal, painted as the fill draws it.
+class DateSealItem : public QGraphicsItem {
+public:
+    DateSealItem(const Json& field, const QRectF& box, const EmbeddedFace* embedded, QGraphicsItem* parent)
+        : QGraphicsItem(parent), field_(field), box_(box), embedded_(embedded) {}
+
+    QRectF boundingRect() const override { return box_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        paint_date_seal(*painter, box_, field_, embedded_);
+    }
+
+private:
+    Json field_;
+    QRectF box_;
+    const EmbeddedFace* embedded_;
+};
+
 // Items are made as children of the field's group, which sits at the
 // canvas origin untransformed, so their coordinates are canvas coordinates.
 class FieldDrawing {
@@ -83,6 +101,9 @@ public:
         item->setTransformationMode(Qt::SmoothTransformation);
         item->setPos(top_left);
         if (!seal.image.isNull()) item->setScale(seal.size.width() / seal.image.width());
+    }
+    void date_seal(const Json& field, const QRectF& box, const EmbeddedFace* embedded) {
+        new DateSealItem(field, box, embedded, group_);
     }
     void source_area(const QRectF& r) {
         auto* item = new QGraphicsRectItem(r, group_);
@@ -123,6 +144,13 @@ void draw_image_field(FieldDrawing& draw, const Json& field, const QRectF& box, 
     draw.handle(box.bottomRight());
 }
 
+void draw_date_seal_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+                          const EmbeddedFace* embedded) {
+    draw.date_seal(field, box, embedded);
+    draw.box(box, selected);
+    draw.handle(box.bottomRight());
+}
+
 void draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box, bool selected,
                      const PageView& view, const EmbeddedFace* embedded) {
     const QPointF anchor = field_anchor(field, view);
@@ -156,7 +184,9 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view, previews.embedded());
         const bool selected = model.selection.count(index) > 0;
-        if (is_seal_field(*field))
+        if (is_date_seal_field(*field))
+            draw_date_seal_field(draw, *field, box, selected, previews.embedded());
+        else if (is_seal_field(*field))
             draw_image_field(draw, *field, box, selected, view, seals, seal_limit);
         else
             draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());

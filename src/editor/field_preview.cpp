@@ -3,7 +3,9 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/clock.h"
 #include "engine/filling/field_value.h"
+#include "engine/filling/seal_date.h"
 #include "engine/filling/today_text.h"
 #include "engine/records/field_record.h"
 #include "engine/records/vocabulary.h"
@@ -22,6 +24,14 @@ QString today_preview(const Json& field) {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// The seal's texts and today's date, as the list shows them: 受付 / 2026.12.16 / 山田.
+QString date_seal_preview(const Json& field) {
+    QStringList parts{seal_date_text(clock::now().date(), field_seal_date_format(field))};
+    if (!field_seal_top(field).isEmpty()) parts.prepend(field_seal_top(field));
+    if (!field_seal_bottom(field).isEmpty()) parts.append(field_seal_bottom(field));
+    return parts.join(QStringLiteral(" / "));
 }
 
 QString whole_part(double value) {
@@ -43,6 +53,9 @@ QString FieldPreviews::preview(const Json& field) {
     if (type == QLatin1String("prompt")) return QStringLiteral("〔入力:%1〕").arg(string_member(field, "label"));
     if (type == QLatin1String("filename")) return QStringLiteral("〔ファイル名〕");
     if (type == QLatin1String("image")) return or_else(string_member(field, "name"), QStringLiteral("押印"));
+    if (type == QLatin1String("date_seal")) return date_seal_preview(field);
+    if (type == QLatin1String("sequence"))
+        return sequence_text(field_seq_prefix(field), field_seq_start(field), field_seq_width(field), field_seq_suffix(field));
     return QStringLiteral("?");
 }
 
@@ -58,7 +71,8 @@ QString FieldPreviews::pickup(const Json& field) {
 }
 
 QString list_row(const Json& field, const QString& preview) {
-    const QString size = is_seal_field(field)
+    const QString size = is_date_seal_field(field) ? QString::number(field_seal_diameter_mm(field)) + QStringLiteral("mm")
+                         : is_seal_field(field)
                              ? whole_part(field_w(field)) + QStringLiteral("×") + whole_part(field_h(field))
                              : QString::number(field_fontsize(field)) + QStringLiteral("pt");
     return QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);

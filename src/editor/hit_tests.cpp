@@ -32,7 +32,7 @@ std::optional<int> field_at(const EditorModel& model, const PageView& view, Fiel
 std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
                                     QPointF at) {
     return first_field(model, view, previews, [at](const Json& field, const QRectF& box) {
-        const double handle_y = is_seal_field(field) ? box.bottom() : box.top();
+        const double handle_y = is_box_field(field) ? box.bottom() : box.top();
         return std::abs(at.x() - box.right()) <= 5 && std::abs(at.y() - handle_y) <= 5;
     });
 }

@@ -224,6 +224,11 @@ double field_h(const Json& field) {
     return number_member(field, "h", DEFAULT_STAMP_W);
 }
 
+void set_seal_diameter(Json& field, double points) {
+    const double mm = std::clamp(points / POINTS_PER_MM, SMALLEST_SEAL_DIAMETER_MM, LARGEST_SEAL_DIAMETER_MM);
+    field["diameter"] = round_tenth(mm);
+}
+
 QString field_title(const Json& field) {
     const QString type = field_type(field);
     QString detail;

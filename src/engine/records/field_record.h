@@ -66,6 +66,9 @@ QString field_title(const Json& field);
 double round_tenth(double value);
 void set_field_position(Json& field, QPointF at);      // x, y
 void set_field_size(Json& field, double w, double h);  // w, h
+// A dated seal `points` wide: its diameter in millimetres, kept within 9 to
+// 18 and rounded to a tenth.
+void set_seal_diameter(Json& field, double points);
 // x0 < x1 and y0 < y1 whatever the order of the corners given.
 void set_field_src_rect(Json& field, QPointF corner, QPointF opposite);
 

@@ -1,0 +1,47 @@
+#include "editor/date_seal_painting.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "engine/clock.h"
+#include "engine/filling/date_seal.h"
+#include "engine/filling/seal_date.h"
+#include "engine/fonts/embedded_face.h"
+#include "engine/records/field_record.h"
+
+namespace kakiro {
+
+void paint_date_seal(QPainter& painter, const QRectF& box, const Json& field, const EmbeddedFace* embedded) {
+    const double diameter = field_w(field);
+    if (diameter <= 0 || box.width() <= 0) return;
+    const QString date = seal_date_text(clock::now().date(), field_seal_date_format(field));
+    const DateSealLayout layout = date_seal_layout(diameter, field_seal_top(field), date, field_seal_bottom(field), embedded);
+    const QColor ink(field_seal_color(field));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / diameter, box.width() / diameter);  // points from here on
+    painter.setPen(QPen(ink, layout.line_width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(layout.centre, layout.radius, layout.radius);
+    painter.drawLine(layout.upper_from, layout.upper_to);
+    painter.drawLine(layout.lower_from, layout.lower_to);
+    for (const DateSealLayout::Text& text : layout.texts) {
+        QFont font;
+        if (embedded) font.setFamily(embedded->family());
+        font.setPixelSize(std::max(1, int(std::lround(text.size * 4))));  // drawn at 4x, scaled down: sizes under a pixel
+        const double natural = QFontMetricsF(font).horizontalAdvance(text.text) / 4;
+        if (natural <= 0) continue;
+        painter.save();
+        painter.translate(text.start);
+        painter.scale(text.width / natural / 4, 0.25);
+        painter.setFont(font);
+        painter.drawText(QPointF(0, 0), text.text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+}  // namespace kakiro
