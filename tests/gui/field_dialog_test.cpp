@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +20,22 @@
 
 namespace kakiro {
 namespace {
+
+const char* const NAVY = "#1D2088";
+const char* const DATED_SEAL = R"({"type": "date_seal", "top": "経理部", "bottom": "山田", "date_format": "era_kanji",
+    "diameter": 16.5, "color": "#1D2088", "x": 1, "y": 2})";
+const char* const DATED_SEAL_OK = R"({"type":"date_seal","fontsize":9,"font":"japan","top":"受付","bottom":"山田",)"
+                                  R"("date_format":"era_kanji","diameter":16.5,"color":"#1D2088"})";
+const char* const SEQUENCE_OK = R"({"type":"sequence","fontsize":9,"font":"japan","prefix":"受付-","suffix":"",)"
+                                R"("start":7,"step":5,"width":4,"continue":true})";
+
+// How many pixels of `image` are exactly `ink`.
+int inked(const QImage& image, const QColor& ink) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == ink ? 1 : 0;
+    return count;
+}
 
 QString text_of(const Json& json) {
     return QString::fromStdString(json.dump());
@@ -271,6 +290,28 @@ private slots:
         closed.show();
         closed.close();  // the close box
         QVERIFY(closed.outcome().action == DialogAction::Cancel);
+    }
+
+    // 日付印 and 連番 open as stored, show what they will write, and OK
+    // gives their records; the preview is the seal drawn in its ink.
+    void dated_seals_and_sequence_numbers() {
+        const Json seal = Json::parse(DATED_SEAL);
+        FieldDialog dialog(nullptr, &seal);
+        QVERIFY(dialog.type_buttons.value("date_seal")->isChecked());
+        QVERIFY(!dialog.size_spin->isVisibleTo(&dialog));  // sized by its diameter
+        QCOMPARE(dialog.seal_format_box->currentText(), QStringLiteral("令和8.12.16"));
+        QVERIFY2(inked(dialog.seal_preview->pixmap().toImage(), QColor(NAVY)) > 50, "the preview is drawn in the ink");
+        dialog.seal_top_entry->setText(QStringLiteral("受付"));
+        QCOMPARE(ok_text(dialog), QString::fromUtf8(DATED_SEAL_OK));
+
+        FieldDialog numbers(nullptr, nullptr);
+        numbers.type_buttons.value("sequence")->click();
+        numbers.seq_prefix_entry->setText(QStringLiteral("受付-"));
+        numbers.seq_start_spin->setValue(7);
+        numbers.seq_step_spin->setValue(5);
+        numbers.seq_continue_box->setChecked(true);
+        QCOMPARE(numbers.seq_preview->text(), QStringLiteral("受付-0007、受付-0012、…"));
+        QCOMPARE(ok_text(numbers), QString::fromUtf8(SEQUENCE_OK));
     }
 };
 
