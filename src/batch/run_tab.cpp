@@ -1,6 +1,7 @@
 #include "batch/run_tab.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -139,6 +140,14 @@ void RunTab::build_layout() {
     suffix_row->addSpacing(4);
     suffix_row->addWidget(grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this));
     suffix_row->addStretch(1);
+    date_edit = new QDateEdit(QDate::currentDate(), this);
+    date_edit->setCalendarPopup(true);
+    date_edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    date_edit->setToolTip(QStringLiteral("今日の日付と日付印に書く日付（翌朝に受付印を押す書類などに）"));
+    connect(date_edit, &QDateEdit::userDateChanged, this, [this] { date_chosen_ = true; });
+    suffix_row->addWidget(new QLabel(QStringLiteral("日付:"), this));
+    suffix_row->addSpacing(4);
+    suffix_row->addWidget(date_edit);
 
     QHBoxLayout* progress_row = padded_row(column, 8, 4);
     progress = new QProgressBar(this);
@@ -333,9 +342,7 @@ void RunTab::run() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), *problem);
         return;
     }
-    batch::RunOptions options;
-    options.jobs = std::max(1, QThread::idealThreadCount());
-    options.template_warnings = template_lines_.warnings;
+    batch::RunOptions options = run_options();
     options.template_notes = template_lines_.notes;
     const QStringList existing = batch::existing_outputs(files_, suffix());
     if (!existing.isEmpty()) {
@@ -397,9 +404,7 @@ void RunTab::run_merge() {
         if (!answer) return;  // cancelled: nothing is written
         asked.insert(label, *answer);
     }
-    batch::RunOptions options;
-    options.jobs = std::max(1, QThread::idealThreadCount());
-    options.template_warnings = template_lines_.warnings;
+    batch::RunOptions options = run_options();
     const QStringList existing = existing_merge_outputs(plan, settings);
     if (!existing.isEmpty()) {
         const std::optional<bool> replace = dialogs().ask_yes_no_cancel(
@@ -421,6 +426,16 @@ void RunTab::run_merge() {
         options);
 }
 
+// What every run of the tab shares: both cores, the warnings of the
+// template folder, and the date the user picked, if any.
+batch::RunOptions RunTab::run_options() const {
+    batch::RunOptions options;
+    options.jobs = std::max(1, QThread::idealThreadCount());
+    options.template_warnings = template_lines_.warnings;
+    if (date_chosen_) options.date = date_edit->date();
+    return options;
+}
+
 void RunTab::set_running(bool running) {
     for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
                           static_cast<QWidget*>(btn_stop)})
@@ -432,7 +447,8 @@ void RunTab::set_running(bool running) {
                           static_cast<QWidget*>(btn_add_files), static_cast<QWidget*>(btn_remove),
                           static_cast<QWidget*>(btn_clear), static_cast<QWidget*>(btn_pick_template),
                           static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry),
-                          static_cast<QWidget*>(btn_pick_data), static_cast<QWidget*>(merge_panel)})
+                          static_cast<QWidget*>(btn_pick_data), static_cast<QWidget*>(merge_panel),
+                          static_cast<QWidget*>(date_edit)})
         part->setEnabled(!running);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/records/json.h"
 #include "shell/drop_handler.h"
 
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,6 +24,7 @@ class BatchThread;
 class MergePanel;
 namespace batch {
 struct BatchResult;
+struct RunOptions;
 struct PromptQuestion;
 }
 
@@ -52,6 +54,7 @@ public:
     QListWidget* listbox;
     QLabel* status;
     QLineEdit* suffix_entry;
+    QDateEdit* date_edit;  // the date the run writes: today unless the user picks another
     QPushButton* btn_pick_template;
     QPushButton* btn_pick_folder;
     QPushButton* btn_pick_data;  // 差し込みデータ
@@ -84,6 +87,7 @@ private:
     void show_progress(int ended);
     void label_progress(int index, const QString& file);
     void show_result(const batch::BatchResult& result);
+    batch::RunOptions run_options() const;
 
     std::vector<Json> templates_;
     // What the run's summary says of the chosen folder's templates.
@@ -99,6 +103,7 @@ private:
     QMap<QString, QString> remembered_;  // label to the answer kept for the rest of the run
     std::unique_ptr<BatchThread> thread_;
     bool closing_ = false;  // the user agreed to stop the run and close
+    bool date_chosen_ = false;  // the user picked the date: else each run writes its own day
 };
 
 }  // namespace kakiro

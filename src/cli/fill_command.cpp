@@ -69,6 +69,8 @@ batch::RunOptions run_options(const FillOptions& options, const batch::FolderTem
     batch::RunOptions run;
     run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
     run.embed_fonts = options.embed_fonts;
+    run.date = options.date;
+    run.sequence_start = options.start;
     run.template_warnings = loaded.unreadable;
     if (!options.folder.isEmpty()) run.template_notes = loaded.notes();
     // An answer given empty is a deliberate blank; one not given is not.

@@ -24,6 +24,22 @@ int jobs_of(const QString& text) {
     return jobs;
 }
 
+QDate date_of(const QString& text) {
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || text.size() != 10)
+        throw UsageError(QStringLiteral("--date には YYYY-MM-DD の形で日付を指定してください: %1").arg(text).toStdString());
+    return date;
+}
+
+long long start_of(const QString& text) {
+    bool ok = false;
+    const long long start = text.toLongLong(&ok);
+    constexpr long long LIMIT = 1000000000000000LL;
+    if (!ok || start < -LIMIT || start > LIMIT)
+        throw UsageError(QStringLiteral("--start には整数を指定してください: %1").arg(text).toStdString());
+    return start;
+}
+
 void check(const FillOptions& options) {
     if (options.help) return;
     if (options.template_file.isEmpty() == options.folder.isEmpty())
@@ -87,6 +103,10 @@ FillOptions parse_fill_options(const QStringList& args) {
             options.combined = value_of(args, i);
         } else if (arg == QLatin1String("--rows")) {
             options.rows = value_of(args, i);
+        } else if (arg == QLatin1String("--date")) {
+            options.date = date_of(value_of(args, i));
+        } else if (arg == QLatin1String("--start")) {
+            options.start = start_of(value_of(args, i));
         } else if (arg == QLatin1String("--embed-fonts")) {
             options.embed_fonts = true;
         } else if (arg == QLatin1String("--dry-run")) {
@@ -104,7 +124,7 @@ FillOptions parse_fill_options(const QStringList& args) {
 QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
-        "[--jobs N] [--embed-fonts] [--dry-run] PDF...\n"
+        "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--dry-run] PDF...\n"
         "        kakiro-fill (--template FILE | --folder DIR) --data FILE [--encoding cp932|utf-8] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows SPEC] [--answer LABEL=VALUE]... "
         "[--jobs N] [--dry-run] FORM.pdf\n"
@@ -116,6 +136,8 @@ QString usage_text() {
         "                        / や \\ は使えない\n"
         "  --answer LABEL=VALUE  実行時入力の答え。指定のない項目は空欄になり警告が出る（LABEL= は意図した空欄）\n"
         "  --jobs N              同時に記入するPDFの数（既定: CPU のコア数）。結果と表示の順は 1 つずつの場合と同じ\n"
+        "  --date YYYY-MM-DD     今日の日付と日付印にこの日付を書く（既定: 実行を始めた日。実行中は 1 つの日付）\n"
+        "  --start N             連番をこの番号から振る（「前回の続きから」より優先し、その記録は進めない）\n"
         "  --embed-fonts         日本語フォント（BIZ UDゴシック、なければ IPAexゴシック）を使う文字だけにして\n"
         "                        出力に埋め込む（テンプレートの「フォントを埋め込む」と同じ）。日本語フォントのない\n"
         "                        環境でも同じ見た目になる。フォントがなければ埋め込まずに書き、警告する\n"

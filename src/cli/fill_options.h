@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kakiro::cli {
@@ -21,6 +23,8 @@ struct FillOptions {
     QMap<QString, QString> answers;
     bool dry_run = false;
     bool embed_fonts = false;
+    std::optional<QDate> date;            // --date: the date the run writes
+    std::optional<long long> start;       // --start: the first sequence number
     int jobs = 0;  // files filled side by side; 0: as many as the machine has cores
     bool help = false;
     QStringList pdfs;
