@@ -237,6 +237,27 @@ private slots:
         QVERIFY(inside_page(after, shown));
         QVERIFY(after.width() > before.width());
     }
+
+    // A dated seal's handle changes its diameter, kept round and within a
+    // real seal's 9 to 18 mm.
+    void a_dated_seal_resizes_by_its_diameter() {
+        const QString path = testing::write_boxed_page(home_->file("form.pdf"), 0, false);
+        const pdf::Document doc = pdf::Document::open(path);
+        Editor editor;
+        editor.view = PageView(doc.page(0), 1.0);
+        const QByteArray record = R"([{"type": "date_seal", "diameter": 12, "page": 0, "x": 100, "y": 100}])";
+        const double mm = 72 / 25.4;
+        for (const auto& [pull, diameter] : {std::pair{5.0 * mm, 17.0}, std::pair{-20.0 * mm, 9.0}, std::pair{40.0 * mm, 18.0}}) {
+            editor.session.load(Json::parse(record));
+            const QPointF handle = editor.view.to_canvas(QPointF(100 + 12 * mm, 100 + 12 * mm));
+            editor.pointer().press(handle, false);
+            editor.pointer().move(handle + QPointF(pull, pull));
+            editor.pointer().release(handle + QPointF(pull, pull));
+            const Json& seal = editor.fields().at(0);
+            QCOMPARE(field_seal_diameter_mm(seal), diameter);
+            QCOMPARE(field_w(seal), field_h(seal));
+        }
+    }
 };
 
 KAKIRO_GUI_TEST(EditorInteractionTest);
