@@ -1,15 +1,14 @@
 #include "cli_process.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
+
+#include "checking_tools.h"
 
 namespace kakiro::testing {
 
 ProcessResult run_program(const QString& program, const QStringList& args, const QStringList& environment) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    process.setProcessEnvironment(env);
+    set_environment(process, environment);
     process.start(program, args);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return {};

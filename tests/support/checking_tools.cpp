@@ -8,6 +8,12 @@
 
 namespace kakiro::testing {
 
+void set_environment(QProcess& process, const QStringList& environment) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    process.setProcessEnvironment(env);
+}
+
 QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
     QProcess process;
     process.start(program, args);
@@ -21,9 +27,7 @@ namespace {
 // Runs `program` with `environment` added to this process's.
 int run_with(const QString& program, const QStringList& args, const QStringList& environment) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment) env.insert(entry.section('=', 0, 0), entry.section('=', 1));
-    process.setProcessEnvironment(env);
+    set_environment(process, environment);
     process.start(program, args);
     process.waitForFinished(60000);
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

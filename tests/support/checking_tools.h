@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QProcess>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kakiro::testing {
+
+// Adds `environment` ("NAME=value") to the process's, taken from this one.
+void set_environment(QProcess& process, const QStringList& environment);
 
 // Runs an independent tool (qpdf, mutool, poppler's) on a test's files; its
 // standard output and error, and its exit code (-1 when it crashed).

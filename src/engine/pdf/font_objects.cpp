@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QCryptographicHash>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/fonts/embedded_face.h"
@@ -18,6 +19,21 @@ ObjHandle new_font_dict(const DocumentData& document, const char* subtype) {
     call(ctx, pdf_dict_put, font.get(), PDF_NAME(Type), PDF_NAME(Font));
     call(ctx, pdf_dict_put_name, font.get(), PDF_NAME(Subtype), subtype);
     return font;
+}
+
+// A CIDFont of Adobe's `ordering` with its descriptor; its name, when
+// known now, first, as the font has always been written.
+ObjHandle new_cid_font(const DocumentData& document, const char* subtype, const char* base_font, const char* ordering,
+                       int supplement, pdf_obj* descriptor) {
+    fz_context* ctx = document.ctx();
+    ObjHandle cid_font = new_font_dict(document, subtype);
+    if (base_font) call(ctx, pdf_dict_put_name, cid_font.get(), PDF_NAME(BaseFont), base_font);
+    pdf_obj* system = call(ctx, pdf_dict_put_dict, cid_font.get(), PDF_NAME(CIDSystemInfo), 3);
+    call(ctx, pdf_dict_put_string, system, PDF_NAME(Registry), "Adobe", static_cast<size_t>(5));
+    call(ctx, pdf_dict_put_string, system, PDF_NAME(Ordering), ordering, std::strlen(ordering));
+    call(ctx, pdf_dict_put_int, system, PDF_NAME(Supplement), static_cast<int64_t>(supplement));
+    call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(FontDescriptor), descriptor);
+    return cid_font;
 }
 
 ObjHandle add_japanese_descriptor(const DocumentData& document) {
@@ -153,12 +169,7 @@ ObjHandle add_embedded(const DocumentData& document, const EmbeddedFace& face) {
     call(ctx, pdf_dict_put_int, d, PDF_NAME(CapHeight), static_cast<int64_t>(m.ascent));
     call(ctx, pdf_dict_put_int, d, PDF_NAME(StemV), static_cast<int64_t>(80));
 
-    ObjHandle cid_font = new_font_dict(document, "CIDFontType2");
-    pdf_obj* system = call(ctx, pdf_dict_put_dict, cid_font.get(), PDF_NAME(CIDSystemInfo), 3);
-    call(ctx, pdf_dict_put_string, system, PDF_NAME(Registry), "Adobe", static_cast<size_t>(5));
-    call(ctx, pdf_dict_put_string, system, PDF_NAME(Ordering), "Identity", static_cast<size_t>(8));
-    call(ctx, pdf_dict_put_int, system, PDF_NAME(Supplement), static_cast<int64_t>(0));
-    call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(FontDescriptor), descriptor.get());
+    ObjHandle cid_font = new_cid_font(document, "CIDFontType2", nullptr, "Identity", 0, descriptor.get());
 
     ObjHandle font = new_font_dict(document, "Type0");
     call(ctx, pdf_dict_put, font.get(), PDF_NAME(Encoding), PDF_NAME(Identity_H));
@@ -213,13 +224,7 @@ ObjHandle add_japanese(const DocumentData& document) {
     fz_context* ctx = document.ctx();
     const ObjHandle descriptor = add_japanese_descriptor(document);
 
-    ObjHandle cid_font = new_font_dict(document, "CIDFontType0");
-    call(ctx, pdf_dict_put_name, cid_font.get(), PDF_NAME(BaseFont), "Gothic");
-    pdf_obj* system = call(ctx, pdf_dict_put_dict, cid_font.get(), PDF_NAME(CIDSystemInfo), 3);
-    call(ctx, pdf_dict_put_string, system, PDF_NAME(Registry), "Adobe", static_cast<size_t>(5));
-    call(ctx, pdf_dict_put_string, system, PDF_NAME(Ordering), "Japan1", static_cast<size_t>(6));
-    call(ctx, pdf_dict_put_int, system, PDF_NAME(Supplement), static_cast<int64_t>(6));
-    call(ctx, pdf_dict_put, cid_font.get(), PDF_NAME(FontDescriptor), descriptor.get());
+    ObjHandle cid_font = new_cid_font(document, "CIDFontType0", "Gothic", "Japan1", 6, descriptor.get());
 
     ObjHandle font = new_font_dict(document, "Type0");
     // The Type0 name is the CIDFont's and the CMap's, joined by a hyphen.
