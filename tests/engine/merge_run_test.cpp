@@ -12,6 +12,7 @@
 #include "engine/merge/merge_run.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
+#include "engine/stores/sequence_store.h"
 #include "engine/stores/stamp_library.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
@@ -186,7 +187,10 @@ TEST_F(MergeRunTest, one_pdf_per_row_names_each_row_and_goes_on_past_a_row_that_
     EXPECT_TRUE(page_text(home.file("ALICE_2_記入済.pdf"), 1).contains("AGAIN"));
 }
 
+// Nor does it keep the continued numbers its rows took.
 TEST_F(MergeRunTest, a_stopped_combined_run_writes_nothing_and_says_so) {
+    templates[0]["fields"].push_back(
+        Json{{"type", "sequence"}, {"continue", true}, {"page", 0}, {"x", 72}, {"y", 300}});
     int started = 0;
     batch::RunOptions options;
     options.starting = [&](int, const QString&) { ++started; };
@@ -196,6 +200,7 @@ TEST_F(MergeRunTest, a_stopped_combined_run_writes_nothing_and_says_so) {
     EXPECT_FALSE(QFileInfo::exists(combined));
     EXPECT_EQ(result.not_done, (QStringList{"4行目", "5行目"}));
     EXPECT_TRUE(result.summary().contains("中止したため all.pdf は書き出していません")) << result.summary().toStdString();
+    EXPECT_EQ(reserve_sequence(QStringLiteral("申請書")), 0);
 }
 
 TEST_F(MergeRunTest, what_stops_a_merge_before_it_starts) {

@@ -67,8 +67,16 @@ public:
         if (!outcome.problem && outcome.written == 0)
             outcome.problem = batch::file_line(name, QStringLiteral("記入箇所がありません"));
         numbering_.settle(tpl_, place, !outcome.problem);
+        if (!outcome.problem) numbered_.push_back(place);
         for (const QString& note : notes) outcome.warnings << batch::file_line(name, note);
         return outcome;
+    }
+
+    // The file is not written after all: its rows' numbers are given back,
+    // the last first, so the next run takes them again.
+    void give_numbers_back() {
+        for (auto place = numbered_.rbegin(); place != numbered_.rend(); ++place) numbering_.settle(tpl_, *place, false);
+        numbered_.clear();
     }
 
     // Keeps the pages of the rows written, bookmarks them and saves.
@@ -93,6 +101,7 @@ private:
     int form_pages_ = 0;
     SealImages seals_;
     batch::SequenceNumbering numbering_;
+    std::vector<SequencePlace> numbered_;  // the places of the rows written, in order
     PickupCache pickups_;  // read once: every row's pages are copies of the form's
     const EmbeddedFace* embedded_ = nullptr;
 };
@@ -154,12 +163,14 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
         if (result.stopped()) {
             result.notes << QStringLiteral("中止したため %1 は書き出していません").arg(base);
             result.done = 0;
+            combined.give_numbers_back();
             return result;
         }
         if (result.done > 0) combined.save(written, rows, output);
     } catch (const std::exception& e) {
         result.problems << batch::file_line(output, QString::fromUtf8(e.what()));
         result.done = 0;
+        combined.give_numbers_back();
     }
     return result;
 }
