@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -60,20 +61,23 @@ struct DocumentData {
     fz_context* ctx() const { return doc.ctx(); }
 };
 
-struct PageData {
-    std::shared_ptr<DocumentData> document;
-    PageHandle page;
-
-    fz_context* ctx() const { return page.ctx(); }
-    pdf_page* pdf() const { return reinterpret_cast<pdf_page*>(page.get()); }
-};
-
 // How a page maps PDF user space to the page as shown: `box` is the visible
 // box in user space, `ctm` takes user space to the shown page (rotation
 // applied, origin at its top-left, y down).
 struct PageTransform {
     fz_rect box;
     fz_matrix ctm;
+};
+
+struct PageData {
+    std::shared_ptr<DocumentData> document;
+    PageHandle page;
+    // Worked out on first use: a fill asks for it for every field, and
+    // nothing we do to a loaded page moves its boxes or its turn.
+    mutable std::optional<PageTransform> transform;
+
+    fz_context* ctx() const { return page.ctx(); }
+    pdf_page* pdf() const { return reinterpret_cast<pdf_page*>(page.get()); }
 };
 
 PageTransform page_transform(const PageData& page);

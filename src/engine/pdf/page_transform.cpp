@@ -3,9 +3,12 @@
 namespace kakiro::pdf {
 
 PageTransform page_transform(const PageData& page) {
-    PageTransform t{};
-    call(page.ctx(), pdf_page_transform, page.pdf(), &t.box, &t.ctm);
-    return t;
+    if (!page.transform) {
+        PageTransform t{};
+        call(page.ctx(), pdf_page_transform, page.pdf(), &t.box, &t.ctm);
+        page.transform = t;
+    }
+    return *page.transform;
 }
 
 fz_point page_to_user(const PageTransform& t, double x, double y) {
