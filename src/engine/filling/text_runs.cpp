@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <optional>
+
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/fonts.h"
 
@@ -29,11 +31,20 @@ double advance(const TextRun& run, double fontsize, const EmbeddedFace* embedded
 
 std::vector<TextRun> split_runs(const QString& text, const EmbeddedFace* embedded) {
     std::vector<TextRun> runs;
-    for (const char32_t c : text.toUcs4()) {
+    qsizetype start = 0;
+    std::optional<pdf::TextFont> current;
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
         const pdf::TextFont font = font_for(c, embedded);
-        if (runs.empty() || runs.back().font != font) runs.push_back({QString(), font});
-        runs.back().text += QString::fromUcs4(&c, 1);
+        if (current && *current != font) {
+            runs.push_back({text.mid(start, at - start), *current});
+            start = at;
+        }
+        current = font;
+        at += pair ? 2 : 1;
     }
+    if (current) runs.push_back({text.mid(start), *current});
     return runs;
 }
 
