@@ -176,6 +176,22 @@ TEST_F(EmbeddedFontTest, a_character_the_font_lacks_is_named_and_written_all_the
     EXPECT_TRUE(pdf::Document::open(out).page(0).text().contains(QString::fromUtf8("吉野家と")));
 }
 
+// A dated seal's texts are written in the embedded font too.
+TEST_F(EmbeddedFontTest, a_dated_seal_writes_its_texts_in_the_embedded_font) {
+    Json tpl = build_template(QStringLiteral("t"), Json::parse(R"([{"type": "date_seal", "top": "受付", "bottom": "山田",
+                                                                     "x": 100, "y": 100}])"),
+                              Json::object());
+    tpl["embed_fonts"] = true;
+    PromptCache answers;
+    const QString out = home.file("seal.pdf");
+    ASSERT_EQ(fill_pdf(form(), out, tpl, answers), 1);
+    int code = 0;
+    const QString fonts = testing::run_tool("pdffonts", {out}, &code);
+    EXPECT_TRUE(fonts.contains("CID TrueType")) << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains("Gothic-UniJIS")) << fonts.toStdString();
+    EXPECT_TRUE(pdf::Document::open(out).page(0).text().contains(QStringLiteral("受付")));
+}
+
 TEST_F(EmbeddedFontTest, off_by_default_and_off_when_false) {
     const QString without = filled("without.pdf", FIELDS, std::nullopt);
     const QString off = filled("off.pdf", FIELDS, false);
