@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include "engine/paths.h"
 #include "pdf_pages/page_export.h"
 #include "pdf_pages/page_grid.h"
+#include "pdf_pages/page_orders.h"
 #include "pdf_pages/page_preview.h"
 #include "pdf_pages/page_rendering.h"
 #include "pdf_pages/thumbnail_renderer.h"
@@ -94,7 +96,10 @@ void PageEditTab::build_layout() {
     btn_extract = button(QStringLiteral("選択を抽出"), 0, QStringLiteral("選択したページを新しいPDFに書き出し (Ctrl+E)"));
     btn_save_all = button(QStringLiteral("並び順で保存"), 2, QStringLiteral("すべてのページを今の並び順で書き出し (Ctrl+S)"));
     divide();
+    btn_order = button(QStringLiteral("並べ替え ▼"), 0, QStringLiteral("両面スキャンの統合、逆順"));
+    divide();
     btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
+    btn_choose = button(QStringLiteral("選択 ▼"), 0, QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
     btn_clear = button(QStringLiteral("クリア"), 2, QStringLiteral("読み込んだページをすべて破棄"));
     divide();
     btn_undo = button(QStringLiteral("◀ 戻る"), 0, QStringLiteral("直前のページ操作を元に戻す (Ctrl+Z)"));
@@ -137,6 +142,28 @@ void PageEditTab::build_actions() {
     both(btn_undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
     both(btn_redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
          [this] { redo(); });
+    const auto menu_of = [this](QPushButton* button, const std::vector<std::pair<QString, std::function<void()>>>& entries) {
+        auto* menu = new QMenu(button);
+        std::vector<QAction*> actions;
+        for (const auto& [text, run] : entries) {
+            QAction* action = menu->addAction(text);
+            connect(action, &QAction::triggered, this, run);
+            actions.push_back(action);
+        }
+        button->setMenu(menu);
+        return actions;
+    };
+    const std::vector<QAction*> orders = menu_of(btn_order, {{QStringLiteral("両面を統合..."), [this] { interleave(); }},
+                                                             {QStringLiteral("逆順"), [this] { reverse_order(); }}});
+    act_interleave = orders[0];
+    act_reverse = orders[1];
+    const std::vector<QAction*> choices =
+        menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(grid_.pages.size())); }},
+                             {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(grid_.pages.size())); }},
+                             {QStringLiteral("このファイルのページを選択"), [this] { choose_file(); }}});
+    act_select_odd = choices[0];
+    act_select_even = choices[1];
+    act_select_file = choices[2];
     add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { cancel_drag(); });
     add_tab_action(this, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { open_preview(); });
     struct Arrow {
@@ -358,6 +385,53 @@ void PageEditTab::clear() {
     warned_.clear();
     ++generation_;
     relayout();
+}
+
+// Fronts and backs of a duplex scan, as one file or two, put in page order.
+void PageEditTab::interleave() {
+    if (grid_.pages.empty()) {
+        dialogs().show_info(nullptr, QStringLiteral("両面を統合"), QStringLiteral("先にPDFを開いてください。"));
+        return;
+    }
+    const std::optional<bool> reversed_backs = dialogs().ask_yes_no_cancel(
+        this, QStringLiteral("両面を統合"),
+        QStringLiteral("表面（1 つ目のファイル、または前半）と裏面（2 つ目、または後半）を交互に並べます。\n"
+                       "裏面はスキャンした逆順（最後の裏面が先頭）ですか?\n「いいえ」で裏面を今の順のまま使います。"));
+    if (!reversed_backs) return;
+    const auto result = interleaved(grid_.pages, grid_.selected, *reversed_backs);
+    if (const QString* refusal = std::get_if<QString>(&result)) {
+        dialogs().show_warning(nullptr, QStringLiteral("両面を統合"), *refusal);
+        return;
+    }
+    change([&] {
+        const std::vector<int> at = positions_of(grid_.selected, grid_.pages.size());
+        grid_.pages = std::get<std::vector<PageEntry>>(result);
+        grid_.selected.clear();
+        for (size_t i = 0; i < at.size(); ++i) grid_.selected.insert(at.front() + int(i));
+        anchor_ = at.front();
+        cursor_ = anchor_;
+    });
+}
+
+void PageEditTab::reverse_order() {
+    change([&] { grid_.pages = reversed(grid_.pages, grid_.selected); });
+}
+
+void PageEditTab::choose(const std::set<int>& positions) {
+    grid_.selected = positions;
+    if (!positions.empty()) {
+        anchor_ = *positions.begin();
+        cursor_ = anchor_;
+    }
+    relayout();
+}
+
+// The pages of the file of the page under the cursor (or of the first selected).
+void PageEditTab::choose_file() {
+    if (grid_.pages.empty()) return;
+    const int at = grid_.selected.empty() ? std::clamp(cursor_.value_or(0), 0, int(grid_.pages.size()) - 1)
+                                          : *grid_.selected.begin();
+    choose(positions_of_source(grid_.pages, grid_.pages[size_t(at)].src));
 }
 
 void PageEditTab::select_all() {

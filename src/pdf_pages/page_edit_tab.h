@@ -72,6 +72,13 @@ public:
     QPushButton* btn_save_all;
     QPushButton* btn_select_all;
     QPushButton* btn_clear;
+    QPushButton* btn_order;   // 並べ替え ▼: 両面を統合, 逆順
+    QPushButton* btn_choose;  // 選択 ▼: 奇数 / 偶数 / このファイルのページ
+    QAction* act_interleave;
+    QAction* act_reverse;
+    QAction* act_select_odd;
+    QAction* act_select_even;
+    QAction* act_select_file;
     QPushButton* btn_undo;
     QPushButton* btn_redo;
 
@@ -122,6 +129,10 @@ private:
     void delete_selected();
     void duplicate_selected();
     void insert_blank();
+    void interleave();
+    void reverse_order();
+    void choose(const std::set<int>& positions);
+    void choose_file();
     void extract();
     void save_all();
     void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);

@@ -24,7 +24,7 @@
 namespace kakiro {
 namespace {
 
-void click(QPushButton* button) {
+void click_button(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -66,17 +66,17 @@ private slots:
         const QLabel* label = tab->toolbar->zoom_lbl;
         const QStringList up{"125%", "156%", "195%", "244%", "305%", "381%", "476%", "500%", "500%"};
         for (const QString& expected : up) {
-            click(tab->toolbar->btn_zoom_in);
+            click_button(tab->toolbar->btn_zoom_in);
             QCOMPARE(label->text(), expected);
         }
-        click(tab->toolbar->btn_fit);
+        click_button(tab->toolbar->btn_fit);
         const QStringList down{"80%", "64%", "51%", "40%", "32%", "26%", "25%", "25%"};
         for (const QString& expected : down) {
-            click(tab->toolbar->btn_zoom_out);
+            click_button(tab->toolbar->btn_zoom_out);
             QCOMPARE(label->text(), expected);
         }
         // A Ctrl turn zooms about the pointer: the page point under it stays.
-        click(tab->toolbar->btn_fit);
+        click_button(tab->toolbar->btn_fit);
         QWidget* viewport = tab->canvas->viewport();
         for (const int delta : {120, 120, -120}) {
             const QPoint pointer(300, 400);
@@ -86,11 +86,11 @@ private slots:
             QVERIFY(QLineF(under, after).length() * tab->zoom() <= 1.0);
         }
         QCOMPARE(label->text(), QStringLiteral("110%"));
-        click(tab->toolbar->btn_fit);
+        click_button(tab->toolbar->btn_fit);
         testing::wheel(viewport, -120, Qt::ControlModifier);
         QCOMPARE(label->text(), QStringLiteral("90%"));
 
-        click(tab->toolbar->btn_fit);
+        click_button(tab->toolbar->btn_fit);
         QCOMPARE(label->text(), QStringLiteral("100%"));
         // The canvas is narrower than 720 here, so the page is 720 wide.
         QVERIFY(viewport->width() < EditorTab::MIN_FIT_WIDTH);
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(page_width() > width);
         tab->resize(900, 700);
         QTRY_COMPARE(page_width(), EditorTab::MIN_FIT_WIDTH);
-        click(tab->toolbar->btn_zoom_in);
+        click_button(tab->toolbar->btn_zoom_in);
         const int zoomed = page_width();
         tab->resize(1400, 700);
         QTest::qWait(200);
@@ -126,8 +126,8 @@ private slots:
         const auto tab = shown_tab();
         QWidget* viewport = tab->canvas->viewport();
         testing::wheel(viewport, 120, Qt::ControlModifier);
-        click(tab->toolbar->btn_zoom_in);
-        click(tab->toolbar->btn_next);
+        click_button(tab->toolbar->btn_zoom_in);
+        click_button(tab->toolbar->btn_next);
         testing::wheel(viewport, -120, Qt::NoModifier);
         QCOMPARE(tab->zoom_factor(), 1.0);
         QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("100%"));
@@ -149,12 +149,12 @@ private slots:
         const auto tab = shown_tab();
         tab->handle_drop({pdf("three.pdf", 3)});
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/3"));
-        click(tab->toolbar->btn_prev);
+        click_button(tab->toolbar->btn_prev);
         QCOMPARE(tab->model().page_index, 0);
-        click(tab->toolbar->btn_next);
-        click(tab->toolbar->btn_next);
+        click_button(tab->toolbar->btn_next);
+        click_button(tab->toolbar->btn_next);
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 3/3"));
-        click(tab->toolbar->btn_next);
+        click_button(tab->toolbar->btn_next);
         QCOMPARE(tab->model().page_index, 2);
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 3/3"));
     }
@@ -170,11 +170,11 @@ private slots:
 
         const QString other = pdf("other.pdf", 2);
         fake->answer(other);
-        click(tab->toolbar->btn_open);
+        click_button(tab->toolbar->btn_open);
         QCOMPARE(fake->calls().front().title, QStringLiteral("PDFを選択"));
         QCOMPARE(fake->calls().front().text, QStringLiteral("PDF (*.pdf)"));
         QCOMPARE(tab->pdf_path(), other);
-        click(tab->toolbar->btn_open);  // cancelled
+        click_button(tab->toolbar->btn_open);  // cancelled
         QCOMPARE(tab->pdf_path(), other);
     }
 
@@ -186,8 +186,8 @@ private slots:
         const Json fields = Json::parse(R"([{"type": "fixed", "value": "A", "page": 0, "x": 10, "y": 20},
                                             {"type": "fixed", "value": "B", "page": 1, "x": 10, "y": 20}])");
         tab->replace_fields(fields);
-        click(tab->toolbar->btn_zoom_in);
-        click(tab->toolbar->btn_next);
+        click_button(tab->toolbar->btn_zoom_in);
+        click_button(tab->toolbar->btn_next);
         QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  B"});
         tab->canvas->verticalScrollBar()->setValue(400);
         tab->canvas->horizontalScrollBar()->setValue(100);
@@ -218,8 +218,8 @@ private slots:
         testing::ScopedDialogs fake;
         const QString good = pdf("good.pdf", 2);
         tab->handle_drop({good});
-        click(tab->toolbar->btn_next);
-        click(tab->toolbar->btn_zoom_in);
+        click_button(tab->toolbar->btn_next);
+        click_button(tab->toolbar->btn_zoom_in);
         const QString bad = home_->file(kind + ".pdf");
         if (kind == "text") testing::write_bytes(bad, "this is not a PDF");
         if (kind == "empty") testing::write_pdf(bad, {});
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(tab->model().page_index, 1);
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 2/2"));
         QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("125%"));
-        click(tab->toolbar->btn_prev);  // the kept document still works
+        click_button(tab->toolbar->btn_prev);  // the kept document still works
         QCOMPARE(tab->toolbar->page_lbl->text(), QStringLiteral("ページ 1/2"));
     }
 
@@ -255,7 +255,7 @@ private slots:
             return double(item->pixmap().width()) * item->pixmap().height();
         };
         for (const int step : {0, 1, 7}) {
-            for (int i = 0; i < step; ++i) click(tab->toolbar->btn_zoom_in);
+            for (int i = 0; i < step; ++i) click_button(tab->toolbar->btn_zoom_in);
             QScrollBar* bar = tab->canvas->verticalScrollBar();
             for (const int scroll : {0, bar->maximum() / 2, bar->maximum()}) {
                 bar->setValue(scroll);

@@ -1,0 +1,113 @@
+// The page editor's commands for scanned paper: duplex scans put together,
+// reversed order, and selections by position and by file.
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+
+#include "page_fixtures.h"
+#include "pdf_pages/page_orders.h"
+#include "scripted_dialogs.h"
+#include "test_registry.h"
+
+namespace kakiro {
+
+class PageOrdersTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TempHome> home_;
+    int saves_ = 0;
+
+    QString pdf(const QString& name, int pages, int first) { return page_fixtures::labelled_pdf(*home_, name, pages, first); }
+
+    // Labels of the saved sequence, undone and redone first: the command is
+    // one step, and what is saved is what it made.
+    QStringList saved_after(PageEditTab& tab, testing::ScopedDialogs& fake, const std::function<void()>& command) {
+        const std::vector<PageEntry> before = tab.pages();
+        command();
+        const std::vector<PageEntry> after = tab.pages();
+        tab.btn_undo->click();
+        if (tab.pages() != before) return {"undo failed"};
+        tab.btn_redo->click();
+        if (tab.pages() != after) return {"redo failed"};
+        const QString saved = home_->file(QStringLiteral("saved%1.pdf").arg(++saves_));
+        fake->answer(saved);
+        tab.btn_save_all->click();
+        return page_fixtures::page_labels(saved);
+    }
+
+private slots:
+    void init() { home_ = std::make_unique<testing::TempHome>(); }
+    void cleanup() { home_.reset(); }
+
+    void duplex_scans_are_put_together_data() {
+        QTest::addColumn<QStringList>("files");  // "name:pages:first label"
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<QStringList>("labels");
+        // Fronts P1 P3 P5 scanned, then the stack turned: backs come P6 P4 P2.
+        QTest::newRow("two files, backs as scanned")
+            << QStringList{"f:3:1", "b:3:11"} << true << QStringList{"P1", "P13", "P2", "P12", "P3", "P11"};
+        QTest::newRow("two files, backs in order")
+            << QStringList{"f:3:1", "b:3:11"} << false << QStringList{"P1", "P11", "P2", "P12", "P3", "P13"};
+        QTest::newRow("one more front") << QStringList{"f:3:1", "b:2:11"} << true
+                                        << QStringList{"P1", "P12", "P2", "P11", "P3"};
+        QTest::newRow("one file, backs in its second half")
+            << QStringList{"f:4:1"} << true << QStringList{"P1", "P4", "P2", "P3"};
+    }
+    void duplex_scans_are_put_together() {
+        QFETCH(QStringList, files);
+        QFETCH(bool, reversed);
+        QFETCH(QStringList, labels);
+        testing::ScopedDialogs fake;
+        QStringList paths;
+        for (const QString& file : files) {
+            const QStringList part = file.split(':');
+            paths << pdf(part[0] + ".pdf", part[1].toInt(), part[2].toInt());
+        }
+        const auto tab = page_fixtures::tab_with(paths);
+        fake->answer(reversed ? QStringLiteral("yes") : QStringLiteral("no"));
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->act_interleave->trigger(); }), labels);
+    }
+
+    void counts_too_far_apart_change_nothing() {
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("f.pdf", 4, 1), pdf("b.pdf", 2, 11)});
+        const std::vector<PageEntry> before = tab->pages();
+        fake->answer(QStringLiteral("yes"));
+        tab->act_interleave->trigger();
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QCOMPARE(fake->calls().last().text, QStringLiteral("表面と裏面のページ数が合いません（表面 4 ページ、裏面 2 ページ）。"));
+        QVERIFY(tab->pages() == before);
+        fake->cancel_next();  // キャンセル at the question changes nothing either
+        tab->act_interleave->trigger();
+        QVERIFY(tab->pages() == before);
+    }
+
+    void reverse_the_selection_or_everything() {
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 5, 1)});
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->act_reverse->trigger(); }), (QStringList{"P5", "P4", "P3", "P2", "P1"}));
+        page_fixtures::click(*tab, 1);
+        page_fixtures::click(*tab, 3, Qt::ShiftModifier);
+        QCOMPARE(tab->selected(), (std::set<int>{1, 2, 3}));
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->act_reverse->trigger(); }), (QStringList{"P5", "P2", "P3", "P4", "P1"}));
+    }
+
+    void selections_by_position_and_by_file() {
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 3, 1), pdf("b.pdf", 2, 11)});
+        tab->act_select_odd->trigger();
+        QCOMPARE(tab->selected(), (std::set<int>{0, 2, 4}));
+        tab->act_select_even->trigger();
+        QCOMPARE(tab->selected(), (std::set<int>{1, 3}));
+        page_fixtures::click(*tab, 4);
+        tab->act_select_file->trigger();
+        QCOMPARE(tab->selected(), (std::set<int>{3, 4}));
+        QVERIFY(!tab->can_undo() || tab->pages().size() == 5);  // selecting changes no page
+    }
+};
+
+KAKIRO_GUI_TEST(PageOrdersTest);
+
+}  // namespace kakiro
+
+#include "page_orders_test.moc"
