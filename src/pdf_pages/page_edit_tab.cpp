@@ -96,20 +96,30 @@ void PageEditTab::build_layout() {
     btn_extract = button(QStringLiteral("選択を抽出"), 0, QStringLiteral("選択したページを新しいPDFに書き出し (Ctrl+E)"));
     btn_save_all = button(QStringLiteral("並び順で保存"), 2, QStringLiteral("すべてのページを今の並び順で書き出し (Ctrl+S)"));
     divide();
-    btn_order = button(QStringLiteral("並べ替え ▼"), 0, QStringLiteral("両面スキャンの統合、逆順"));
     divide();
     btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
-    btn_choose = button(QStringLiteral("選択 ▼"), 0, QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
     btn_clear = button(QStringLiteral("クリア"), 2, QStringLiteral("読み込んだページをすべて破棄"));
     divide();
     btn_undo = button(QStringLiteral("◀ 戻る"), 0, QStringLiteral("直前のページ操作を元に戻す (Ctrl+Z)"));
     btn_redo = button(QStringLiteral("進む ▶"), 2, QStringLiteral("元に戻した操作をやり直す (Ctrl+Y)"));
     toolbar->addStretch(1);
 
+    // The commands for scanned paper sit beside the status line, so the
+    // toolbar keeps its width.
+    QHBoxLayout* status_row = padded_row(column, 0, 0);
     status_ = new QLabel(IDLE_TEXT, this);
     status_->setStyleSheet(colour::text_colour_style(colour::GRAY30));
     status_->setContentsMargins(8, 0, 8, 2);
-    column->addWidget(status_);
+    status_row->addWidget(status_, 1);
+    const auto menu_button = [&](const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setToolTip(tip);
+        status_row->addWidget(b);
+        return b;
+    };
+    btn_order = menu_button(QStringLiteral("並べ替え ▼"), QStringLiteral("両面スキャンの統合、逆順（選択したページ、なければすべて）"));
+    btn_choose = menu_button(QStringLiteral("選択 ▼"), QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
+    status_row->addSpacing(6);
 
     canvas = new PageCanvas(grid_, this);
     column->addWidget(canvas, 1);
