@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -117,7 +118,8 @@ void PageEditTab::build_layout() {
         status_row->addWidget(b);
         return b;
     };
-    btn_order = menu_button(QStringLiteral("並べ替え ▼"), QStringLiteral("両面スキャンの統合、逆順（選択したページ、なければすべて）"));
+    btn_order = menu_button(QStringLiteral("スキャン ▼"),
+                            QStringLiteral("両面スキャンの統合、逆順（選択したページ、なければすべて）、画像をページとして追加"));
     btn_choose = menu_button(QStringLiteral("選択 ▼"), QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
     status_row->addSpacing(6);
 
@@ -163,10 +165,15 @@ void PageEditTab::build_actions() {
         button->setMenu(menu);
         return actions;
     };
-    const std::vector<QAction*> orders = menu_of(btn_order, {{QStringLiteral("両面を統合..."), [this] { interleave(); }},
-                                                             {QStringLiteral("逆順"), [this] { reverse_order(); }}});
+    const std::vector<QAction*> orders =
+        menu_of(btn_order, {{QStringLiteral("両面を統合..."), [this] { interleave(); }},
+                            {QStringLiteral("逆順"), [this] { reverse_order(); }},
+                            {QStringLiteral("画像を追加..."), [this] { add_pictures(false); }},
+                            {QStringLiteral("画像を A4 に合わせて追加..."), [this] { add_pictures(true); }}});
     act_interleave = orders[0];
     act_reverse = orders[1];
+    act_add_pictures = orders[2];
+    act_add_pictures_a4 = orders[3];
     const std::vector<QAction*> choices =
         menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(grid_.pages.size())); }},
                              {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(grid_.pages.size())); }},
@@ -354,20 +361,43 @@ void PageEditTab::write_out(std::vector<PageEntry> entries, const QString& name_
     if (focused) focused->setFocus();  // the keys go on working where they were
 }
 
-void PageEditTab::handle_drop(const QStringList& paths) {
-    const QStringList pdfs = pdf_paths(paths);
-    if (!pdfs.isEmpty()) add_pdfs(pdfs);
+namespace {
+
+// JPEG, PNG and TIFF files become pages of their own.
+bool is_picture(const QString& path) {
+    static const QStringList picture_suffixes{"jpg", "jpeg", "png", "tif", "tiff"};
+    return picture_suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
-void PageEditTab::add_pdfs(const QStringList& paths) {
+}  // namespace
+
+void PageEditTab::handle_drop(const QStringList& paths) {
+    QStringList taken;
+    for (const QString& path : paths) {
+        if (has_pdf_extension(path) || is_picture(path)) taken << path;
+    }
+    if (!taken.isEmpty()) add_pdfs(taken);
+}
+
+void PageEditTab::add_pictures(bool fit_a4) {
+    const QStringList chosen = dialogs().open_files(
+        nullptr, QStringLiteral("画像を選択"), {{QStringLiteral("画像"), QStringLiteral("*.jpg *.jpeg *.png *.tif *.tiff")}}, {});
+    if (!chosen.isEmpty()) add_pdfs(chosen, fit_a4);
+}
+
+void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
     PageSnapshot before = snapshot();
+    QStringList at_72_dpi;
     for (const QString& path : paths) {
         QString problem;
         try {
-            pdf::Document doc = pdf::Document::open(path);
+            bool without_resolution = false;
+            pdf::Document doc = is_picture(path) ? pdf::Document::picture(path, fit_a4, &without_resolution)
+                                                 : pdf::Document::open(path);
+            if (without_resolution && !fit_a4) at_72_dpi << QFileInfo(path).fileName();
             const int count = doc.page_count();
             const int src = static_cast<int>(sources_.size());
-            sources_.push_back({std::move(doc), path, SourceFile{std::make_shared<PinnedFile>(path), {}}});
+            sources_.push_back({std::move(doc), path, SourceFile{std::make_shared<PinnedFile>(path), {}, is_picture(path), fit_a4}});
             for (int pno = 0; pno < count; ++pno) grid_.pages.push_back({src, pno, 0});
         } catch (const pdf::PdfError& e) {
             problem = QString::fromUtf8(e.what());
@@ -378,6 +408,9 @@ void PageEditTab::add_pdfs(const QStringList& paths) {
     if (grid_.pages == before.pages) return;
     history_.commit(std::move(before));
     relayout();
+    if (!at_72_dpi.isEmpty())
+        status_->setText(QStringLiteral("解像度のない画像は 72 dpi（1 ピクセル = 1 ポイント）として加えました: %1")
+                             .arg(at_72_dpi.join(QStringLiteral("、"))));
 }
 
 void PageEditTab::clear() {

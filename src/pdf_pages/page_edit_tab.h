@@ -72,10 +72,12 @@ public:
     QPushButton* btn_save_all;
     QPushButton* btn_select_all;
     QPushButton* btn_clear;
-    QPushButton* btn_order;   // 並べ替え ▼: 両面を統合, 逆順
+    QPushButton* btn_order;   // スキャン ▼: 両面を統合, 逆順, 画像を追加
     QPushButton* btn_choose;  // 選択 ▼: 奇数 / 偶数 / このファイルのページ
     QAction* act_interleave;
     QAction* act_reverse;
+    QAction* act_add_pictures;        // 画像を追加...
+    QAction* act_add_pictures_a4;     // 画像を A4 に合わせて追加...
     QAction* act_select_odd;
     QAction* act_select_even;
     QAction* act_select_file;
@@ -93,7 +95,8 @@ private:
     void build_layout();
     void build_actions();
     void open_pdfs();
-    void add_pdfs(const QStringList& paths);
+    void add_pdfs(const QStringList& paths, bool fit_a4 = false);
+    void add_pictures(bool fit_a4);
     void clear();
     void select_all();
     void relayout();

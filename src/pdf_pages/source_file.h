@@ -14,6 +14,9 @@ namespace kakiro {
 struct SourceFile {
     std::shared_ptr<const PinnedFile> file;  // null for a blank page made here
     QSizeF blank;                            // the size of that blank page, in points
+    // A picture made a page, as it was added (fitted to A4 or not).
+    bool picture = false;
+    bool fit_a4 = false;
 
     // Throws pdf::PdfError as Document::open does.
     pdf::Document open() const;

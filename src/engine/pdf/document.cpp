@@ -13,6 +13,7 @@
 #include "engine/pdf/handles.h"
 #include "engine/pdf/outline.h"
 #include "engine/pdf/page_tree.h"
+#include "engine/pdf/picture_resolution.h"
 
 namespace kakiro::pdf {
 namespace {
@@ -125,6 +126,73 @@ Document Document::blank(double width, double height) {
     const BufferHandle contents(ctx, call(c, fz_new_buffer, static_cast<size_t>(0)));
     const ObjHandle page(ctx, call(c, pdf_add_page, doc, box, 0, static_cast<pdf_obj*>(nullptr), contents.get()));
     call(c, pdf_insert_page, doc, -1, page.get());
+    return Document(std::move(data));
+}
+
+namespace {
+
+// The picture's size in points on its page, upright.
+struct Placed {
+    double width;
+    double height;
+};
+
+constexpr double A4_SHORT = 595.276;
+constexpr double A4_LONG = 841.89;
+
+}  // namespace
+
+Document Document::picture(const QString& path, bool fit_a4, bool* without_resolution) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw PdfError(describe_errno(ENOENT).toStdString());
+    const QByteArray bytes = file.readAll();
+    ContextPtr ctx = thread_context();
+    fz_context* c = ctx.get();
+    const BufferHandle buffer(ctx, call(c, fz_new_buffer_from_copied_data, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())));
+    ImageHandle image;
+    try {
+        image = ImageHandle(ctx, call(c, fz_new_image_from_buffer, buffer.get()));
+    } catch (const PdfError& e) {
+        throw PdfError(QStringLiteral("画像として読めません（%1）").arg(QString::fromUtf8(e.what())).toStdString());
+    }
+    fz_image* picture = image.get();
+    const bool unknown = picture->xres <= 0 || picture->yres <= 0 || !declares_resolution(bytes);
+    if (without_resolution) *without_resolution = unknown;
+    const double xres = unknown ? 72 : picture->xres;
+    const double yres = unknown ? 72 : picture->yres;
+    const uint8_t orientation = call(c, fz_image_orientation, picture);
+    // Orientations 2, 4, 6 and 8 turn the picture a quarter.
+    const bool quarter = orientation == 2 || orientation == 4 || orientation == 6 || orientation == 8;
+    Placed size{picture->w * 72 / xres, picture->h * 72 / yres};
+    if (quarter) std::swap(size.width, size.height);
+    Placed page = size;
+    if (fit_a4) {
+        page = size.width > size.height ? Placed{A4_LONG, A4_SHORT} : Placed{A4_SHORT, A4_LONG};
+        const double scale = std::min(page.width / size.width, page.height / size.height);
+        size = {size.width * scale, size.height * scale};
+    }
+    auto data = std::make_shared<DocumentData>();
+    data->doc = PdfDocumentHandle(ctx, call(c, pdf_create_document));
+    pdf_document* doc = data->doc.get();
+    const ObjHandle xobject(ctx, call(c, pdf_add_image, doc, picture));
+    const ObjHandle resources(ctx, call(c, pdf_new_dict, doc, 1));
+    pdf_obj* xobjects = call(c, pdf_dict_put_dict, resources.get(), PDF_NAME(XObject), 1);
+    call(c, pdf_dict_puts, xobjects, "Im0", xobject.get());
+    // The unit square turned upright, then scaled and centred on the page.
+    const fz_matrix upright = call(c, fz_image_orientation_matrix, picture);
+    const fz_matrix placed = fz_concat(upright, fz_pre_scale(fz_translate(float((page.width - size.width) / 2),
+                                                                          float((page.height - size.height) / 2)),
+                                                             float(size.width), float(size.height)));
+    const QByteArray content = QStringLiteral("q %1 %2 %3 %4 %5 %6 cm /Im0 Do Q\n")
+                                   .arg(placed.a).arg(placed.b).arg(placed.c).arg(placed.d).arg(placed.e).arg(placed.f)
+                                   .toLatin1();
+    const BufferHandle contents(ctx, call(c, fz_new_buffer_from_copied_data,
+                                          reinterpret_cast<const unsigned char*>(content.constData()),
+                                          static_cast<size_t>(content.size())));
+    const fz_rect box{0, 0, float(page.width), float(page.height)};
+    const ObjHandle page_obj(ctx, call(c, pdf_add_page, doc, box, 0, resources.get(), contents.get()));
+    call(c, pdf_insert_page, doc, -1, page_obj.get());
     return Document(std::move(data));
 }
 

@@ -30,6 +30,14 @@ public:
     // A new document in memory with one empty page of `width` x `height`
     // points.
     static Document blank(double width, double height);
+    // A new document in memory whose one page shows the picture file at
+    // `path` (JPEG, PNG, TIFF... as MuPDF reads them): at the picture's own
+    // resolution, or with `fit_a4` fitted to an A4 page turned the way the
+    // picture is; upright as its EXIF orientation says. A JPEG goes in as
+    // its own bytes. `without_resolution` tells whether the picture gave
+    // none (it is then taken as 72 dpi, a point a pixel). Throws PdfError
+    // with the reason for a file that is no picture MuPDF reads.
+    static Document picture(const QString& path, bool fit_a4, bool* without_resolution = nullptr);
 
     int page_count() const;
     // The pages (numbered from 0) MuPDF cannot load, in a damaged file; a
