@@ -1,5 +1,6 @@
 #include "pdf_pages/page_canvas.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -164,6 +165,10 @@ void PageCanvas::resizeEvent(QResizeEvent* event) {
 void PageCanvas::scrollContentsBy(int, int) {
     viewport()->update();
     emit scrolled();
+}
+
+void PageCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    emit menu_requested(to_canvas(QPointF(event->pos())), event->globalPos());
 }
 
 void PageCanvas::mousePressEvent(QMouseEvent* event) {

@@ -48,6 +48,8 @@ signals:
     // `inside`: the release happened over the grid.
     void released(QPointF point, bool inside);
     void double_clicked(QPointF point);
+    // A right click (or the menu key) at a canvas point, `global` on the screen.
+    void menu_requested(QPointF point, QPoint global);
     void width_changed(int width);
     void scrolled();
     // Ctrl+wheel: +1 for larger thumbnails, -1 for smaller.
@@ -62,6 +64,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void draw_cell(QPainter& painter, int i, const PageEntry& p) const;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <set>
 
+#include "engine/merge/data_file.h"
+#include "engine/merge/row_selection.h"
 #include "engine/paths.h"
 #include "pdf_pages/page_export.h"
 #include "pdf_pages/page_grid.h"
@@ -130,6 +132,11 @@ void PageEditTab::build_layout() {
     connect(canvas, &PageCanvas::dragged, this, [this](QPointF at) { on_motion(at); });
     connect(canvas, &PageCanvas::released, this, [this](QPointF at, bool inside) { on_release(at, inside); });
     connect(canvas, &PageCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
+    connect(canvas, &PageCanvas::menu_requested, this, [this](QPointF at, QPoint global) {
+        cancel_drag();
+        if (QMenu* menu = page_menu(hit(at.x(), at.y(), grid_.cols, int(grid_.pages.size()), grid_.metrics)))
+            menu->popup(global);
+    });
     connect(canvas, &PageCanvas::width_changed, this, [this](int width) { on_resize(width); });
     connect(canvas, &PageCanvas::scrolled, this, [this] { schedule_thumbnails(); });
     connect(canvas, &PageCanvas::zoom_requested, this, [this](int step) { zoom_thumbnails(zoom_step_ + step); });
@@ -177,10 +184,12 @@ void PageEditTab::build_actions() {
     const std::vector<QAction*> choices =
         menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(grid_.pages.size())); }},
                              {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(grid_.pages.size())); }},
-                             {QStringLiteral("このファイルのページを選択"), [this] { choose_file(); }}});
+                             {QStringLiteral("このファイルのページを選択"), [this] { choose_file(); }},
+                             {QStringLiteral("ページ範囲を選択..."), [this] { choose_range(); }}});
     act_select_odd = choices[0];
     act_select_even = choices[1];
     act_select_file = choices[2];
+    act_select_range = choices[3];
     add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { cancel_drag(); });
     add_tab_action(this, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { open_preview(); });
     struct Arrow {
@@ -467,6 +476,65 @@ void PageEditTab::choose(const std::set<int>& positions) {
         cursor_ = anchor_;
     }
     relayout();
+}
+
+// The pages a typed range names ("3-7, 10", counted from 1).
+void PageEditTab::choose_range() {
+    if (grid_.pages.empty()) return;
+    const std::optional<QString> typed =
+        dialogs().ask_text(this, QStringLiteral("ページ範囲を選択"), QStringLiteral("ページ（例: 3-7, 10）:"), {});
+    if (!typed) return;
+    try {
+        const merge::RowSelection range = merge::RowSelection::parse(*typed);
+        std::set<int> positions;
+        for (int i = 0; i < int(grid_.pages.size()); ++i) {
+            if (range.contains(i + 1)) positions.insert(i);
+        }
+        choose(positions);
+    } catch (const merge::DataError&) {
+        dialogs().show_warning(nullptr, QStringLiteral("ページ範囲を選択"),
+                               QStringLiteral("ページ範囲の書き方が正しくありません（例: 3-7, 10）: %1").arg(*typed));
+    }
+}
+
+// The selection moved behind page N (0: to the start), as a drag there would.
+void PageEditTab::move_after_page() {
+    if (grid_.selected.empty()) return;
+    const std::optional<QString> typed = dialogs().ask_text(
+        this, QStringLiteral("移動"), QStringLiteral("何ページ目の後ろへ移動しますか（0 で先頭）:"), {});
+    if (!typed) return;
+    bool ok = false;
+    const int after = typed->trimmed().toInt(&ok);
+    if (!ok || after < 0 || after > int(grid_.pages.size())) {
+        dialogs().show_warning(nullptr, QStringLiteral("移動"),
+                               QStringLiteral("0 から %1 までの数を入れてください: %2").arg(grid_.pages.size()).arg(*typed));
+        return;
+    }
+    reorder_to(after);
+}
+
+QMenu* PageEditTab::page_menu(std::optional<int> index) {
+    if (!index) return nullptr;
+    if (!grid_.selected.count(*index)) choose({*index});
+    delete findChild<QMenu*>(QStringLiteral("page_menu"));
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("page_menu"));
+    const auto entry = [&](const QString& text, const std::function<void()>& run) {
+        connect(menu->addAction(text), &QAction::triggered, this, run);
+    };
+    entry(QStringLiteral("右90°回転"), [this] { rotate(90); });
+    entry(QStringLiteral("左90°回転"), [this] { rotate(-90); });
+    entry(QStringLiteral("180°回転"), [this] { rotate(180); });
+    menu->addSeparator();
+    entry(QStringLiteral("先頭へ移動"), [this] { reorder_to(0); });
+    entry(QStringLiteral("末尾へ移動"), [this] { reorder_to(int(grid_.pages.size())); });
+    entry(QStringLiteral("指定したページの後ろへ移動..."), [this] { move_after_page(); });
+    entry(QStringLiteral("逆順"), [this] { reverse_order(); });
+    menu->addSeparator();
+    entry(QStringLiteral("複製"), [this] { duplicate_selected(); });
+    entry(QStringLiteral("選択を抽出"), [this] { extract(); });
+    entry(QStringLiteral("削除"), [this] { delete_selected(); });
+    return menu;
 }
 
 // The pages of the file of the page under the cursor (or of the first selected).

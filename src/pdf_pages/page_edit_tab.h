@@ -15,6 +15,7 @@
 #include "shell/drop_handler.h"
 
 class QAction;
+class QMenu;
 class QLabel;
 class QPushButton;
 
@@ -81,6 +82,12 @@ public:
     QAction* act_select_odd;
     QAction* act_select_even;
     QAction* act_select_file;
+    QAction* act_select_range;  // ページ範囲を選択... ("3-7, 10")
+
+    // The menu a right click on page `index` opens (null: on no page),
+    // that page selected first unless it is selected already. Rebuilt at
+    // each call.
+    QMenu* page_menu(std::optional<int> index);
     QPushButton* btn_undo;
     QPushButton* btn_redo;
 
@@ -136,6 +143,8 @@ private:
     void reverse_order();
     void choose(const std::set<int>& positions);
     void choose_file();
+    void choose_range();
+    void move_after_page();
     void extract();
     void save_all();
     void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);

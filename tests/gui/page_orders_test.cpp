@@ -2,6 +2,7 @@
 // reversed order, and selections by position and by file.
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +104,45 @@ private slots:
         tab->act_select_file->trigger();
         QCOMPARE(tab->selected(), (std::set<int>{3, 4}));
         QVERIFY(!tab->can_undo() || tab->pages().size() == 5);  // selecting changes no page
+    }
+
+    // The menu of a right click: on a page outside the selection it
+    // selects that page first; its moves, turns and copies are each one
+    // undoable step.
+    void the_page_menu_moves_turns_and_copies() {
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 5, 1)});
+        QVERIFY(!tab->page_menu(std::nullopt));
+        const auto run = [&](int page, const QString& entry) {
+            QMenu* menu = tab->page_menu(page);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == entry) return action->trigger();
+            }
+            QFAIL(qPrintable("no entry " + entry));
+        };
+        QCOMPARE(saved_after(*tab, fake, [&] { run(3, QStringLiteral("先頭へ移動")); }),
+                 (QStringList{"P4", "P1", "P2", "P3", "P5"}));
+        QCOMPARE(tab->selected(), std::set<int>{0});
+        QCOMPARE(saved_after(*tab, fake, [&] { run(1, QStringLiteral("末尾へ移動")); }),
+                 (QStringList{"P4", "P2", "P3", "P5", "P1"}));
+        fake->answer(QStringLiteral("2"));
+        QCOMPARE(saved_after(*tab, fake, [&] { run(4, QStringLiteral("指定したページの後ろへ移動...")); }),
+                 (QStringList{"P4", "P2", "P1", "P3", "P5"}));
+        saved_after(*tab, fake, [&] { run(0, QStringLiteral("180°回転")); });
+        QCOMPARE(tab->pages()[0].rot, 180);
+        QCOMPARE(saved_after(*tab, fake, [&] { run(0, QStringLiteral("複製")); }).size(), 6);
+    }
+
+    void a_typed_range_selects_its_pages() {
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 12, 1)});
+        fake->answer(QStringLiteral("3-5, 10"));
+        tab->act_select_range->trigger();
+        QCOMPARE(tab->selected(), (std::set<int>{2, 3, 4, 9}));
+        fake->answer(QStringLiteral("5-3"));
+        tab->act_select_range->trigger();
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QCOMPARE(tab->selected(), (std::set<int>{2, 3, 4, 9}));
     }
 };
 
