@@ -100,7 +100,7 @@ private slots:
     // written side by side) are finished, the last is left.
     void a_run_of_four_checked_rows_stopped_after_the_first() {
         testing::ScopedDialogs fake;
-        const std::unique_ptr<RunTab> tab = merging_tab(fake, QByteArray(300000, 'x'));
+        const std::unique_ptr<RunTab> tab = merging_tab(fake, QByteArray(1200000, 'x'));
         MergePanel& panel = *tab->merge_panel;
         panel.rows->set_checked(1, 1, false);
         panel.name_entry->setText(QStringLiteral("{備考}"));
