@@ -1,6 +1,8 @@
 #include "pdf_pages/page_canvas.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -165,6 +167,18 @@ void PageCanvas::resizeEvent(QResizeEvent* event) {
 void PageCanvas::scrollContentsBy(int, int) {
     viewport()->update();
     emit scrolled();
+}
+
+bool PageCanvas::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !tooltip_of) return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF at = to_canvas(QPointF(help->pos()));
+    const std::optional<int> index = hit(at.x(), at.y(), state_.cols, int(state_.pages.size()), state_.metrics);
+    if (index)
+        QToolTip::showText(help->globalPos(), tooltip_of(*index), viewport());
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void PageCanvas::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+
+#include <functional>
 #include <QTimer>
 
 #include <optional>
@@ -41,6 +43,8 @@ public:
     void ensure_visible(int index);
     // While a drag is on, the edges scroll the view.
     void set_dragging(bool dragging);
+    // The tooltip of the page at a position: its file and page number.
+    std::function<QString(int)> tooltip_of;
 
 signals:
     void pressed(QPointF point, Qt::KeyboardModifiers modifiers);
@@ -65,6 +69,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void draw_cell(QPainter& painter, int i, const PageEntry& p) const;

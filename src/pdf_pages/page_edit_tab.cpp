@@ -132,6 +132,7 @@ void PageEditTab::build_layout() {
     connect(canvas, &PageCanvas::dragged, this, [this](QPointF at) { on_motion(at); });
     connect(canvas, &PageCanvas::released, this, [this](QPointF at, bool inside) { on_release(at, inside); });
     connect(canvas, &PageCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
+    canvas->tooltip_of = [this](int index) { return page_tooltip(index); };
     connect(canvas, &PageCanvas::menu_requested, this, [this](QPointF at, QPoint global) {
         cancel_drag();
         if (QMenu* menu = page_menu(hit(at.x(), at.y(), grid_.cols, int(grid_.pages.size()), grid_.metrics)))
@@ -511,6 +512,13 @@ void PageEditTab::move_after_page() {
         return;
     }
     reorder_to(after);
+}
+
+QString PageEditTab::page_tooltip(int index) const {
+    const PageEntry& page = grid_.pages.at(size_t(index));
+    const Source& source = sources_.at(size_t(page.src));
+    const QString file = source.is_blank() ? QStringLiteral("白紙") : QFileInfo(source.path).fileName();
+    return QStringLiteral("%1 の %2 ページ目").arg(file).arg(page.pno + 1);
 }
 
 QMenu* PageEditTab::page_menu(std::optional<int> index) {

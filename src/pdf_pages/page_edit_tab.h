@@ -88,6 +88,8 @@ public:
     // that page selected first unless it is selected already. Rebuilt at
     // each call.
     QMenu* page_menu(std::optional<int> index);
+    // What the tooltip of page `index` says: its file and its page number there.
+    QString page_tooltip(int index) const;
     QPushButton* btn_undo;
     QPushButton* btn_redo;
 

@@ -104,6 +104,8 @@ private slots:
         tab->act_select_file->trigger();
         QCOMPARE(tab->selected(), (std::set<int>{3, 4}));
         QVERIFY(!tab->can_undo() || tab->pages().size() == 5);  // selecting changes no page
+        QCOMPARE(tab->page_tooltip(1), QStringLiteral("a.pdf の 2 ページ目"));
+        QCOMPARE(tab->page_tooltip(3), QStringLiteral("b.pdf の 1 ページ目"));
     }
 
     // The menu of a right click: on a page outside the selection it
