@@ -395,9 +395,13 @@ void PageEditTab::add_pictures(bool fit_a4) {
     if (!chosen.isEmpty()) add_pdfs(chosen, fit_a4);
 }
 
+// New pages go behind the selection (at the end when nothing is
+// selected), in the order given, and become the selection.
 void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
     PageSnapshot before = snapshot();
     QStringList at_72_dpi;
+    const int insert_at = grid_.selected.empty() ? int(grid_.pages.size()) : *grid_.selected.rbegin() + 1;
+    std::vector<PageEntry> added;
     for (const QString& path : paths) {
         QString problem;
         try {
@@ -408,14 +412,21 @@ void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
             const int count = doc.page_count();
             const int src = static_cast<int>(sources_.size());
             sources_.push_back({std::move(doc), path, SourceFile{std::make_shared<PinnedFile>(path), {}, is_picture(path), fit_a4}});
-            for (int pno = 0; pno < count; ++pno) grid_.pages.push_back({src, pno, 0});
+            for (int pno = 0; pno < count; ++pno) added.push_back({src, pno, 0});
         } catch (const pdf::PdfError& e) {
             problem = QString::fromUtf8(e.what());
         }
         if (!problem.isEmpty())
             warn_with_details(nullptr, QStringLiteral("Kakiro"), QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
     }
-    if (grid_.pages == before.pages) return;
+    if (added.empty()) return;
+    grid_.pages.insert(grid_.pages.begin() + insert_at, added.begin(), added.end());
+    if (!grid_.selected.empty()) {
+        grid_.selected.clear();
+        for (int i = 0; i < int(added.size()); ++i) grid_.selected.insert(insert_at + i);
+        anchor_ = insert_at;
+        cursor_ = anchor_;
+    }
     history_.commit(std::move(before));
     relayout();
     if (!at_72_dpi.isEmpty())

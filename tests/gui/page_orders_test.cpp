@@ -135,6 +135,16 @@ private slots:
         QCOMPARE(saved_after(*tab, fake, [&] { run(0, QStringLiteral("複製")); }).size(), 6);
     }
 
+    // With pages selected, added files go behind them and become the selection.
+    void added_files_go_behind_the_selection() {
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 3, 1)});
+        page_fixtures::click(*tab, 1);
+        const QString more = pdf("b.pdf", 2, 11);
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->handle_drop({more}); }), (QStringList{"P1", "P2", "P11", "P12", "P3"}));
+        QCOMPARE(tab->selected(), (std::set<int>{2, 3}));
+    }
+
     void a_typed_range_selects_its_pages() {
         testing::ScopedDialogs fake;
         const auto tab = page_fixtures::tab_with({pdf("a.pdf", 12, 1)});
