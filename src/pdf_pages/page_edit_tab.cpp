@@ -177,11 +177,13 @@ void PageEditTab::build_actions() {
         menu_of(btn_order, {{QStringLiteral("両面を統合..."), [this] { interleave(); }},
                             {QStringLiteral("逆順"), [this] { reverse_order(); }},
                             {QStringLiteral("画像を追加..."), [this] { add_pictures(false); }},
-                            {QStringLiteral("画像を A4 に合わせて追加..."), [this] { add_pictures(true); }}});
+                            {QStringLiteral("画像を A4 に合わせて追加..."), [this] { add_pictures(true); }},
+                            {QStringLiteral("分割して保存..."), [this] { split(); }}});
     act_interleave = orders[0];
     act_reverse = orders[1];
     act_add_pictures = orders[2];
     act_add_pictures_a4 = orders[3];
+    act_split = orders[4];
     const std::vector<QAction*> choices =
         menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(grid_.pages.size())); }},
                              {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(grid_.pages.size())); }},
@@ -530,6 +532,30 @@ QString PageEditTab::page_tooltip(int index) const {
     const Source& source = sources_.at(size_t(page.src));
     const QString file = source.is_blank() ? QStringLiteral("白紙") : QFileInfo(source.path).fileName();
     return QStringLiteral("%1 の %2 ページ目").arg(file).arg(page.pno + 1);
+}
+
+// Every N pages, one page a file (N = 1), or, left empty, before each
+// selected page.
+void PageEditTab::split() {
+    if (grid_.pages.empty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
+        return;
+    }
+    const std::optional<QString> typed = dialogs().ask_text(
+        this, QStringLiteral("分割して保存"),
+        QStringLiteral("何ページごとに分けますか（1 で 1 ページずつ。空欄で、選択したページの前で区切る）:"), QStringLiteral("1"));
+    if (!typed) return;
+    bool ok = true;
+    const int every = typed->trimmed().isEmpty() ? 0 : typed->trimmed().toInt(&ok);
+    if (!ok || every < 0 || (every == 0 && grid_.selected.empty())) {
+        dialogs().show_warning(nullptr, QStringLiteral("分割して保存"),
+                               QStringLiteral("1 以上の数を入れるか、空欄にして区切りのページを選んでください。"));
+        return;
+    }
+    cancel_drag();
+    setEnabled(false);
+    PageExport(sources_).split_with_report(split_groups(grid_.pages, every, grid_.selected));
+    setEnabled(true);
 }
 
 QMenu* PageEditTab::page_menu(std::optional<int> index) {

@@ -79,6 +79,7 @@ public:
     QAction* act_reverse;
     QAction* act_add_pictures;        // 画像を追加...
     QAction* act_add_pictures_a4;     // 画像を A4 に合わせて追加...
+    QAction* act_split;               // 分割して保存...
     QAction* act_select_odd;
     QAction* act_select_even;
     QAction* act_select_file;
@@ -147,6 +148,7 @@ private:
     void choose_file();
     void choose_range();
     void move_after_page();
+    void split();
     void extract();
     void save_all();
     void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);

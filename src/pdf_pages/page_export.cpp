@@ -1,5 +1,6 @@
 #include "pdf_pages/page_export.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -39,6 +40,39 @@ void PageExport::write_with_report(std::vector<PageEntry> entries, const QString
         return;
     }
     dialogs().show_info(nullptr, QStringLiteral("結果"), done_text.arg(entries.size()).arg(path));
+}
+
+void PageExport::split_with_report(const std::vector<std::vector<PageEntry>>& groups) const {
+    const QString folder = dialogs().pick_folder(nullptr, QStringLiteral("分割したPDFの保存先"), QFileInfo(first_path()).absolutePath());
+    if (folder.isEmpty()) return;
+    QStringList paths;
+    for (size_t i = 0; i < groups.size(); ++i)
+        paths << QDir(folder).filePath(QStringLiteral("%1_%2.pdf").arg(stem_of(first_path())).arg(i + 1, 3, 10, QLatin1Char('0')));
+    const auto open = std::find_if(paths.begin(), paths.end(), [this](const QString& path) { return is_open_source(path); });
+    if (open != paths.end()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"),
+                               QStringLiteral("開いているPDFと同じ名前になるため分割できません: %1").arg(QFileInfo(*open).fileName()));
+        return;
+    }
+    const qsizetype existing = std::count_if(paths.begin(), paths.end(), [](const QString& path) { return QFileInfo::exists(path); });
+    if (existing > 0 &&
+        !dialogs().ask_yes_no(nullptr, QStringLiteral("確認"), QStringLiteral("%1 件のファイルが既にあります。置き換えますか?").arg(existing)))
+        return;
+    int written = 0;
+    try {
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (!write_pages(groups[i], paths[qsizetype(i)])) break;
+            ++written;
+        }
+    } catch (const std::exception& e) {
+        dialogs().show_error(nullptr, QStringLiteral("エラー"),
+                             QStringLiteral("%1 件を書き出したあと失敗しました。\n%2").arg(written).arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    const QString done = written == int(groups.size()) ? QStringLiteral("%1 個のPDFに分割しました:\n%2").arg(written).arg(folder)
+                                                       : QStringLiteral("中止: %1 / %2 個を書き出しました:\n%3")
+                                                             .arg(written).arg(groups.size()).arg(folder);
+    dialogs().show_info(nullptr, QStringLiteral("結果"), done);
 }
 
 bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {

@@ -22,6 +22,12 @@ public:
     void write_with_report(std::vector<PageEntry> entries, const QString& name_tail,
                            const QString& done_text) const;
 
+    // Writes each group to a file of its own in a folder the user picks,
+    // named {the first opened file's stem}_001.pdf, _002…, and reports. No
+    // file is written when a name is an open source; existing ones are
+    // asked about once. A stop ends the split after the file being written.
+    void split_with_report(const std::vector<std::vector<PageEntry>>& groups) const;
+
 private:
     // False when the user stopped it; throws std::exception on failure.
     bool write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;

@@ -54,6 +54,17 @@ std::variant<std::vector<PageEntry>, QString> interleaved(const std::vector<Page
     return result;
 }
 
+std::vector<std::vector<PageEntry>> split_groups(const std::vector<PageEntry>& pages, int every,
+                                                 const std::set<int>& starts) {
+    std::vector<std::vector<PageEntry>> groups;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const bool begins = groups.empty() || (every > 0 ? i % every == 0 : starts.count(i) > 0);
+        if (begins) groups.emplace_back();
+        groups.back().push_back(pages[size_t(i)]);
+    }
+    return groups;
+}
+
 namespace {
 
 std::set<int> every_other(size_t count, int first) {

@@ -30,6 +30,11 @@ std::vector<PageEntry> reversed(const std::vector<PageEntry>& pages, const std::
 std::variant<std::vector<PageEntry>, QString> interleaved(const std::vector<PageEntry>& pages,
                                                           const std::set<int>& chosen, bool backs_reversed);
 
+// The sequence cut into files: every `every` pages, or, with `every` 0,
+// before each position of `starts` (the first file begins at page 1).
+std::vector<std::vector<PageEntry>> split_groups(const std::vector<PageEntry>& pages, int every,
+                                                 const std::set<int>& starts);
+
 // Positions by their place in the sequence: the 1st, 3rd… (odd) or the
 // 2nd, 4th… (even).
 std::set<int> odd_positions(size_t count);

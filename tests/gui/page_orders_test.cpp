@@ -2,6 +2,8 @@
 // reversed order, and selections by position and by file.
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "page_fixtures.h"
 #include "pdf_pages/page_orders.h"
 #include "scripted_dialogs.h"
+#include "test_files.h"
 #include "test_registry.h"
 
 namespace kakiro {
@@ -143,6 +146,49 @@ private slots:
         const QString more = pdf("b.pdf", 2, 11);
         QCOMPARE(saved_after(*tab, fake, [&] { tab->handle_drop({more}); }), (QStringList{"P1", "P2", "P11", "P12", "P3"}));
         QCOMPARE(tab->selected(), (std::set<int>{2, 3}));
+    }
+
+    void split_into_files_data() {
+        QTest::addColumn<QString>("every");  // "" with pages 2 and 4 selected: before them
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("one page a file") << "1" << QStringList{"P1", "P2", "P3", "P4", "P5"};
+        QTest::newRow("every two pages") << "2" << QStringList{"P1 P2", "P3 P4", "P5"};
+        QTest::newRow("at the selected pages") << "" << QStringList{"P1", "P2 P3", "P4 P5"};
+    }
+    void split_into_files() {
+        QFETCH(QString, every);
+        QFETCH(QStringList, files);
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 5, 1)});
+        if (every.isEmpty()) {
+            page_fixtures::click(*tab, 1);
+            page_fixtures::click(*tab, 3, Qt::ControlModifier);
+        }
+        const QString folder = home_->file("parts");
+        QDir().mkpath(folder);
+        fake->answer(every);
+        fake->answer(folder);
+        tab->act_split->trigger();
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("info"));
+        QStringList found;
+        for (int i = 1; i <= files.size(); ++i)
+            found << page_fixtures::page_labels(QStringLiteral("%1/a_%2.pdf").arg(folder).arg(i, 3, 10, QLatin1Char('0'))).join(' ');
+        QCOMPARE(found, files);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("%1/a_%2.pdf").arg(folder).arg(files.size() + 1, 3, 10, QLatin1Char('0'))));
+    }
+
+    // A part named as a PDF that is open in the tab would be written over it: nothing is written.
+    void a_split_over_an_open_source_is_refused() {
+        testing::ScopedDialogs fake;
+        const QString second = pdf("a_002.pdf", 1, 9);
+        const QByteArray before = testing::read_bytes(second);
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 2, 1), second});
+        fake->answer(QStringLiteral("1"));
+        fake->answer(home_->path());
+        tab->act_split->trigger();
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QCOMPARE(testing::read_bytes(second), before);
+        QVERIFY(!QFileInfo::exists(home_->file("a_001.pdf")));
     }
 
     void a_typed_range_selects_its_pages() {
