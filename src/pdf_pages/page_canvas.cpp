@@ -124,6 +124,22 @@ void PageCanvas::draw_cell(QPainter& painter, int i, const PageEntry& p) const {
     painter.setPen(NUMBER_COLOUR);
     painter.drawText(QRect(x0, y0 + m.cell_h - 24, m.cell_w, 24), Qt::AlignCenter, QString::number(i + 1));
 
+    if (const QString caption = caption_of ? caption_of(i) : QString(); !caption.isEmpty()) {
+        QFont font = painter.font();
+        font.setPointSize(8);
+        painter.save();
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const QString shown = metrics.elidedText(caption, Qt::ElideMiddle, m.cell_w * 2 / 3);
+        const QRect label(x0 + 6, y0 + 10, metrics.horizontalAdvance(shown) + 6, metrics.height() + 2);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 220));
+        painter.drawRect(label);
+        painter.setPen(NUMBER_COLOUR);
+        painter.drawText(label, Qt::AlignCenter, shown);
+        painter.restore();
+    }
+
     if (p.rot != 0) {
         QFont font = painter.font();
         font.setPointSize(8);

@@ -45,6 +45,9 @@ public:
     void set_dragging(bool dragging);
     // The tooltip of the page at a position: its file and page number.
     std::function<QString(int)> tooltip_of;
+    // The label drawn on the page at a position: its file's name on the
+    // file's first page, else nothing.
+    std::function<QString(int)> caption_of;
 
 signals:
     void pressed(QPointF point, Qt::KeyboardModifiers modifiers);

@@ -99,7 +99,6 @@ void PageEditTab::build_layout() {
     btn_extract = button(QStringLiteral("選択を抽出"), 0, QStringLiteral("選択したページを新しいPDFに書き出し (Ctrl+E)"));
     btn_save_all = button(QStringLiteral("並び順で保存"), 2, QStringLiteral("すべてのページを今の並び順で書き出し (Ctrl+S)"));
     divide();
-    divide();
     btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
     btn_clear = button(QStringLiteral("クリア"), 2, QStringLiteral("読み込んだページをすべて破棄"));
     divide();
@@ -133,6 +132,7 @@ void PageEditTab::build_layout() {
     connect(canvas, &PageCanvas::released, this, [this](QPointF at, bool inside) { on_release(at, inside); });
     connect(canvas, &PageCanvas::double_clicked, this, [this](QPointF at) { on_double(at); });
     canvas->tooltip_of = [this](int index) { return page_tooltip(index); };
+    canvas->caption_of = [this](int index) { return page_caption(index); };
     connect(canvas, &PageCanvas::menu_requested, this, [this](QPointF at, QPoint global) {
         cancel_drag();
         if (QMenu* menu = page_menu(hit(at.x(), at.y(), grid_.cols, int(grid_.pages.size()), grid_.metrics)))
@@ -556,6 +556,12 @@ void PageEditTab::split() {
     setEnabled(false);
     PageExport(sources_).split_with_report(split_groups(grid_.pages, every, grid_.selected));
     setEnabled(true);
+}
+
+QString PageEditTab::page_caption(int index) const {
+    const PageEntry& page = grid_.pages.at(size_t(index));
+    const Source& source = sources_.at(size_t(page.src));
+    return page.pno == 0 && !source.is_blank() ? QFileInfo(source.path).fileName() : QString();
 }
 
 QMenu* PageEditTab::page_menu(std::optional<int> index) {

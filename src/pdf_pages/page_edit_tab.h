@@ -91,6 +91,8 @@ public:
     QMenu* page_menu(std::optional<int> index);
     // What the tooltip of page `index` says: its file and its page number there.
     QString page_tooltip(int index) const;
+    // The label on page `index`: its file's name on the file's first page.
+    QString page_caption(int index) const;
     QPushButton* btn_undo;
     QPushButton* btn_redo;
 

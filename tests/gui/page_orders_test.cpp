@@ -109,6 +109,8 @@ private slots:
         QVERIFY(!tab->can_undo() || tab->pages().size() == 5);  // selecting changes no page
         QCOMPARE(tab->page_tooltip(1), QStringLiteral("a.pdf の 2 ページ目"));
         QCOMPARE(tab->page_tooltip(3), QStringLiteral("b.pdf の 1 ページ目"));
+        QCOMPARE(tab->page_caption(3), QStringLiteral("b.pdf"));  // drawn on each file's first page
+        QCOMPARE(tab->page_caption(4), QString());
     }
 
     // The menu of a right click: on a page outside the selection it
