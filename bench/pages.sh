@@ -2,7 +2,8 @@
 # The page editor on a generated 300-page PDF: thumbnails against
 # `mutool draw`, writing against `qpdf --pages`; then the first screen of
 # thumbnails and the longest stall of the window for a 50-page scanned file
-# and a 1,000-page text file.
+# and a 1,000-page text file; then 2 x 500 pages of a duplex scan put
+# together and written against `qpdf --collate`.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"

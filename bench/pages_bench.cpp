@@ -36,6 +36,7 @@ constexpr int PAGES = 300;
 constexpr int RUNS = 3;
 constexpr int SCANNED_PAGES = 50;
 constexpr int TEXT_PAGES = 1000;
+constexpr int INTERLEAVED = 500;
 
 double median_ms(const std::function<void()>& work) {
     return kakiro::bench::median_ms(RUNS, work);
@@ -137,6 +138,29 @@ int main(int argc, char** argv) {
         run_tool("qpdf", {"--empty", "--pages", form, order.join(','), "--", home.file("qpdf.pdf")});
     });
 
+    // A duplex scan of 2 x 500 pages put together and written, against
+    // qpdf --collate of the same files (the backs turned round first).
+    const QString fronts = home.file("fronts.pdf");
+    const QString backs = home.file("backs.pdf");
+    write_form(fronts, INTERLEAVED);
+    write_form(backs, INTERLEAVED);
+    const double interleave = median_ms([&] {
+        kakiro::PageEditTab duplex(nullptr);
+        duplex.handle_drop({fronts, backs});
+        dialogs->answer(QStringLiteral("yes"));  // backs as scanned
+        duplex.act_interleave->trigger();
+        QFile::remove(home.file("duplex.pdf"));
+        dialogs->answer(home.file("duplex.pdf"));
+        duplex.btn_save_all->click();
+    });
+    const double interleave_floor = median_ms([&] {
+        run_tool("qpdf", {"--collate", "--empty", "--pages", fronts, backs, "z-1", "--", home.file("qpdf_duplex.pdf")});
+    });
+    if (kakiro::pdf::Document::open(home.file("duplex.pdf")).page_count() != 2 * INTERLEAVED) {
+        std::fprintf(stderr, "the interleaved PDF lacks pages\n");
+        return 1;
+    }
+
     const QString large = home.file("large.pdf");
     kakiro::bench::write_large_file(large);
     kakiro::PageEditTab large_tab(nullptr);
@@ -168,6 +192,8 @@ int main(int argc, char** argv) {
     std::printf("large: %.0f ms to write 85,000 objects in object streams\n", large_write);
     std::printf("mutool clean -ggz, same file: %.0f ms\n", large_floor);
     std::printf("ratio: %.2f (large file)\n", large_write / large_floor);
+    std::printf("interleave: 2 x %d pages in %.0f ms, ratio %.2f (qpdf --collate: %.0f ms)\n", INTERLEAVED, interleave,
+                interleave / interleave_floor, interleave_floor);
     std::printf("ratio: %.2f %.2f\n", grid / render_floor, write / write_floor);
     std::printf("first screen: %.0f ms (%d scanned pages), %.0f ms (%d text pages)\n", scanned_times.first_screen,
                 SCANNED_PAGES, text_times.first_screen, TEXT_PAGES);
