@@ -3,10 +3,11 @@
 # `mutool draw`, writing against `qpdf --pages`; then the first screen of
 # thumbnails and the longest stall of the window for a 50-page scanned file
 # and a 1,000-page text file; then 2 x 500 pages of a duplex scan put
-# together and written against `qpdf --collate`.
+# together and written against `qpdf --collate`, and 100 scanned JPEGs
+# added as pages and written against `img2pdf`.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" --bench
 "$here/scripts/build.sh"
 cmake --build "$here/build" --target pages_bench >/dev/null
 "$here/build/bin/pages_bench"

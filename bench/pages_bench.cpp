@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -37,6 +39,24 @@ constexpr int RUNS = 3;
 constexpr int SCANNED_PAGES = 50;
 constexpr int TEXT_PAGES = 1000;
 constexpr int INTERLEAVED = 500;
+constexpr int SCANS = 100;
+
+// A scanned page as a JPEG: A5 at 150 dpi, grey noise and a mark.
+void write_scan(const QString& path, int seed) {
+    QImage scan(874, 1240, QImage::Format_RGB32);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (int y = 0; y < scan.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(scan.scanLine(y));
+        for (int x = 0; x < scan.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grey = 200 + int(state >> 27);
+            line[x] = qRgb(grey, grey, grey);
+        }
+    }
+    scan.setDotsPerMeterX(5906);  // 150 dpi
+    scan.setDotsPerMeterY(5906);
+    scan.save(path, "JPEG", 80);
+}
 
 double median_ms(const std::function<void()>& work) {
     return kakiro::bench::median_ms(RUNS, work);
@@ -161,6 +181,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // 100 scans as JPEGs (A5 at 150 dpi, noise so they do not shrink to
+    // nothing) added as pages and written, against img2pdf making the same
+    // PDF; the output against the JPEGs together.
+    QStringList scans;
+    qint64 jpeg_bytes = 0;
+    for (int i = 0; i < SCANS; ++i) {
+        scans << home.file(QStringLiteral("scan%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        write_scan(scans.last(), i);
+        jpeg_bytes += QFileInfo(scans.last()).size();
+    }
+    const double images = median_ms([&] {
+        kakiro::PageEditTab album(nullptr);
+        album.handle_drop(scans);
+        QFile::remove(home.file("scans.pdf"));
+        dialogs->answer(home.file("scans.pdf"));
+        album.btn_save_all->click();
+    });
+    const double images_floor = median_ms([&] { run_tool("img2pdf", QStringList(scans) << "-o" << home.file("img2pdf.pdf")); });
+    const double growth = double(QFileInfo(home.file("scans.pdf")).size()) / double(jpeg_bytes) - 1;
+
     const QString large = home.file("large.pdf");
     kakiro::bench::write_large_file(large);
     kakiro::PageEditTab large_tab(nullptr);
@@ -194,6 +234,8 @@ int main(int argc, char** argv) {
     std::printf("ratio: %.2f (large file)\n", large_write / large_floor);
     std::printf("interleave: 2 x %d pages in %.0f ms, ratio %.2f (qpdf --collate: %.0f ms)\n", INTERLEAVED, interleave,
                 interleave / interleave_floor, interleave_floor);
+    std::printf("images: %d JPEG pages in %.0f ms, ratio %.2f (img2pdf: %.0f ms); the PDF %+.2f %% against the JPEGs\n",
+                SCANS, images, images / images_floor, images_floor, growth * 100);
     std::printf("ratio: %.2f %.2f\n", grid / render_floor, write / write_floor);
     std::printf("first screen: %.0f ms (%d scanned pages), %.0f ms (%d text pages)\n", scanned_times.first_screen,
                 SCANNED_PAGES, text_times.first_screen, TEXT_PAGES);

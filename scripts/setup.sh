@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the program, the tests and
-# the package (package.sh) need, only those that are missing. Safe to run
-# again; uses sudo when not root.
+# the package (package.sh) need, only those that are missing; with --bench
+# also the tools the benchmarks compare against. Safe to run again; uses
+# sudo when not root.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +15,9 @@ PACKAGES=(
   fonts-noto-cjk fonts-morisawa-bizud-gothic fonts-ipaexfont-gothic ghostscript libfontconfig-dev
   dpkg-dev file appstream desktop-file-utils
 )
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(img2pdf)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
