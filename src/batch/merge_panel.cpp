@@ -150,9 +150,10 @@ void MergePanel::set_form(const QString& path) {
         combined_entry->setText(QDir(QFileInfo(path).absolutePath()).filePath(stem_of(path) + QStringLiteral("_差し込み.pdf")));
 }
 
-void MergePanel::show_mapping(const QStringList& labels) {
+void MergePanel::show_mapping(const std::optional<QStringList>& labels) {
     if (!has_data()) return mapping_label->clear();
-    const merge::ColumnMapping mapping = merge::map_columns(labels, data().columns());
+    if (!labels) return mapping_label->setText(QStringLiteral("テンプレートを選ぶと、列が埋める実行時入力を表示します"));
+    const merge::ColumnMapping mapping = merge::map_columns(*labels, data().columns());
     QStringList lines;
     for (const merge::ColumnMapping::Input& input : mapping.inputs) {
         lines << (input.column ? QStringLiteral("✓ %1 ← 列「%2」").arg(input.label, data().columns()[*input.column])

@@ -35,8 +35,9 @@ public:
     const merge::DataFile& data() const;
     void set_form(const QString& path);
     const QString& form() const { return form_; }
-    // Shows which column fills each of `labels` (the template's run-time inputs).
-    void show_mapping(const QStringList& labels);
+    // Shows which column fills each of `labels` (the template's run-time
+    // inputs); without labels, that a template is yet to be chosen.
+    void show_mapping(const std::optional<QStringList>& labels);
     // The checked rows, by index into the data.
     std::vector<int> chosen_rows() const;
     merge::MergeSettings settings(const QString& suffix) const;

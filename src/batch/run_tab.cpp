@@ -100,11 +100,11 @@ void RunTab::build_layout() {
     list_part_ = new QWidget(this);
     QVBoxLayout* list_column = tight_column(list_part_);
     column->addWidget(list_part_, 1);
+    // Straight in the column, so that while hidden it takes no room.
     merge_panel = new MergePanel(this);
     merge_panel->setVisible(false);
-    QHBoxLayout* merge_row = padded_row(column, 8, 0);
-    merge_row->addWidget(merge_panel);
-    column->setStretch(column->count() - 1, 1);
+    merge_panel->setContentsMargins(8, 0, 8, 0);
+    column->addWidget(merge_panel, 1);
 
     QHBoxLayout* header_row = padded_row(list_column, 8, 4);
     btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
@@ -295,7 +295,7 @@ void RunTab::show_merge(bool shown) {
 // The run-time inputs of the form's template: the one template, or the one
 // the form's signature picks from a folder.
 void RunTab::refresh_mapping() {
-    QStringList labels;
+    std::optional<QStringList> labels;
     if (templates_.size() == 1) {
         labels = gather_prompts(templates_.front());
     } else if (!templates_.empty() && !merge_panel->form().isEmpty()) {
