@@ -20,6 +20,7 @@
 #include "engine/merge/data_file.h"
 #include "engine/merge/row_selection.h"
 #include "engine/paths.h"
+#include "pdf_pages/page_crop.h"
 #include "pdf_pages/page_export.h"
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/page_orders.h"
@@ -37,7 +38,6 @@ namespace kakiro {
 namespace {
 
 const QString IDLE_TEXT = QStringLiteral("PDFを開く、またはウィンドウへドロップしてください。");
-constexpr int DRAG_THRESHOLD = 6;
 constexpr QSizeF A4(595, 842);
 
 QFrame* separator(QWidget* parent) {
@@ -325,18 +325,12 @@ void PageEditTab::insert_blank() {
     }
     const int at = grid_.selected.empty() ? static_cast<int>(grid_.pages.size()) : *grid_.selected.rbegin() + 1;
     const PageEntry& neighbour = grid_.pages[static_cast<size_t>(at - 1)];
-    QSizeF size = A4;
-    try {
-        const pdf::Rect shown = sources_[static_cast<size_t>(neighbour.src)].doc.page(neighbour.pno).rect();
-        size = QSizeF(shown.width(), shown.height());
-    } catch (const pdf::PdfError&) {
-        // A page that cannot be read has no size to copy: A4 then.
-    }
+    QSizeF size = neighbour.crop ? QSizeF(neighbour.crop->width(), neighbour.crop->height()) : file_shown_size(at - 1);
     if (neighbour.rot % 180) size.transpose();
     change([&] {
         const int src = static_cast<int>(sources_.size());
         sources_.push_back({pdf::Document::blank(size.width(), size.height()), QString(), SourceFile{nullptr, size}});
-        grid_.pages.insert(grid_.pages.begin() + at, PageEntry{src, 0, 0});
+        grid_.pages.insert(grid_.pages.begin() + at, PageEntry{.src = src});
         grid_.selected = {at};
         anchor_ = at;
         cursor_ = at;
@@ -414,7 +408,7 @@ void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
             const int count = doc.page_count();
             const int src = static_cast<int>(sources_.size());
             sources_.push_back({std::move(doc), path, SourceFile{std::make_shared<PinnedFile>(path), {}, is_picture(path), fit_a4}});
-            for (int pno = 0; pno < count; ++pno) added.push_back({src, pno, 0});
+            for (int pno = 0; pno < count; ++pno) added.push_back({.src = src, .pno = pno});
         } catch (const pdf::PdfError& e) {
             problem = QString::fromUtf8(e.what());
         }
@@ -576,6 +570,7 @@ QMenu* PageEditTab::page_menu(std::optional<int> index) {
     entry(QStringLiteral("右90°回転"), [this] { rotate(90); });
     entry(QStringLiteral("左90°回転"), [this] { rotate(-90); });
     entry(QStringLiteral("180°回転"), [this] { rotate(180); });
+    entry(QStringLiteral("トリミングを解除"), [this, at = *index] { clear_crop(at); });
     menu->addSeparator();
     entry(QStringLiteral("先頭へ移動"), [this] { reorder_to(0); });
     entry(QStringLiteral("末尾へ移動"), [this] { reorder_to(int(grid_.pages.size())); });
@@ -602,9 +597,9 @@ void PageEditTab::select_all() {
     relayout();
 }
 
-QImage PageEditTab::render_entry(int index, int max_w, int max_h) const {
+PagePictureJob PageEditTab::picture_job(int index, QSize box) const {
     const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
-    return render_page(sources_.at(static_cast<size_t>(p.src)).doc, p.pno, p.rot, max_w, max_h);
+    return {p, sources_.at(static_cast<size_t>(p.src)).copy, box};
 }
 
 QString PageEditTab::render_problem(int index, const QString& reason) const {
@@ -614,6 +609,34 @@ QString PageEditTab::render_problem(int index, const QString& reason) const {
 
 void PageEditTab::rotate_entry(int index, int deg) {
     change([&] { grid_.pages.at(static_cast<size_t>(index)).turn(deg); });
+}
+
+std::set<int> PageEditTab::entries_with(int index) const {
+    return grid_.selected.count(index) ? grid_.selected : std::set<int>{index};
+}
+
+QSizeF PageEditTab::file_shown_size(int index) const {
+    const PageEntry& p = grid_.pages.at(size_t(index));
+    try {
+        const pdf::Rect shown = sources_.at(size_t(p.src)).doc.page(p.pno).rect();
+        return {shown.width(), shown.height()};
+    } catch (const pdf::PdfError&) {
+        return A4;  // a page that cannot be read has no size of its own
+    }
+}
+
+void PageEditTab::crop_entries(int index, const pdf::Rect& crop) {
+    change([&] {
+        for (const int i : entries_with(index)) {
+            if (const auto kept = crop_within(crop, file_shown_size(i))) grid_.pages[size_t(i)].crop = kept;
+        }
+    });
+}
+
+void PageEditTab::clear_crop(int index) {
+    change([&] {
+        for (const int i : entries_with(index)) grid_.pages[size_t(i)].crop.reset();
+    });
 }
 
 // --- thumbnails ---
@@ -629,7 +652,7 @@ void PageEditTab::schedule_thumbnails() {
     std::vector<ThumbnailJob> jobs;
     for (const int i : order) {
         const PageEntry& p = grid_.pages[static_cast<size_t>(i)];
-        const ThumbnailKey key = key_of(p);
+        const ThumbnailKey& key = p;
         if (!near.insert(key).second || grid_.thumbs.images.count(key) || grid_.thumbs.failed.count(key)) continue;
         jobs.push_back({key, sources_[static_cast<size_t>(p.src)].copy, box});
     }

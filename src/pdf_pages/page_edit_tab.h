@@ -12,6 +12,7 @@
 #include "pdf_pages/page_canvas.h"
 #include "pdf_pages/page_entry.h"
 #include "pdf_pages/page_history.h"
+#include "pdf_pages/page_picture_worker.h"
 #include "shell/drop_handler.h"
 
 class QAction;
@@ -53,13 +54,21 @@ public:
     bool can_undo() const { return history_.can_undo(); }
     bool can_redo() const { return history_.can_redo(); }
 
-    // The entry at `index` rendered with its rotation into max_w x max_h.
-    // Throws pdf::PdfError when the page cannot be rendered.
-    QImage render_entry(int index, int max_w, int max_h) const;
+    // What renders the entry at `index` into `box` on a worker thread.
+    PagePictureJob picture_job(int index, QSize box) const;
     // The warning for an entry that cannot be rendered.
     QString render_problem(int index, const QString& reason) const;
     // Turns one entry, as one undo step.
     void rotate_entry(int index, int deg);
+    // Crops the entry at `index` to `crop` (of its page as the file shows
+    // it), and every selected page with it when it is selected, as one undo
+    // step; a page the rectangle misses keeps its crop.
+    void crop_entries(int index, const pdf::Rect& crop);
+    // Shows the whole page again: the entry at `index`, or the selection
+    // when it is selected.
+    void clear_crop(int index);
+    // The entry's page as its file shows it, in points; A4 when unreadable.
+    QSizeF file_shown_size(int index) const;
 
     // The thumbnail canvas; also a drop target of the main window.
     PageCanvas* canvas;
@@ -141,6 +150,8 @@ private:
 
     // Page commands.
     void rotate(int deg);
+    // The entry at `index` with the selection when it is selected, else alone.
+    std::set<int> entries_with(int index) const;
     void delete_selected();
     void duplicate_selected();
     void insert_blank();

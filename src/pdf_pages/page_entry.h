@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <compare>
+#include <optional>
+
 #include "engine/pdf/document.h"
 #include "pdf_pages/source_file.h"
 
@@ -22,11 +25,14 @@ struct PageEntry {
     int src = 0;
     int pno = 0;
     int rot = 0;  // extra clockwise rotation: 0, 90, 180 or 270
+    // The part of the page that stays visible, in points of the page as
+    // its file shows it (its own /Rotate applied, not `rot`); whole when empty.
+    std::optional<pdf::Rect> crop = std::nullopt;
 
     // Turns the page by `deg` (a multiple of 90, either way).
     void turn(int deg) { rot = ((rot + deg) % 360 + 360) % 360; }
 
-    bool operator==(const PageEntry&) const = default;
+    auto operator<=>(const PageEntry&) const = default;
 };
 
 }  // namespace kakiro

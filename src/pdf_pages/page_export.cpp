@@ -78,7 +78,7 @@ void PageExport::split_with_report(const std::vector<std::vector<PageEntry>>& gr
 bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {
     std::vector<PageToWrite> pages;
     pages.reserve(entries.size());
-    for (const PageEntry& p : entries) pages.push_back({p.src, sources_[static_cast<size_t>(p.src)].copy, p.pno, p.rot});
+    for (const PageEntry& p : entries) pages.push_back({p, sources_[static_cast<size_t>(p.src)].copy});
 
     WriteProgress progress;
     bool written = false;

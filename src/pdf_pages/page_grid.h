@@ -12,6 +12,10 @@ inline constexpr int CELL_H = 205;
 inline constexpr int THUMB_W = 130;
 inline constexpr int THUMB_H = 165;
 
+// A press that moves less than this many pixels either way is a click,
+// in the grid and in the preview.
+inline constexpr int DRAG_THRESHOLD = 6;
+
 // The cell and thumbnail box at one thumbnail size.
 struct GridMetrics {
     int cell_w = CELL_W;

@@ -6,12 +6,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "pdf_pages/page_crop.h"
 #include "pdf_pages/page_edit_tab.h"
+#include "pdf_pages/page_grid.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
@@ -42,7 +46,6 @@ PagePreview* PagePreview::open(PageEditTab* tab, int index) {
     preview->show_page();
     preview->activateWindow();
     preview->setFocus();
-    preview->center();
     return preview;
 }
 
@@ -56,6 +59,8 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     auto* previous = new QPushButton(QStringLiteral("◀ 前"), this);
     auto* next = new QPushButton(QStringLiteral("次 ▶"), this);
     auto* turn = new QPushButton(QStringLiteral("右90°回転"), this);
+    auto* uncrop = new QPushButton(QStringLiteral("トリミング解除"), this);
+    uncrop->setToolTip(QStringLiteral("ページ全体を表示に戻す（選択中のページならその選択すべて）"));
     auto* close_button = new QPushButton(QStringLiteral("閉じる"), this);
     lbl_ = new QLabel(this);
     bar->addWidget(previous);
@@ -64,6 +69,8 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     bar->addSpacing(12);
     bar->addWidget(lbl_);
     bar->addStretch(1);
+    bar->addWidget(uncrop);
+    bar->addSpacing(4);
     bar->addWidget(turn);
     bar->addSpacing(4);
     bar->addWidget(close_button);
@@ -71,13 +78,17 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     canvas_ = new QLabel(this);
     canvas_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     canvas_->setStyleSheet(colour::background_style(colour::GRAY70));
+    canvas_->setToolTip(QStringLiteral("クリックで次のページ。ドラッグで囲んだ範囲だけを表示（トリミング）"));
     canvas_->installEventFilter(this);
     column->addWidget(canvas_, 1);
+    band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
+    worker_ = new PagePictureWorker(1, render_picture, [this](const PagePicture& p) { take_picture(p); }, this);
 
-    for (QPushButton* button : {previous, next, turn, close_button}) button->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton* button : {previous, next, uncrop, turn, close_button}) button->setFocusPolicy(Qt::NoFocus);
     connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
     connect(next, &QPushButton::clicked, this, [this] { step(1); });
     connect(turn, &QPushButton::clicked, this, [this] { rotate(90); });
+    connect(uncrop, &QPushButton::clicked, this, [this] { clear_crop(); });
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -85,6 +96,7 @@ QString PagePreview::label_text() const {
     return lbl_->text();
 }
 
+// The label follows at once; the picture when the worker has it.
 void PagePreview::show_page() {
     const int count = static_cast<int>(tab_->pages().size());
     if (count == 0) {
@@ -92,23 +104,30 @@ void PagePreview::show_page() {
         return;
     }
     index_ = std::clamp(index_, 0, count - 1);
-    const QSize box = image_box();
-    QImage image;
-    try {
-        image = tab_->render_entry(index_, box.width(), box.height());
-    } catch (const pdf::PdfError& e) {
-        // The former image, label and title stay.
-        dialogs().show_warning(nullptr, QStringLiteral("Kakiro"), tab_->render_problem(index_, QString::fromUtf8(e.what())));
-        return;
-    }
-    canvas_->setPixmap(QPixmap::fromImage(image));
-    canvas_->setFixedSize(image.size());
-    adjustSize();
-    if (placed_) keep_on_screen();
+    wanted_ = tab_->picture_job(index_, image_box());
+    worker_->want({*wanted_});
     const int rot = tab_->pages()[static_cast<size_t>(index_)].rot;
     const QString rotation = rot != 0 ? QStringLiteral("\u3000回転 %1°").arg(rot) : QString();
     lbl_->setText(QStringLiteral("ページ %1 / %2%3").arg(index_ + 1).arg(count).arg(rotation));
     setWindowTitle(QStringLiteral("プレビュー \u2014 ページ %1").arg(index_ + 1));
+}
+
+void PagePreview::take_picture(const PagePicture& picture) {
+    if (picture.job != wanted_) return;  // asked for before the latest change
+    if (picture.image.isNull()) {
+        // The former image stays.
+        const int index = index_;
+        dialogs().show_warning(nullptr, QStringLiteral("Kakiro"), tab_->render_problem(index, picture.problem));
+        return;
+    }
+    shown_ = picture.job;
+    canvas_->setPixmap(QPixmap::fromImage(picture.image));
+    canvas_->setFixedSize(picture.image.size());
+    adjustSize();
+    if (placed_)
+        keep_on_screen();
+    else
+        center();
 }
 
 void PagePreview::step(int delta) {
@@ -116,29 +135,41 @@ void PagePreview::step(int delta) {
     show_page();
 }
 
+// The position may lie past the end after pages went away in the tab:
+// then the commands only show, which brings it into range.
 void PagePreview::rotate(int deg) {
-    // The position may lie past the end after pages went away in the tab:
-    // then only show, which brings it into range.
     if (index_ >= 0 && index_ < static_cast<int>(tab_->pages().size())) tab_->rotate_entry(index_, deg);
     show_page();
 }
 
-// 80 % of the screen; once the window is placed, no more than the room
-// between its corner and the screen's edges, so a wider page shrinks
-// instead of pushing the window off the screen.
+void PagePreview::crop_to(const QRect& dragged) {
+    const int count = static_cast<int>(tab_->pages().size());
+    if (!shown_ || shown_ != wanted_ || index_ < 0 || index_ >= count) return;
+    const PageEntry& entry = tab_->pages()[size_t(index_)];
+    if (entry != shown_->entry) return;
+    tab_->crop_entries(index_, crop_from_view(entry, tab_->file_shown_size(index_), dragged, canvas_->size()));
+    show_page();
+}
+
+void PagePreview::clear_crop() {
+    if (index_ >= 0 && index_ < static_cast<int>(tab_->pages().size())) tab_->clear_crop(index_);
+    show_page();
+}
+
+// 80 % of the screen; once the window is placed (and its frame known), no
+// more than the screen's free area leaves beside the window's frame, so a
+// wider or turned page keeps its size and the window moves to show it.
 QSize PagePreview::image_box() const {
     const QSize screen = screen_size();
     QSize box(static_cast<int>(screen.width() * 0.8), static_cast<int>(screen.height() * 0.8));
     if (!placed_) return box;
-    const QRect area = available_area();
-    const QSize chrome = frameGeometry().size() - canvas_->size();
-    const QPoint corner = frameGeometry().topLeft();
-    const QSize room(area.right() + 1 - corner.x() - chrome.width(), area.bottom() + 1 - corner.y() - chrome.height());
+    const QSize room = available_area().size() - (frameGeometry().size() - canvas_->size());
     const QSize least(static_cast<int>(screen.width() * MIN_SHARE), static_cast<int>(screen.height() * MIN_SHARE));
     return box.boundedTo(room).expandedTo(least);
 }
 
-// Only when the room was too small: the window moves back onto the screen.
+// Only when the window no longer fits where it is: it moves back onto the
+// screen, as little as it must.
 void PagePreview::keep_on_screen() {
     const QRect area = available_area();
     const QRect frame = frameGeometry();
@@ -170,11 +201,41 @@ void PagePreview::keyPressEvent(QKeyEvent* event) {
 }
 
 bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == canvas_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) step(1);
+    if (watched == canvas_ && on_canvas_mouse(event)) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// A click steps to the next page; a drag crops to the rectangle it spans.
+bool PagePreview::on_canvas_mouse(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    if (type == QEvent::MouseButtonDblClick) {
+        if (mouse->button() == Qt::LeftButton) step(1);
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() == Qt::LeftButton) press_ = at;
+        return true;
+    }
+    if (!press_) return true;
+    const QRect spanned = QRect(*press_, at).normalized().intersected(canvas_->rect());
+    const bool dragged = std::abs(at.x() - press_->x()) >= DRAG_THRESHOLD || std::abs(at.y() - press_->y()) >= DRAG_THRESHOLD;
+    if (type == QEvent::MouseMove) {
+        band_->setGeometry(spanned);
+        band_->setVisible(dragged);
+        return true;
+    }
+    press_.reset();
+    band_->hide();
+    if (!dragged)
+        step(1);
+    else if (spanned.width() >= DRAG_THRESHOLD && spanned.height() >= DRAG_THRESHOLD)
+        crop_to(spanned);
+    return true;
 }
 
 }  // namespace kakiro

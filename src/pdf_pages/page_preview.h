@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
+#include <optional>
+
+#include "pdf_pages/page_picture_worker.h"
+
 class QLabel;
+class QRubberBand;
 
 namespace kakiro {
 
 class PageEditTab;
 
-// One page of the tab's sequence shown enlarged, with steps and rotation.
-// Remembers a position, not an entry: after the tab's sequence changes it
-// shows whatever entry is then at that position.
+// One page of the tab's sequence shown enlarged, with steps, rotation and
+// crop. Remembers a position, not an entry: after the tab's sequence
+// changes it shows whatever entry is then at that position. The page is
+// rendered on a worker thread; until it comes, the former one stays.
 class PagePreview : public QWidget {
     Q_OBJECT
 
@@ -20,9 +27,16 @@ public:
 
     int index() const { return index_; }
     QString label_text() const;
+    // A page still on its way from the worker.
+    bool rendering() const { return !worker_->idle(); }
 
     void step(int delta);
     void rotate(int deg);
+    // Crops the shown page (with the selection when it is selected) to
+    // `dragged`, a rectangle of the picture shown; ignored while the
+    // picture on show is not the page's present one.
+    void crop_to(const QRect& dragged);
+    void clear_crop();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,6 +45,8 @@ protected:
 private:
     PagePreview(PageEditTab* tab, int index);
     void show_page();
+    void take_picture(const PagePicture& picture);
+    bool on_canvas_mouse(QEvent* event);
     QSize image_box() const;
     void keep_on_screen();
     void center();
@@ -39,7 +55,12 @@ private:
     int index_;
     QLabel* lbl_;
     QLabel* canvas_;
-    bool placed_ = false;  // centred once; later pages keep the place
+    QRubberBand* band_;
+    PagePictureWorker* worker_;
+    std::optional<PagePictureJob> wanted_;  // the picture asked for last
+    std::optional<PagePictureJob> shown_;   // the picture on show
+    std::optional<QPoint> press_;           // where the left button went down on the picture
+    bool placed_ = false;                   // centred once; later pages keep the place when they fit
 };
 
 }  // namespace kakiro

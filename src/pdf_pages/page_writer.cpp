@@ -12,11 +12,12 @@ bool write_page_list(const std::vector<PageToWrite>& pages, const QString& out_p
     pdf::PageCopier copy;
     for (const PageToWrite& p : pages) {
         if (progress.stop) return false;
-        auto doc = docs.find(p.src);
-        if (doc == docs.end()) doc = docs.emplace(p.src, p.file.open()).first;
+        const PageEntry& e = p.entry;
+        auto doc = docs.find(e.src);
+        if (doc == docs.end()) doc = docs.emplace(e.src, p.file.open()).first;
         std::optional<int> rotation;
-        if (p.rot != 0) rotation = (doc->second.page(p.pno).rotation() + p.rot) % 360;
-        copy.append(doc->second, p.pno, rotation);
+        if (e.rot != 0) rotation = (doc->second.page(e.pno).rotation() + e.rot) % 360;
+        copy.append(doc->second, e.pno, rotation, e.crop);
         ++progress.copied;
     }
     if (progress.stop) return false;

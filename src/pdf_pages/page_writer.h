@@ -5,16 +5,16 @@
 #include <atomic>
 #include <vector>
 
+#include "pdf_pages/page_entry.h"
 #include "pdf_pages/source_file.h"
 
 namespace kakiro {
 
-// One page of an output: page `pno` of a source, turned `rot` more.
+// One page of an output: the entry's page of a source, turned and cropped
+// as the entry says.
 struct PageToWrite {
-    int src = 0;
+    PageEntry entry;
     SourceFile file;
-    int pno = 0;
-    int rot = 0;
 };
 
 // Progress of a write on another thread: pages copied so far, and the

@@ -20,6 +20,8 @@ struct SourceFile {
 
     // Throws pdf::PdfError as Document::open does.
     pdf::Document open() const;
+
+    bool operator==(const SourceFile&) const = default;
 };
 
 }  // namespace kakiro

@@ -82,8 +82,7 @@ void ThumbnailRenderer::work() {
                 deliver([this, generation = task.generation, src = task.job.key.src,
                          sizes = shown_page_sizes(doc->second)] { on_sizes_(generation, src, sizes); });
             }
-            const ThumbnailKey& key = task.job.key;
-            result.image = render_page(doc->second, key.pno, key.rot, task.job.box.width(), task.job.box.height());
+            result.image = render_page(doc->second, task.job.key, task.job.box.width(), task.job.box.height());
         } catch (const std::exception& e) {  // out of memory too: a placeholder, not an ended thread
             result.problem = QString::fromUtf8(e.what());
         }

@@ -12,18 +12,8 @@
 
 namespace kakiro {
 
-// What a thumbnail shows: entries with the same page and turn share it.
-struct ThumbnailKey {
-    int src = 0;
-    int pno = 0;
-    int rot = 0;
-
-    auto operator<=>(const ThumbnailKey&) const = default;
-};
-
-inline ThumbnailKey key_of(const PageEntry& p) {
-    return {p.src, p.pno, p.rot};
-}
+// What a thumbnail shows: entries alike in every part share it.
+using ThumbnailKey = PageEntry;
 
 // The thumbnails made so far at the grid's current size, and the shapes
 // of the pages, known before their images.
@@ -33,8 +23,8 @@ struct ThumbnailStore {
     std::map<int, std::vector<QSizeF>> page_sizes;  // by source: each page as shown, its own turn applied
 
     const QImage* image(const PageEntry& p) const;
-    bool has_failed(const PageEntry& p) const { return failed.count(key_of(p)) != 0; }
-    // The entry's shape with its extra turn; upright A4 while unknown.
+    bool has_failed(const PageEntry& p) const { return failed.count(p) != 0; }
+    // The entry's shape with its crop and extra turn; upright A4 while unknown.
     QSizeF shape(const PageEntry& p) const;
 };
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QLabel>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -379,7 +380,7 @@ private slots:
     void a_stopped_write_writes_nothing() {
         const QString source = pdf("a.pdf", 3);
         const SourceFile file{std::make_shared<PinnedFile>(source), {}};
-        const std::vector<PageToWrite> pages{{0, file, 0, 0}, {0, file, 1, 90}, {0, file, 2, 0}};
+        const std::vector<PageToWrite> pages{{{.pno = 0}, file}, {{.pno = 1, .rot = 90}, file}, {{.pno = 2}, file}};
         WriteProgress stopped;
         stopped.stop = true;
         QVERIFY(!write_page_list(pages, home_->file("stopped.pdf"), stopped));
@@ -390,17 +391,37 @@ private slots:
         QCOMPARE(page_labels(home_->file("written.pdf")), (QStringList{"P1", "P2", "P3"}));
     }
 
-    void the_preview_stays_on_the_screen_when_a_wider_page_comes() {
+    // A wider page, or a page turned in the preview, keeps the full box:
+    // the window moves as little as it must to stay on the screen.
+    void the_preview_stays_on_the_screen_and_keeps_its_size_when_the_page_widens() {
         const QString narrow = labelled_pdf(*home_, "narrow.pdf", 1);
         const QString wide = labelled_pdf(*home_, "wide.pdf", 1, 2, 0, {0, 0, 1190, 842});
         const auto tab = tab_with({narrow, wide});
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const auto shown = [](PagePreview* preview) {
+            QTRY_VERIFY_WITH_TIMEOUT(!preview->rendering(), 10000);
+        };
+        const auto picture_size = [](PagePreview* preview) {
+            for (QLabel* label : preview->findChildren<QLabel*>()) {
+                if (!label->pixmap().isNull()) return label->pixmap().size();
+            }
+            return QSize();
+        };
         PagePreview* preview = PagePreview::open(tab.get(), 0);
-        const QPoint placed = preview->pos();
+        shown(preview);
         QTest::keyClick(preview, Qt::Key_Right);
         QCOMPARE(preview->index(), 1);
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY2(screen.contains(preview->frameGeometry()), "the wider page shrinks to the room left");
-        QCOMPARE(preview->pos(), placed);
+        shown(preview);
+        QVERIFY2(area.contains(preview->frameGeometry()), "the window stays on the screen");
+        QCOMPARE(picture_size(preview).width(), int(screen.width() * 0.8));
+        preview->rotate(90);
+        shown(preview);
+        QVERIFY2(area.contains(preview->frameGeometry()), "the turned page keeps the window on the screen");
+        const QSize box(int(screen.width() * 0.8), int(screen.height() * 0.8));
+        const QSize room = area.size() - (preview->frameGeometry().size() - picture_size(preview));
+        QCOMPARE(picture_size(preview).height(), std::min(box.height(), room.height()));
+        preview->close();
     }
 
     void thumbnail_order_starts_in_view_and_goes_outwards_data() {

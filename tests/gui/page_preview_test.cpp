@@ -5,10 +5,13 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
+
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/page_preview.h"
+#include "pdf_pages/page_writer.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "home_test_case.h"
@@ -30,11 +33,35 @@ class PagePreviewTest : public testing::HomeTestCase {
         return tab;
     }
 
+    // The label showing the page, once the worker's picture has come.
     static QLabel* image_label(PagePreview* preview) {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->rendering(), 10000); }();
         for (QLabel* label : preview->findChildren<QLabel*>()) {
             if (!label->pixmap().isNull()) return label;
         }
         return nullptr;
+    }
+
+    // A left-button drag over the shown picture from `from` to `to`.
+    static void drag(PagePreview* preview, QPoint from, QPoint to) {
+        QLabel* picture = image_label(preview);
+        const auto send = [picture](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), picture->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(picture, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    static bool near(const pdf::Rect& a, const pdf::Rect& b) {
+        const double slack = 3;  // a pixel of the picture is more than a point
+        return std::abs(a.x0 - b.x0) < slack && std::abs(a.y0 - b.y0) < slack && std::abs(a.x1 - b.x1) < slack &&
+               std::abs(a.y1 - b.y1) < slack;
+    }
+
+    static QString text_of(const pdf::Rect& r) {
+        return QStringLiteral("(%1, %2, %3, %4)").arg(r.x0).arg(r.y0).arg(r.x1).arg(r.y1);
     }
 
     static QPushButton* button(PagePreview* preview, const QString& text) {
@@ -91,6 +118,88 @@ private slots:
         QVERIFY(tab->thumbnail(1)->width() > tab->thumbnail(1)->height());
         QCOMPARE(tab->selected(), (std::set<int>{0, 1, 2}));
         QCOMPARE(preview->label_text(), QStringLiteral("ページ 2 / 3\u3000回転 90°"));
+        preview->close();
+    }
+
+    // The left half of the picture on show, whatever the page's turn, is
+    // the part of the page that stays; the saved page shows just that.
+    void a_drag_over_the_picture_crops_what_it_spans_data() {
+        QTest::addColumn<int>("rot");
+        QTest::addColumn<double>("x0");
+        QTest::addColumn<double>("y0");
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y1");
+        QTest::newRow("upright") << 0 << 0.0 << 0.0 << 297.5 << 842.0;
+        QTest::newRow("turned right: the left is the page's bottom") << 90 << 0.0 << 421.0 << 595.0 << 842.0;
+        QTest::newRow("upside down: the left is the page's right") << 180 << 297.5 << 0.0 << 595.0 << 842.0;
+        QTest::newRow("turned left: the left is the page's top") << 270 << 0.0 << 0.0 << 595.0 << 421.0;
+    }
+
+    void a_drag_over_the_picture_crops_what_it_spans() {
+        QFETCH(int, rot);
+        QFETCH(double, x0);
+        QFETCH(double, y0);
+        QFETCH(double, x1);
+        QFETCH(double, y1);
+        const pdf::Rect wanted{x0, y0, x1, y1};
+        const auto tab = tab_with_pages(2);
+        if (rot) tab->rotate_entry(0, rot);
+        PagePreview* preview = PagePreview::open(tab.get(), 0);
+        const QSize picture = image_label(preview)->size();
+        drag(preview, QPoint(0, 0), QPoint(picture.width() / 2, picture.height()));
+        QVERIFY(tab->pages()[0].crop);
+        QVERIFY2(near(*tab->pages()[0].crop, wanted), qPrintable(text_of(*tab->pages()[0].crop)));
+        QVERIFY(!tab->pages()[1].crop);  // not selected: left alone
+        const QSize cropped = image_label(preview)->pixmap().size();
+        const double aspect = double(cropped.width()) / cropped.height();
+        const double half = 0.5 * picture.width() / picture.height();
+        QVERIFY2(std::abs(aspect / half - 1) < 0.05, "the preview shows the left half it had");
+
+        const QString out = home_->file("cropped.pdf");
+        WriteProgress progress;
+        QVERIFY(write_page_list({{tab->pages()[0], tab->sources()[0].copy}}, out, progress));
+        const pdf::Document written = pdf::Document::open(out);
+        const pdf::Rect shown = written.page(0).rect();
+        const pdf::Rect crop = *tab->pages()[0].crop;
+        const bool turned = rot % 180 != 0;
+        QVERIFY(std::abs(shown.width() - (turned ? crop.height() : crop.width())) < 1);
+        QVERIFY(std::abs(shown.height() - (turned ? crop.width() : crop.height())) < 1);
+    }
+
+    // The selection is cropped with the page on show, as one step; a
+    // thumbnail takes the crop's shape; undo and the clear button bring
+    // the whole pages back.
+    void the_selection_is_cropped_with_the_page_and_undone_at_once() {
+        const auto tab = tab_with_pages(3);
+        tab->rotate_entry(1, 180);
+        QTest::mouseClick(tab->btn_select_all, Qt::LeftButton);
+        PagePreview* preview = PagePreview::open(tab.get(), 0);
+        const QSize picture = image_label(preview)->size();
+        drag(preview, QPoint(picture.width() / 4, picture.height() / 4), QPoint(picture.width(), picture.height() / 2));
+        for (const PageEntry& page : tab->pages()) QVERIFY(page.crop && page.crop == tab->pages()[0].crop);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->thumbnail(0) && !tab->thumbnails_pending(), 10000);
+        const QImage* thumb = tab->thumbnail(0);
+        QVERIFY2(thumb->width() > thumb->height(), "the thumbnail is as wide as the crop");
+
+        tab->btn_undo->click();
+        for (const PageEntry& page : tab->pages()) QVERIFY(!page.crop);
+        tab->btn_redo->click();
+        QVERIFY(tab->pages()[2].crop);
+        QTest::mouseClick(button(preview, QStringLiteral("トリミング解除")), Qt::LeftButton);
+        for (const PageEntry& page : tab->pages()) QVERIFY(!page.crop);
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->rendering(), 10000);
+        const QSize whole = image_label(preview)->pixmap().size();
+        QVERIFY2(whole.width() < whole.height(), "the whole portrait page is back");
+        preview->close();
+    }
+
+    // A click steps; a drag of a few pixels either way crops nothing.
+    void a_tiny_drag_neither_steps_nor_crops() {
+        const auto tab = tab_with_pages(2);
+        PagePreview* preview = PagePreview::open(tab.get(), 0);
+        drag(preview, QPoint(10, 10), QPoint(60, 12));
+        QCOMPARE(preview->index(), 0);
+        QVERIFY(!tab->pages()[0].crop);
         preview->close();
     }
 

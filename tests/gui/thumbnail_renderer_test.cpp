@@ -29,7 +29,7 @@ private slots:
         const auto still_wanted = [&] {
             std::vector<ThumbnailJob> jobs;
             for (int pno = 0; pno < 8; ++pno) {
-                const ThumbnailKey key{0, pno, 0};
+                const ThumbnailKey key{.src = 0, .pno = pno};
                 if (!renders.count(key)) jobs.push_back({key, file, QSize(300, 420)});
             }
             return jobs;

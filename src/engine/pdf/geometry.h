@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 namespace kakiro::pdf {
 
 // A rectangle in points, y growing downwards.
@@ -11,6 +13,8 @@ struct Rect {
 
     double width() const { return x1 - x0; }
     double height() const { return y1 - y0; }
+
+    auto operator<=>(const Rect&) const = default;
 };
 
 }  // namespace kakiro::pdf

@@ -118,6 +118,7 @@ public:
 private:
     friend class Document;
     friend class PageWriter;
+    friend class PageCopier;
     explicit Page(std::shared_ptr<PageData> data) : data_(std::move(data)) {}
 
     std::shared_ptr<PageData> data_;

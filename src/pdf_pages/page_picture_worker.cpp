@@ -1,0 +1,28 @@
+#include "pdf_pages/page_picture_worker.h"
+
+#include <exception>
+
+#include "pdf_pages/page_rendering.h"
+
+namespace kakiro {
+
+const pdf::Document& OpenedSources::open(const SourceFile& file) {
+    if (!file.file) return blank_.emplace(file.open());
+    auto found = docs_.find(file.file);
+    if (found == docs_.end()) found = docs_.emplace(file.file, file.open()).first;
+    return found->second;
+}
+
+std::optional<PagePicture> render_picture(OpenedSources& sources, const PagePictureJob& job,
+                                          const pdf::RenderCancel& cancel) {
+    PagePicture picture{job, {}, {}};
+    try {
+        picture.image = render_page(sources.open(job.file), job.entry, job.box.width(), job.box.height(), &cancel);
+    } catch (const std::exception& e) {  // out of memory too: a message, not an ended thread
+        picture.problem = QString::fromUtf8(e.what());
+    }
+    if (cancel.cancelled()) return std::nullopt;
+    return picture;
+}
+
+}  // namespace kakiro
