@@ -106,9 +106,10 @@ void PagePreview::show_page() {
     index_ = std::clamp(index_, 0, count - 1);
     wanted_ = tab_->picture_job(index_, image_box());
     worker_->want({*wanted_});
-    const int rot = tab_->pages()[static_cast<size_t>(index_)].rot;
-    const QString rotation = rot != 0 ? QStringLiteral("\u3000回転 %1°").arg(rot) : QString();
-    lbl_->setText(QStringLiteral("ページ %1 / %2%3").arg(index_ + 1).arg(count).arg(rotation));
+    const PageEntry& entry = tab_->pages()[static_cast<size_t>(index_)];
+    const QString rotation = entry.rot != 0 ? QStringLiteral("\u3000回転 %1°").arg(entry.rot) : QString();
+    const QString cropped = entry.crop ? QStringLiteral("\u3000トリミング") : QString();
+    lbl_->setText(QStringLiteral("ページ %1 / %2%3%4").arg(index_ + 1).arg(count).arg(rotation, cropped));
     setWindowTitle(QStringLiteral("プレビュー \u2014 ページ %1").arg(index_ + 1));
 }
 

@@ -22,8 +22,9 @@ namespace kakiro {
 class PagePreviewTest : public testing::HomeTestCase {
     Q_OBJECT
 
-    std::unique_ptr<PageEditTab> tab_with_pages(int count) {
+    std::unique_ptr<PageEditTab> tab_with_pages(int count, int file_rotate = 0) {
         QList<testing::FixturePage> pages(count);
+        for (testing::FixturePage& page : pages) page.rotate = file_rotate;
         const QString path = home_->file("ten.pdf");
         testing::write_pdf(path, pages);
         auto tab = std::make_unique<PageEditTab>(nullptr);
@@ -124,25 +125,29 @@ private slots:
     // The left half of the picture on show, whatever the page's turn, is
     // the part of the page that stays; the saved page shows just that.
     void a_drag_over_the_picture_crops_what_it_spans_data() {
+        QTest::addColumn<int>("file_rotate");
         QTest::addColumn<int>("rot");
         QTest::addColumn<double>("x0");
         QTest::addColumn<double>("y0");
         QTest::addColumn<double>("x1");
         QTest::addColumn<double>("y1");
-        QTest::newRow("upright") << 0 << 0.0 << 0.0 << 297.5 << 842.0;
-        QTest::newRow("turned right: the left is the page's bottom") << 90 << 0.0 << 421.0 << 595.0 << 842.0;
-        QTest::newRow("upside down: the left is the page's right") << 180 << 297.5 << 0.0 << 595.0 << 842.0;
-        QTest::newRow("turned left: the left is the page's top") << 270 << 0.0 << 0.0 << 595.0 << 421.0;
+        QTest::newRow("upright") << 0 << 0 << 0.0 << 0.0 << 297.5 << 842.0;
+        QTest::newRow("turned right: the left is the page's bottom") << 0 << 90 << 0.0 << 421.0 << 595.0 << 842.0;
+        QTest::newRow("upside down: the left is the page's right") << 0 << 180 << 297.5 << 0.0 << 595.0 << 842.0;
+        QTest::newRow("turned left: the left is the page's top") << 0 << 270 << 0.0 << 0.0 << 595.0 << 421.0;
+        QTest::newRow("turned by its file: as the file shows it") << 90 << 0 << 0.0 << 0.0 << 421.0 << 595.0;
+        QTest::newRow("turned by its file and here") << 90 << 90 << 0.0 << 297.5 << 842.0 << 595.0;
     }
 
     void a_drag_over_the_picture_crops_what_it_spans() {
+        QFETCH(int, file_rotate);
         QFETCH(int, rot);
         QFETCH(double, x0);
         QFETCH(double, y0);
         QFETCH(double, x1);
         QFETCH(double, y1);
         const pdf::Rect wanted{x0, y0, x1, y1};
-        const auto tab = tab_with_pages(2);
+        const auto tab = tab_with_pages(2, file_rotate);
         if (rot) tab->rotate_entry(0, rot);
         PagePreview* preview = PagePreview::open(tab.get(), 0);
         const QSize picture = image_label(preview)->size();
@@ -150,6 +155,7 @@ private slots:
         QVERIFY(tab->pages()[0].crop);
         QVERIFY2(near(*tab->pages()[0].crop, wanted), qPrintable(text_of(*tab->pages()[0].crop)));
         QVERIFY(!tab->pages()[1].crop);  // not selected: left alone
+        QVERIFY(preview->label_text().endsWith(QStringLiteral("\u3000トリミング")));
         const QSize cropped = image_label(preview)->pixmap().size();
         const double aspect = double(cropped.width()) / cropped.height();
         const double half = 0.5 * picture.width() / picture.height();
