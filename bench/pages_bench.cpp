@@ -11,11 +11,17 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "engine/pdf/document.h"
 #include "event_loop_watch.h"
@@ -120,12 +126,78 @@ OpenTimes open_and_watch(const QString& file) {
     return times;
 }
 
+// Lets the event loop run for `ms`.
+void run_for(int ms) {
+    bool over = false;
+    QTimer::singleShot(ms, [&] { over = true; });
+    run_until([&] { return over; });
+}
+
+// Scrolls the grid a screen at a time to the end and back, as a reader
+// would, every thumbnail in view drawn before the next screen.
+void scroll_to_the_end_and_back(kakiro::PageEditTab& tab) {
+    QScrollBar* bar = tab.canvas->verticalScrollBar();
+    const auto screen_by_screen = [&](int step) {
+        while (true) {
+            run_until([&] { return first_screen_complete(tab); });
+            const int next = std::clamp(bar->value() + step, bar->minimum(), bar->maximum());
+            if (next == bar->value()) return;
+            bar->setValue(next);
+            run_for(1);
+        }
+    };
+    screen_by_screen(bar->pageStep());
+    screen_by_screen(-bar->pageStep());
+    run_until([&] { return !tab.thumbnails_pending(); });
+}
+
+// The most memory the process has held, in MB.
+long peak_memory_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    }
+    return -1;
+}
+
+// In a process of its own, so that neither the files' making nor the
+// other measurements count: the 50 scanned and 1,000 text pages open in
+// one tab, scrolled to the end and back.
+int memory_run(const QString& scanned, const QString& text) {
+    kakiro::PageEditTab tab(nullptr);
+    tab.resize(1000, 800);
+    tab.show();
+    tab.handle_drop({scanned, text});
+    scroll_to_the_end_and_back(tab);
+    std::printf("memory: %ld MB with %d scanned and %d text pages open\n", peak_memory_mb(), SCANNED_PAGES, TEXT_PAGES);
+    return 0;
+}
+
+struct Renders {
+    int renders = 0;
+    int in_view = 0;
+};
+
+// The 1,000-page text file scrolled to the end and back: how many
+// thumbnails were rendered, and the cells in view.
+Renders count_renders(const QString& text) {
+    kakiro::PageEditTab tab(nullptr);
+    tab.resize(1000, 800);
+    tab.show();
+    tab.handle_drop({text});
+    scroll_to_the_end_and_back(tab);
+    const auto [first, last] = tab.canvas->visible_range();
+    return {tab.thumbnail_renders(), last - first + 1};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     kakiro::testing::TempHome home;
     QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--memory") == 0) return memory_run(argv[2], argv[3]);
     const QString form = home.file("pages.pdf");
     write_form(form);
 
@@ -219,6 +291,7 @@ int main(int argc, char** argv) {
     write_form(text, TEXT_PAGES);
     const OpenTimes scanned_times = open_and_watch(scanned);
     const OpenTimes text_times = open_and_watch(text);
+    const Renders renders = count_renders(text);
 
     if (kakiro::pdf::Document::open(home.file("written.pdf")).page_count() != PAGES) {
         std::fprintf(stderr, "the written PDF lacks pages\n");
@@ -241,5 +314,12 @@ int main(int argc, char** argv) {
                 SCANNED_PAGES, text_times.first_screen, TEXT_PAGES);
     std::printf("blocked: %.0f ms (%d scanned pages), %.0f ms (%d text pages)\n", scanned_times.blocked, SCANNED_PAGES,
                 text_times.blocked, TEXT_PAGES);
+    std::printf("thumbnail renders: %d for %d pages (%d cells in view), scrolled to the end and back\n",
+                renders.renders, TEXT_PAGES, renders.in_view);
+    std::fflush(stdout);
+    QProcess memory;
+    memory.setProcessChannelMode(QProcess::ForwardedChannels);
+    memory.start(QCoreApplication::applicationFilePath(), {"--memory", scanned, text});
+    memory.waitForFinished(-1);
     return 0;
 }

@@ -226,6 +226,10 @@ bool PageEditTab::thumbnails_pending() const {
     return !renderer_->idle();
 }
 
+int PageEditTab::thumbnail_renders() const {
+    return renderer_->renders_started();
+}
+
 void PageEditTab::open_pdfs() {
     const QStringList chosen =
         dialogs().open_files(nullptr, QStringLiteral("PDFを選択"), {{QStringLiteral("PDF"), QStringLiteral("*.pdf")}}, {});
@@ -599,7 +603,7 @@ void PageEditTab::select_all() {
 
 PagePictureJob PageEditTab::picture_job(int index, QSize box) const {
     const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
-    return {p, sources_.at(static_cast<size_t>(p.src)).copy, box};
+    return {p, sources_.at(static_cast<size_t>(p.src)).copy, box, generation_};
 }
 
 QString PageEditTab::render_problem(int index, const QString& reason) const {
@@ -641,37 +645,39 @@ void PageEditTab::clear_crop(int index) {
 
 // --- thumbnails ---
 
-// Asks the workers for the thumbnails around the view, those in view
-// first, and lets go of images far out of view.
+// Asks the workers for the thumbnails around the view not made yet, those
+// in view first, unpacks those in view made before, and lets go of images
+// far out of view.
 void PageEditTab::schedule_thumbnails() {
     const auto [first, last] = canvas->visible_range();
     const int count = static_cast<int>(grid_.pages.size());
-    const std::vector<int> order = thumbnail_order(first, last, count, thumbnails_kept(grid_.metrics));
+    const int kept = thumbnails_kept(grid_.metrics);
+    const std::vector<int> order = thumbnail_order(first, last, count, kept);
     const QSize box(grid_.metrics.thumb_w, grid_.metrics.thumb_h);
     std::set<ThumbnailKey> near;
     std::vector<ThumbnailJob> jobs;
     for (const int i : order) {
         const PageEntry& p = grid_.pages[static_cast<size_t>(i)];
         const ThumbnailKey& key = p;
-        if (!near.insert(key).second || grid_.thumbs.images.count(key) || grid_.thumbs.failed.count(key)) continue;
-        jobs.push_back({key, sources_[static_cast<size_t>(p.src)].copy, box});
+        if (!near.insert(key).second || grid_.thumbs.failed.count(key)) continue;
+        if (grid_.thumbs.has(key, i >= first && i <= last)) continue;
+        jobs.push_back({key, sources_[static_cast<size_t>(p.src)].copy, box, generation_});
     }
-    renderer_->want(generation_, std::move(jobs));
-    std::map<ThumbnailKey, QImage>& images = grid_.thumbs.images;
-    if (static_cast<int>(images.size()) <= thumbnails_kept(grid_.metrics)) return;
-    std::erase_if(images, [&](const auto& item) { return !near.count(item.first); });
+    renderer_->want(std::move(jobs));
+    grid_.thumbs.trim(near, kept, PACKED_THUMBNAILS);
 }
 
 void PageEditTab::take_thumbnail(const ThumbnailResult& r) {
-    if (r.generation != generation_ || r.box != QSize(grid_.metrics.thumb_w, grid_.metrics.thumb_h)) return;
+    if (r.job.generation != generation_ || r.job.box != QSize(grid_.metrics.thumb_w, grid_.metrics.thumb_h)) return;
+    const ThumbnailKey& key = r.job.entry;
     if (r.image.isNull()) {
-        grid_.thumbs.failed.insert(r.key);
+        grid_.thumbs.failed.insert(key);
         // One warning per file: the other pages still show.
-        if (warned_.insert(r.key.src).second)
+        if (warned_.insert(key.src).second)
             dialogs().show_warning(nullptr, QStringLiteral("Kakiro"),
-                                   page_problem_text(sources_[static_cast<size_t>(r.key.src)].path, r.key.pno + 1, r.problem));
+                                   page_problem_text(sources_[static_cast<size_t>(key.src)].path, key.pno + 1, r.problem));
     } else {
-        grid_.thumbs.images[r.key] = r.image;
+        grid_.thumbs.take(key, r.image, r.packed);
     }
     canvas->viewport()->update();
 }
@@ -687,7 +693,7 @@ void PageEditTab::zoom_thumbnails(int step) {
     if (step == zoom_step_) return;
     zoom_step_ = step;
     grid_.metrics = metrics_for_zoom(step);
-    grid_.thumbs.images.clear();
+    grid_.thumbs.drop_pictures();
     relayout();
 }
 

@@ -23,7 +23,6 @@ class QPushButton;
 namespace kakiro {
 
 class ThumbnailRenderer;
-struct ThumbnailResult;
 
 // The page editor tab: the pages of several PDFs as one sequence of
 // thumbnails, selected, reordered, rotated, deleted and written anew, every
@@ -51,6 +50,8 @@ public:
     bool thumbnail_failed(int index) const;
     // Thumbnails still waiting or being rendered.
     bool thumbnails_pending() const;
+    // Thumbnail renders begun so far, stopped ones included.
+    int thumbnail_renders() const;
     bool can_undo() const { return history_.can_undo(); }
     bool can_redo() const { return history_.can_redo(); }
 
@@ -131,7 +132,7 @@ private:
 
     // Thumbnails.
     void schedule_thumbnails();
-    void take_thumbnail(const ThumbnailResult& result);
+    void take_thumbnail(const PagePicture& result);
     void take_page_sizes(quint64 generation, int src, const std::vector<QSizeF>& sizes);
     void zoom_thumbnails(int step);
 

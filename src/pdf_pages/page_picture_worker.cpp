@@ -6,7 +6,11 @@
 
 namespace kakiro {
 
-const pdf::Document& OpenedSources::open(const SourceFile& file) {
+const pdf::Document& OpenedSources::open(const SourceFile& file, quint64 generation) {
+    if (generation != generation_) {
+        docs_.clear();
+        generation_ = generation;
+    }
     if (!file.file) return blank_.emplace(file.open());
     auto found = docs_.find(file.file);
     if (found == docs_.end()) found = docs_.emplace(file.file, file.open()).first;
@@ -15,9 +19,9 @@ const pdf::Document& OpenedSources::open(const SourceFile& file) {
 
 std::optional<PagePicture> render_picture(OpenedSources& sources, const PagePictureJob& job,
                                           const pdf::RenderCancel& cancel) {
-    PagePicture picture{job, {}, {}};
+    PagePicture picture{job, {}, {}, {}};
     try {
-        picture.image = render_page(sources.open(job.file), job.entry, job.box.width(), job.box.height(), &cancel);
+        picture.image = render_page(sources.open(job.file, job.generation), job.entry, job.box.width(), job.box.height(), &cancel);
     } catch (const std::exception& e) {  // out of memory too: a message, not an ended thread
         picture.problem = QString::fromUtf8(e.what());
     }

@@ -38,6 +38,10 @@ QRect available_area() {
 // there is beside the window.
 constexpr double MIN_SHARE = 0.3;
 
+// One page at a time: room for its fonts and pictures while stepping back
+// and forth.
+constexpr std::size_t PREVIEW_STORE = 64 * pdf::MB;
+
 }  // namespace
 
 PagePreview* PagePreview::open(PageEditTab* tab, int index) {
@@ -82,7 +86,7 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     canvas_->installEventFilter(this);
     column->addWidget(canvas_, 1);
     band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
-    worker_ = new PagePictureWorker(1, render_picture, [this](const PagePicture& p) { take_picture(p); }, this);
+    worker_ = new PagePictureWorker(1, PREVIEW_STORE, render_picture, [this](const PagePicture& p) { take_picture(p); }, this);
 
     for (QPushButton* button : {previous, next, uncrop, turn, close_button}) button->setFocusPolicy(Qt::NoFocus);
     connect(previous, &QPushButton::clicked, this, [this] { step(-1); });

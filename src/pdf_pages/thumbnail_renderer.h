@@ -1,86 +1,68 @@
 #pragma once
 
-#include <QImage>
 #include <QObject>
-#include <QSize>
 #include <QSizeF>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <set>
+#include <utility>
 #include <vector>
 
-#include "pdf_pages/source_file.h"
-#include "pdf_pages/thumbnail_store.h"
+#include "pdf_pages/page_picture_worker.h"
 
 namespace kakiro {
 
-struct ThumbnailJob {
-    ThumbnailKey key;
-    SourceFile file;
-    QSize box;
-};
+using ThumbnailJob = PagePictureJob;
+using ThumbnailResult = PagePicture;
 
-struct ThumbnailResult {
-    quint64 generation = 0;
-    ThumbnailKey key;
-    QSize box;
-    QImage image;     // null when the page cannot be rendered
-    QString problem;  // then why
+// The shown size of every page of each source, read once by whichever
+// worker opens the source first, and handed to the window's thread once.
+class PageSizeBook {
+public:
+    using Key = std::pair<quint64, int>;  // generation, source
+
+    // True for the first caller only: that one reads and records the sizes.
+    bool claim(Key key);
+    void record(Key key, std::vector<QSizeF> sizes);
+    // The sizes recorded since the last call.
+    std::map<Key, std::vector<QSizeF>> take_new();
+
+private:
+    std::mutex mutex_;
+    std::set<Key> claimed_;
+    std::map<Key, std::vector<QSizeF>> fresh_;
 };
 
 // Renders thumbnails on worker threads, each with its own MuPDF context
-// and its own copy of every source, and hands each result to the GUI
+// and its own copy of every source, and hands each result to the window's
 // thread. The jobs are replaced as a whole, so the cells in view always
-// come first.
+// come first; a thumbnail scrolled out of view stops rendering.
 class ThumbnailRenderer : public QObject {
 public:
     using ImageSink = std::function<void(const ThumbnailResult&)>;
-    // The shown size of every page of a source, as soon as a worker opened it.
+    // The shown size of every page of a source, as soon as a worker read them.
     using SizesSink = std::function<void(quint64 generation, int src, const std::vector<QSizeF>& sizes)>;
 
     ThumbnailRenderer(int workers, ImageSink on_image, SizesSink on_sizes, QObject* parent);
-    ~ThumbnailRenderer() override;
 
     // The jobs to do, first first, in place of those still waiting. A job
-    // being rendered, or rendered and on its way to the GUI thread, is not
-    // queued again. Jobs of a new `generation` (after the sources changed)
-    // make the workers drop the documents of the former one.
-    void want(quint64 generation, std::vector<ThumbnailJob> jobs);
-    // Nothing waiting, rendering or on its way to the GUI thread.
-    bool idle() const;
+    // being rendered, or rendered and on its way to the window's thread, is
+    // not queued again.
+    void want(std::vector<ThumbnailJob> jobs) { worker_->want(std::move(jobs)); }
+    // Nothing waiting, rendering or on its way to the window's thread.
+    bool idle() const { return worker_->idle(); }
+    // Renders begun so far, stopped ones included.
+    int renders_started() const { return worker_->jobs_started(); }
 
 private:
-    struct Task {
-        quint64 generation = 0;
-        ThumbnailJob job;
-    };
-    // What identifies a render: the same one asked again is not redone.
-    struct Render {
-        quint64 generation = 0;
-        ThumbnailKey key;
-        QSize box;
-        bool operator==(const Render& other) const {
-            return generation == other.generation && key == other.key && box == other.box;
-        }
-    };
+    void hand_over_sizes();
 
-    void work();
-    void deliver(std::function<void()> call);
-
-    ImageSink on_image_;
     SizesSink on_sizes_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Task> tasks_;
-    std::vector<Render> started_;  // rendering, or delivered and not yet received
-    int busy_ = 0;
-    bool stopping_ = false;
-    std::atomic<int> undelivered_{0};
-    std::vector<std::thread> workers_;
+    std::shared_ptr<PageSizeBook> sizes_;
+    PagePictureWorker* worker_;
 };
 
 }  // namespace kakiro

@@ -5,7 +5,7 @@
 namespace kakiro {
 
 int thumbnails_kept(const GridMetrics& m) {
-    constexpr long long BUDGET = 64LL << 20;
+    constexpr long long BUDGET = 16LL << 20;
     const long long one = 4LL * m.thumb_w * m.thumb_h;
     return static_cast<int>(std::max(1LL, BUDGET / one));
 }

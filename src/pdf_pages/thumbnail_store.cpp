@@ -2,6 +2,41 @@
 
 namespace kakiro {
 
+void ThumbnailStore::take(const ThumbnailKey& key, const QImage& image, const QByteArray& packing) {
+    images[key] = image;
+    if (packing.isEmpty()) return;
+    QByteArray& kept = packed[key];
+    packed_bytes += packing.size() - kept.size();
+    kept = packing;
+}
+
+bool ThumbnailStore::has(const ThumbnailKey& key, bool in_view) {
+    if (images.count(key)) return true;
+    const auto found = packed.find(key);
+    if (found == packed.end()) return false;
+    if (!in_view) return true;
+    QImage unpacked;
+    if (!unpacked.loadFromData(found->second, "JPEG")) return false;
+    images[key] = unpacked.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+void ThumbnailStore::trim(const std::set<ThumbnailKey>& near, int kept, qint64 packed_budget) {
+    if (static_cast<int>(images.size()) > kept) std::erase_if(images, [&](const auto& item) { return !near.count(item.first); });
+    if (packed_bytes <= packed_budget) return;
+    std::erase_if(packed, [&](const auto& item) {
+        if (near.count(item.first)) return false;
+        packed_bytes -= item.second.size();
+        return true;
+    });
+}
+
+void ThumbnailStore::drop_pictures() {
+    images.clear();
+    packed.clear();
+    packed_bytes = 0;
+}
+
 const QImage* ThumbnailStore::image(const PageEntry& p) const {
     const auto found = images.find(p);
     return found == images.end() ? nullptr : &found->second;

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/pdf/page.h"
+#include "engine/pdf/thread_store.h"
 
 namespace kakiro {
 
@@ -24,7 +26,8 @@ namespace kakiro {
 //   longer wanted is cancelled and delivers nothing; one still wanted is
 //   neither cancelled nor queued again, so no job runs twice.
 // - Each thread has its own `State` (its MuPDF documents, say), made and
-//   dropped on that thread: MuPDF objects never cross threads.
+//   dropped on that thread: MuPDF objects never cross threads. Its MuPDF
+//   context keeps no more than `store_limit` bytes for reuse.
 // - Every job that ends sends one event to the window's thread, results or
 //   not, so `on_idle` always comes when the last one is done and a wait
 //   for it never sleeps past the end.
@@ -37,9 +40,9 @@ public:
     using Run = std::function<std::optional<Result>(State&, const Job&, const pdf::RenderCancel&)>;
     using Sink = std::function<void(const Result&)>;
 
-    JobWorker(int threads, Run run, Sink on_result, QObject* parent)
+    JobWorker(int threads, std::size_t store_limit, Run run, Sink on_result, QObject* parent)
         : QObject(parent), run_(std::move(run)), on_result_(std::move(on_result)) {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this, store_limit] { work(store_limit); });
     }
 
     ~JobWorker() override {
@@ -77,6 +80,9 @@ public:
         return waiting_.empty() && running_.empty();
     }
 
+    // Jobs taken up by a thread so far, stopped ones included.
+    int jobs_started() const { return started_; }
+
     // Called on the window's thread each time the work runs out.
     void set_on_idle(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
 
@@ -92,7 +98,8 @@ private:
         return std::any_of(running_.begin(), running_.end(), [&](const Running& r) { return r.job == job; });
     }
 
-    void work() {
+    void work(std::size_t store_limit) {
+        pdf::limit_thread_store(store_limit);
         State state;
         while (true) {
             Running taken{Job{}, std::make_shared<pdf::RenderCancel>()};
@@ -103,6 +110,7 @@ private:
                 taken.job = std::move(waiting_.front());
                 waiting_.pop_front();
                 running_.push_back(taken);
+                ++started_;
             }
             std::optional<Result> result = run_(state, taken.job, *taken.cancel);
             if (taken.cancel->cancelled()) result.reset();
@@ -130,6 +138,7 @@ private:
     std::deque<Job> waiting_;
     std::vector<Running> running_;
     bool stopping_ = false;
+    std::atomic<int> started_{0};
     std::vector<std::thread> threads_;
 };
 

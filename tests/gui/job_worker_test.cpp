@@ -46,7 +46,7 @@ using TestWorker = JobWorker<int, int, CountedState>;
 // Job 0 and up: recorded, then held until released or cancelled.
 std::unique_ptr<TestWorker> held_worker(Ledger& ledger, std::vector<int>& delivered, int threads = 1) {
     return std::make_unique<TestWorker>(
-        threads,
+        threads, 16 * pdf::MB,
         [&ledger](CountedState& state, const int& job, const pdf::RenderCancel& cancel) -> std::optional<int> {
             state.ledger = &ledger;
             {

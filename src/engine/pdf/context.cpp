@@ -1,17 +1,24 @@
 #include "engine/pdf/context.h"
 
 #include "engine/pdf/shared_fonts.h"
+#include "engine/pdf/thread_store.h"
 
 namespace kakiro::pdf {
 namespace {
 
 void ignore_message(void*, const char*) {}
 
+thread_local std::size_t store_limit = FZ_STORE_DEFAULT;
+
 }  // namespace
+
+void limit_thread_store(std::size_t bytes) {
+    store_limit = bytes;
+}
 
 ContextPtr thread_context() {
     thread_local ContextPtr ctx = [] {
-        fz_context* raw = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_context* raw = fz_new_context(nullptr, nullptr, store_limit);
         if (!raw) throw PdfError("MuPDF を初期化できません");
         ContextPtr owned(raw, [](fz_context* ctx) {
             drop_shared_fonts(ctx);
