@@ -7,8 +7,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
-#include <thread>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "engine/paths.h"
 #include "pdf_pages/page_writer.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int PROGRESS_DELAY = 400;  // ms before the progress box shows
 constexpr int PROGRESS_POLL = 30;    // ms between its updates
+// Pages are copied, not rendered: little is worth keeping for reuse.
+constexpr std::size_t WRITER_STORE = 32 * pdf::MB;
 
 }  // namespace
 
@@ -76,24 +79,20 @@ void PageExport::split_with_report(const std::vector<std::vector<PageEntry>>& gr
 }
 
 bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {
-    std::vector<PageToWrite> pages;
-    pages.reserve(entries.size());
-    for (const PageEntry& p : entries) pages.push_back({p, sources_[static_cast<size_t>(p.src)].copy});
+    PageWriteJob job{{}, out_path, std::make_shared<WriteProgress>()};
+    job.pages.reserve(entries.size());
+    for (const PageEntry& p : entries) job.pages.push_back({p, sources_[static_cast<size_t>(p.src)].copy});
 
-    WriteProgress progress;
-    bool written = false;
-    std::exception_ptr failure;
+    std::optional<PageWriteOutcome> outcome;
     QEventLoop loop;
-    std::thread writer([&] {
-        try {
-            written = write_page_list(pages, out_path, progress);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    PageWriteWorker writer(1, WRITER_STORE, write_in_worker,
+                           [&](const PageWriteOutcome& o) {
+                               outcome = o;
+                               loop.quit();
+                           },
+                           nullptr);
 
-    const int total = static_cast<int>(pages.size());
+    const int total = static_cast<int>(job.pages.size());
     QProgressDialog box(QStringLiteral("ページを書き出しています…"), QStringLiteral("中止"), 0, total);
     box.setWindowTitle(QStringLiteral("書き出し"));
     box.setWindowModality(Qt::ApplicationModal);
@@ -101,17 +100,18 @@ bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QStrin
     box.setAutoReset(false);
     box.setAutoClose(false);
     QTimer poll;
+    const std::shared_ptr<WriteProgress> progress = job.progress;
     QObject::connect(&poll, &QTimer::timeout, &box, [&] {
-        const int copied = progress.copied;
+        const int copied = progress->copied;
         box.setValue(copied);
         if (copied == total) box.setLabelText(QStringLiteral("保存しています…"));
     });
-    QObject::connect(&box, &QProgressDialog::canceled, &box, [&] { progress.stop = true; });
+    QObject::connect(&box, &QProgressDialog::canceled, &box, [&] { progress->stop = true; });
     poll.start(PROGRESS_POLL);
-    loop.exec();
-    writer.join();
-    if (failure) std::rethrow_exception(failure);
-    return written;
+    writer.want({std::move(job)});
+    if (!outcome) loop.exec();
+    if (!outcome->failure.isEmpty()) throw std::runtime_error(outcome->failure.toStdString());
+    return outcome->written;
 }
 
 QString PageExport::first_path() const {
