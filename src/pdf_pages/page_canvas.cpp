@@ -27,7 +27,7 @@ constexpr int AUTOSCROLL_INTERVAL = 20;  // ms between scroll steps
 constexpr int AUTOSCROLL_MAX_STEP = 40;  // pixels per step, at or beyond the edge
 
 int rows_for(const GridState& state) {
-    return (static_cast<int>(state.pages.size()) + state.cols - 1) / state.cols;
+    return (static_cast<int>(state.sequence->pages().size()) + state.cols - 1) / state.cols;
 }
 
 // Pixels to scroll per step: faster the closer to (or the further past)
@@ -70,7 +70,7 @@ std::pair<int, int> PageCanvas::visible_range() const {
     const int top = verticalScrollBar()->value();
     const int first_row = top / state_.metrics.cell_h;
     const int last_row = (top + viewport()->height()) / state_.metrics.cell_h;
-    const int count = static_cast<int>(state_.pages.size());
+    const int count = static_cast<int>(state_.sequence->pages().size());
     return {std::min(first_row * state_.cols, count), std::min((last_row + 1) * state_.cols, count) - 1};
 }
 
@@ -89,7 +89,7 @@ void PageCanvas::set_dragging(bool dragging) {
 }
 
 void PageCanvas::update_scroll_range() {
-    const int height = state_.pages.empty() ? 0 : rows_for(state_) * state_.metrics.cell_h;
+    const int height = state_.sequence->pages().empty() ? 0 : rows_for(state_) * state_.metrics.cell_h;
     const int visible = viewport()->height();
     verticalScrollBar()->setRange(0, std::max(0, height - visible));
     verticalScrollBar()->setPageStep(visible);
@@ -100,7 +100,7 @@ void PageCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.translate(0, -verticalScrollBar()->value());
     const auto [first, last] = visible_range();
-    for (int i = first; i <= last; ++i) draw_cell(painter, i, state_.pages[static_cast<size_t>(i)]);
+    for (int i = first; i <= last; ++i) draw_cell(painter, i, state_.sequence->pages()[static_cast<size_t>(i)]);
     if (state_.marker) {
         const int x = (*state_.marker % state_.cols) * state_.metrics.cell_w;
         const int y = (*state_.marker / state_.cols) * state_.metrics.cell_h + 4;
@@ -113,7 +113,7 @@ void PageCanvas::draw_cell(QPainter& painter, int i, const PageEntry& p) const {
     const GridMetrics& m = state_.metrics;
     const int x0 = (i % state_.cols) * m.cell_w;
     const int y0 = (i / state_.cols) * m.cell_h;
-    const bool selected = state_.selected.count(i) != 0;
+    const bool selected = state_.sequence->selected().count(i) != 0;
 
     painter.setPen(selected ? QPen(SEL_BORDER, 2) : QPen(BORDER, 1));
     painter.setBrush(selected ? SEL_BG : colour::WHITE);
@@ -189,7 +189,7 @@ bool PageCanvas::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip || !tooltip_of) return QAbstractScrollArea::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QPointF at = to_canvas(QPointF(help->pos()));
-    const std::optional<int> index = hit(at.x(), at.y(), state_.cols, int(state_.pages.size()), state_.metrics);
+    const std::optional<int> index = hit(at.x(), at.y(), state_.cols, int(state_.sequence->pages().size()), state_.metrics);
     if (index)
         QToolTip::showText(help->globalPos(), tooltip_of(*index), viewport());
     else

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf_pages/page_entry.h"
+#include "pdf_pages/page_sequence.h"
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/thumbnail_store.h"
 
@@ -17,8 +18,7 @@ namespace kakiro {
 
 // What the grid shows; the tab owns it and the canvas only reads it.
 struct GridState {
-    std::vector<PageEntry> pages;
-    std::set<int> selected;
+    const PageSequence* sequence = nullptr;
     int cols = 1;
     std::optional<int> marker;  // insertion position shown during a drag
     GridMetrics metrics;

@@ -56,6 +56,7 @@ int thumbnail_workers() {
 }  // namespace
 
 PageEditTab::PageEditTab(QWidget* master) : QWidget(master), zoom_step_(DEFAULT_ZOOM) {
+    grid_.sequence = &seq_;
     renderer_ = new ThumbnailRenderer(
         thumbnail_workers(), [this](const ThumbnailResult& r) { take_thumbnail(r); },
         [this](quint64 generation, int src, const std::vector<QSizeF>& sizes) { take_page_sizes(generation, src, sizes); },
@@ -135,7 +136,7 @@ void PageEditTab::build_layout() {
     canvas->caption_of = [this](int index) { return page_caption(index); };
     connect(canvas, &PageCanvas::menu_requested, this, [this](QPointF at, QPoint global) {
         cancel_drag();
-        if (QMenu* menu = page_menu(hit(at.x(), at.y(), grid_.cols, int(grid_.pages.size()), grid_.metrics)))
+        if (QMenu* menu = page_menu(hit(at.x(), at.y(), grid_.cols, seq_.size(), grid_.metrics)))
             menu->popup(global);
     });
     connect(canvas, &PageCanvas::width_changed, this, [this](int width) { on_resize(width); });
@@ -185,8 +186,8 @@ void PageEditTab::build_actions() {
     act_add_pictures_a4 = orders[3];
     act_split = orders[4];
     const std::vector<QAction*> choices =
-        menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(grid_.pages.size())); }},
-                             {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(grid_.pages.size())); }},
+        menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(seq_.pages().size())); }},
+                             {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(seq_.pages().size())); }},
                              {QStringLiteral("このファイルのページを選択"), [this] { choose_file(); }},
                              {QStringLiteral("ページ範囲を選択..."), [this] { choose_range(); }}});
     act_select_odd = choices[0];
@@ -215,11 +216,11 @@ QString PageEditTab::status_text() const {
 }
 
 const QImage* PageEditTab::thumbnail(int index) const {
-    return grid_.thumbs.image(grid_.pages.at(static_cast<size_t>(index)));
+    return grid_.thumbs.image(seq_.pages().at(static_cast<size_t>(index)));
 }
 
 bool PageEditTab::thumbnail_failed(int index) const {
-    return grid_.thumbs.has_failed(grid_.pages.at(static_cast<size_t>(index)));
+    return grid_.thumbs.has_failed(seq_.pages().at(static_cast<size_t>(index)));
 }
 
 bool PageEditTab::thumbnails_pending() const {
@@ -238,126 +239,77 @@ void PageEditTab::open_pdfs() {
 
 // --- undo ---
 
-PageSnapshot PageEditTab::snapshot() const {
-    return {grid_.pages, grid_.selected, anchor_};
-}
-
-void PageEditTab::restore(PageSnapshot state) {
-    grid_.pages = std::move(state.pages);
-    grid_.selected = std::move(state.selected);
-    anchor_ = state.anchor;
-    cursor_ = anchor_;
-}
-
-void PageEditTab::change(const std::function<void()>& command) {
-    PageSnapshot before = snapshot();
-    command();
-    if (grid_.pages != before.pages) history_.commit(std::move(before));
-    relayout();
-}
-
 void PageEditTab::undo() {
     cancel_drag();
-    if (std::optional<PageSnapshot> back = history_.undo(snapshot())) {
-        restore(std::move(*back));
-        relayout();
-    }
+    seq_.undo();
+    relayout();
 }
 
 void PageEditTab::redo() {
     cancel_drag();
-    if (std::optional<PageSnapshot> again = history_.redo(snapshot())) {
-        restore(std::move(*again));
-        relayout();
-    }
+    seq_.redo();
+    relayout();
 }
 
 // --- page commands ---
 
+// False, having said what to select, when nothing is selected.
+bool PageEditTab::has_selection(const QString& title, const QString& verb) const {
+    if (!seq_.selected().empty()) return true;
+    dialogs().show_info(nullptr, title, QStringLiteral("%1ページを選択してください。").arg(verb));
+    return false;
+}
+
 void PageEditTab::rotate(int deg) {
-    if (grid_.selected.empty()) {
-        dialogs().show_info(nullptr, QStringLiteral("回転"), QStringLiteral("回転するページを選択してください。"));
-        return;
-    }
-    change([&] {
-        for (const int i : grid_.selected) grid_.pages[static_cast<size_t>(i)].turn(deg);
-    });
+    if (!has_selection(QStringLiteral("回転"), QStringLiteral("回転する"))) return;
+    seq_.rotate_selected(deg);
+    relayout();
 }
 
 void PageEditTab::delete_selected() {
-    if (grid_.selected.empty()) {
-        dialogs().show_info(nullptr, QStringLiteral("削除"), QStringLiteral("削除するページを選択してください。"));
-        return;
-    }
-    change([&] {
-        for (auto it = grid_.selected.rbegin(); it != grid_.selected.rend(); ++it)
-            grid_.pages.erase(grid_.pages.begin() + *it);
-        grid_.selected.clear();
-        anchor_.reset();
-        cursor_.reset();
-    });
+    if (!has_selection(QStringLiteral("削除"), QStringLiteral("削除する"))) return;
+    seq_.delete_selected();
+    relayout();
 }
 
 // Each selected page gets its copy right behind it; the copies end selected.
 void PageEditTab::duplicate_selected() {
-    if (grid_.selected.empty()) {
-        dialogs().show_info(nullptr, QStringLiteral("複製"), QStringLiteral("複製するページを選択してください。"));
-        return;
-    }
-    change([&] {
-        std::vector<PageEntry> pages;
-        std::set<int> copies;
-        for (int i = 0; i < static_cast<int>(grid_.pages.size()); ++i) {
-            pages.push_back(grid_.pages[static_cast<size_t>(i)]);
-            if (!grid_.selected.count(i)) continue;
-            copies.insert(static_cast<int>(pages.size()));
-            pages.push_back(grid_.pages[static_cast<size_t>(i)]);
-        }
-        grid_.pages = std::move(pages);
-        grid_.selected = copies;
-        anchor_ = *copies.begin();
-        cursor_ = anchor_;
-    });
+    if (!has_selection(QStringLiteral("複製"), QStringLiteral("複製する"))) return;
+    seq_.duplicate_selected();
+    relayout();
 }
 
 // A blank page behind the selection (or at the end), as large as the page
 // before it as shown; it becomes the selection.
 void PageEditTab::insert_blank() {
-    if (grid_.pages.empty()) {
+    if (seq_.empty()) {
         dialogs().show_info(nullptr, QStringLiteral("白紙を挿入"), QStringLiteral("先にPDFを開いてください。"));
         return;
     }
-    const int at = grid_.selected.empty() ? static_cast<int>(grid_.pages.size()) : *grid_.selected.rbegin() + 1;
-    const PageEntry& neighbour = grid_.pages[static_cast<size_t>(at - 1)];
+    const int at = seq_.insertion_point();
+    const PageEntry& neighbour = seq_.pages()[static_cast<size_t>(at - 1)];
     QSizeF size = neighbour.crop ? QSizeF(neighbour.crop->width(), neighbour.crop->height()) : file_shown_size(at - 1);
     if (neighbour.rot % 180) size.transpose();
-    change([&] {
-        const int src = static_cast<int>(sources_.size());
-        sources_.push_back({pdf::Document::blank(size.width(), size.height()), QString(), SourceFile{nullptr, size}});
-        grid_.pages.insert(grid_.pages.begin() + at, PageEntry{.src = src});
-        grid_.selected = {at};
-        anchor_ = at;
-        cursor_ = at;
-    });
+    const int src = static_cast<int>(sources_.size());
+    sources_.push_back({pdf::Document::blank(size.width(), size.height()), QString(), SourceFile{nullptr, size}});
+    seq_.insert_one(at, PageEntry{.src = src});
+    relayout();
 }
 
 void PageEditTab::extract() {
-    if (grid_.selected.empty()) {
-        dialogs().show_info(nullptr, QStringLiteral("抽出"), QStringLiteral("抽出するページを選択してください。"));
-        return;
-    }
+    if (!has_selection(QStringLiteral("抽出"), QStringLiteral("抽出する"))) return;
     std::vector<PageEntry> chosen;
-    for (const int i : grid_.selected) chosen.push_back(grid_.pages[static_cast<size_t>(i)]);  // ascending
+    for (const int i : seq_.selected()) chosen.push_back(seq_.pages()[static_cast<size_t>(i)]);  // ascending
     const QString count = QString::number(chosen.size());
     write_out(std::move(chosen), QStringLiteral("_抽出%1p.pdf").arg(count), QStringLiteral("%1 ページを抽出しました:\n%2"));
 }
 
 void PageEditTab::save_all() {
-    if (grid_.pages.empty()) {
+    if (seq_.empty()) {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
         return;
     }
-    write_out(grid_.pages, QStringLiteral("_編集済.pdf"), QStringLiteral("%1 ページを書き出しました:\n%2"));
+    write_out(seq_.pages(), QStringLiteral("_編集済.pdf"), QStringLiteral("%1 ページを書き出しました:\n%2"));
 }
 
 // The tab takes no command while its pages are being written: the window
@@ -398,9 +350,8 @@ void PageEditTab::add_pictures(bool fit_a4) {
 // New pages go behind the selection (at the end when nothing is
 // selected), in the order given, and become the selection.
 void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
-    PageSnapshot before = snapshot();
     QStringList at_72_dpi;
-    const int insert_at = grid_.selected.empty() ? int(grid_.pages.size()) : *grid_.selected.rbegin() + 1;
+    const int insert_at = seq_.insertion_point();
     std::vector<PageEntry> added;
     for (const QString& path : paths) {
         QString problem;
@@ -420,14 +371,7 @@ void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
             warn_with_details(nullptr, QStringLiteral("Kakiro"), QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
     }
     if (added.empty()) return;
-    grid_.pages.insert(grid_.pages.begin() + insert_at, added.begin(), added.end());
-    if (!grid_.selected.empty()) {
-        grid_.selected.clear();
-        for (int i = 0; i < int(added.size()); ++i) grid_.selected.insert(insert_at + i);
-        anchor_ = insert_at;
-        cursor_ = anchor_;
-    }
-    history_.commit(std::move(before));
+    seq_.insert(insert_at, added);
     relayout();
     if (!at_72_dpi.isEmpty())
         status_->setText(QStringLiteral("解像度のない画像は 72 dpi（1 ピクセル = 1 ポイント）として加えました: %1")
@@ -435,17 +379,13 @@ void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
 }
 
 void PageEditTab::clear() {
-    if (grid_.pages.empty()) return;
+    if (seq_.empty()) return;
     if (!dialogs().ask_yes_no(nullptr, QStringLiteral("確認"), QStringLiteral("読み込んだページをすべて破棄しますか？")))
         return;
     for (Source& source : sources_) source.doc.close();
     sources_.clear();
-    grid_.pages.clear();
-    grid_.selected.clear();
+    seq_.reset();  // the steps refer to the closed files
     grid_.thumbs = {};
-    anchor_.reset();
-    cursor_.reset();
-    history_.clear();  // the steps refer to the closed files
     warned_.clear();
     ++generation_;
     relayout();
@@ -453,7 +393,7 @@ void PageEditTab::clear() {
 
 // Fronts and backs of a duplex scan, as one file or two, put in page order.
 void PageEditTab::interleave() {
-    if (grid_.pages.empty()) {
+    if (seq_.empty()) {
         dialogs().show_info(nullptr, QStringLiteral("両面を統合"), QStringLiteral("先にPDFを開いてください。"));
         return;
     }
@@ -462,44 +402,33 @@ void PageEditTab::interleave() {
         QStringLiteral("表面（1 つ目のファイル、または前半）と裏面（2 つ目、または後半）を交互に並べます。\n"
                        "裏面はスキャンした逆順（最後の裏面が先頭）ですか?\n「いいえ」で裏面を今の順のまま使います。"));
     if (!reversed_backs) return;
-    const auto result = interleaved(grid_.pages, grid_.selected, *reversed_backs);
-    if (const QString* refusal = std::get_if<QString>(&result)) {
+    if (const std::optional<QString> refusal = seq_.interleave(*reversed_backs)) {
         dialogs().show_warning(nullptr, QStringLiteral("両面を統合"), *refusal);
         return;
     }
-    change([&] {
-        const std::vector<int> at = positions_of(grid_.selected, grid_.pages.size());
-        grid_.pages = std::get<std::vector<PageEntry>>(result);
-        grid_.selected.clear();
-        for (size_t i = 0; i < at.size(); ++i) grid_.selected.insert(at.front() + int(i));
-        anchor_ = at.front();
-        cursor_ = anchor_;
-    });
+    relayout();
 }
 
 void PageEditTab::reverse_order() {
-    change([&] { grid_.pages = reversed(grid_.pages, grid_.selected); });
+    seq_.reverse();
+    relayout();
 }
 
 void PageEditTab::choose(const std::set<int>& positions) {
-    grid_.selected = positions;
-    if (!positions.empty()) {
-        anchor_ = *positions.begin();
-        cursor_ = anchor_;
-    }
+    seq_.choose(positions);
     relayout();
 }
 
 // The pages a typed range names ("3-7, 10", counted from 1).
 void PageEditTab::choose_range() {
-    if (grid_.pages.empty()) return;
+    if (seq_.empty()) return;
     const std::optional<QString> typed =
         dialogs().ask_text(this, QStringLiteral("ページ範囲を選択"), QStringLiteral("ページ（例: 3-7, 10）:"), {});
     if (!typed) return;
     try {
         const merge::RowSelection range = merge::RowSelection::parse(*typed);
         std::set<int> positions;
-        for (int i = 0; i < int(grid_.pages.size()); ++i) {
+        for (int i = 0; i < seq_.size(); ++i) {
             if (range.contains(i + 1)) positions.insert(i);
         }
         choose(positions);
@@ -511,22 +440,22 @@ void PageEditTab::choose_range() {
 
 // The selection moved behind page N (0: to the start), as a drag there would.
 void PageEditTab::move_after_page() {
-    if (grid_.selected.empty()) return;
+    if (seq_.selected().empty()) return;
     const std::optional<QString> typed = dialogs().ask_text(
         this, QStringLiteral("移動"), QStringLiteral("何ページ目の後ろへ移動しますか（0 で先頭）:"), {});
     if (!typed) return;
     bool ok = false;
     const int after = typed->trimmed().toInt(&ok);
-    if (!ok || after < 0 || after > int(grid_.pages.size())) {
+    if (!ok || after < 0 || after > seq_.size()) {
         dialogs().show_warning(nullptr, QStringLiteral("移動"),
-                               QStringLiteral("0 から %1 までの数を入れてください: %2").arg(grid_.pages.size()).arg(*typed));
+                               QStringLiteral("0 から %1 までの数を入れてください: %2").arg(seq_.size()).arg(*typed));
         return;
     }
     reorder_to(after);
 }
 
 QString PageEditTab::page_tooltip(int index) const {
-    const PageEntry& page = grid_.pages.at(size_t(index));
+    const PageEntry& page = seq_.pages().at(size_t(index));
     const Source& source = sources_.at(size_t(page.src));
     const QString file = source.is_blank() ? QStringLiteral("白紙") : QFileInfo(source.path).fileName();
     return QStringLiteral("%1 の %2 ページ目").arg(file).arg(page.pno + 1);
@@ -535,7 +464,7 @@ QString PageEditTab::page_tooltip(int index) const {
 // Every N pages, one page a file (N = 1), or, left empty, before each
 // selected page.
 void PageEditTab::split() {
-    if (grid_.pages.empty()) {
+    if (seq_.empty()) {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
         return;
     }
@@ -545,26 +474,26 @@ void PageEditTab::split() {
     if (!typed) return;
     bool ok = true;
     const int every = typed->trimmed().isEmpty() ? 0 : typed->trimmed().toInt(&ok);
-    if (!ok || every < 0 || (every == 0 && grid_.selected.empty())) {
+    if (!ok || every < 0 || (every == 0 && seq_.selected().empty())) {
         dialogs().show_warning(nullptr, QStringLiteral("分割して保存"),
                                QStringLiteral("1 以上の数を入れるか、空欄にして区切りのページを選んでください。"));
         return;
     }
     cancel_drag();
     setEnabled(false);
-    PageExport(sources_).split_with_report(split_groups(grid_.pages, every, grid_.selected));
+    PageExport(sources_).split_with_report(split_groups(seq_.pages(), every, seq_.selected()));
     setEnabled(true);
 }
 
 QString PageEditTab::page_caption(int index) const {
-    const PageEntry& page = grid_.pages.at(size_t(index));
+    const PageEntry& page = seq_.pages().at(size_t(index));
     const Source& source = sources_.at(size_t(page.src));
     return page.pno == 0 && !source.is_blank() ? QFileInfo(source.path).fileName() : QString();
 }
 
 QMenu* PageEditTab::page_menu(std::optional<int> index) {
     if (!index) return nullptr;
-    if (!grid_.selected.count(*index)) choose({*index});
+    if (!seq_.selected().count(*index)) choose({*index});
     delete findChild<QMenu*>(QStringLiteral("page_menu"));
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("page_menu"));
@@ -577,7 +506,7 @@ QMenu* PageEditTab::page_menu(std::optional<int> index) {
     entry(QStringLiteral("トリミングを解除"), [this, at = *index] { clear_crop(at); });
     menu->addSeparator();
     entry(QStringLiteral("先頭へ移動"), [this] { reorder_to(0); });
-    entry(QStringLiteral("末尾へ移動"), [this] { reorder_to(int(grid_.pages.size())); });
+    entry(QStringLiteral("末尾へ移動"), [this] { reorder_to(seq_.size()); });
     entry(QStringLiteral("指定したページの後ろへ移動..."), [this] { move_after_page(); });
     entry(QStringLiteral("逆順"), [this] { reverse_order(); });
     menu->addSeparator();
@@ -589,38 +518,34 @@ QMenu* PageEditTab::page_menu(std::optional<int> index) {
 
 // The pages of the file of the page under the cursor (or of the first selected).
 void PageEditTab::choose_file() {
-    if (grid_.pages.empty()) return;
-    const int at = grid_.selected.empty() ? std::clamp(cursor_.value_or(0), 0, int(grid_.pages.size()) - 1)
-                                          : *grid_.selected.begin();
-    choose(positions_of_source(grid_.pages, grid_.pages[size_t(at)].src));
+    if (seq_.empty()) return;
+    const int at = seq_.selected().empty() ? std::clamp(seq_.cursor().value_or(0), 0, seq_.size() - 1)
+                                           : *seq_.selected().begin();
+    choose(positions_of_source(seq_.pages(), seq_.pages()[size_t(at)].src));
 }
 
 void PageEditTab::select_all() {
-    grid_.selected.clear();
-    for (int i = 0; i < static_cast<int>(grid_.pages.size()); ++i) grid_.selected.insert(i);
+    seq_.select_all();
     relayout();
 }
 
 PagePictureJob PageEditTab::picture_job(int index, QSize box) const {
-    const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
+    const PageEntry& p = seq_.pages().at(static_cast<size_t>(index));
     return {p, sources_.at(static_cast<size_t>(p.src)).copy, box, generation_};
 }
 
 QString PageEditTab::render_problem(int index, const QString& reason) const {
-    const PageEntry& p = grid_.pages.at(static_cast<size_t>(index));
+    const PageEntry& p = seq_.pages().at(static_cast<size_t>(index));
     return page_problem_text(sources_.at(static_cast<size_t>(p.src)).path, p.pno + 1, reason);
 }
 
 void PageEditTab::rotate_entry(int index, int deg) {
-    change([&] { grid_.pages.at(static_cast<size_t>(index)).turn(deg); });
-}
-
-std::set<int> PageEditTab::entries_with(int index) const {
-    return grid_.selected.count(index) ? grid_.selected : std::set<int>{index};
+    seq_.rotate_entry(index, deg);
+    relayout();
 }
 
 QSizeF PageEditTab::file_shown_size(int index) const {
-    const PageEntry& p = grid_.pages.at(size_t(index));
+    const PageEntry& p = seq_.pages().at(size_t(index));
     try {
         const pdf::Rect shown = sources_.at(size_t(p.src)).doc.page(p.pno).rect();
         return {shown.width(), shown.height()};
@@ -630,17 +555,13 @@ QSizeF PageEditTab::file_shown_size(int index) const {
 }
 
 void PageEditTab::crop_entries(int index, const pdf::Rect& crop) {
-    change([&] {
-        for (const int i : entries_with(index)) {
-            if (const auto kept = crop_within(crop, file_shown_size(i))) grid_.pages[size_t(i)].crop = kept;
-        }
-    });
+    seq_.crop(index, crop, [this](int i) { return file_shown_size(i); });
+    relayout();
 }
 
 void PageEditTab::clear_crop(int index) {
-    change([&] {
-        for (const int i : entries_with(index)) grid_.pages[size_t(i)].crop.reset();
-    });
+    seq_.clear_crop(index);
+    relayout();
 }
 
 // --- thumbnails ---
@@ -650,14 +571,14 @@ void PageEditTab::clear_crop(int index) {
 // far out of view.
 void PageEditTab::schedule_thumbnails() {
     const auto [first, last] = canvas->visible_range();
-    const int count = static_cast<int>(grid_.pages.size());
+    const int count = seq_.size();
     const int kept = thumbnails_kept(grid_.metrics);
     const std::vector<int> order = thumbnail_order(first, last, count, kept);
     const QSize box(grid_.metrics.thumb_w, grid_.metrics.thumb_h);
     std::set<ThumbnailKey> near;
     std::vector<ThumbnailJob> jobs;
     for (const int i : order) {
-        const PageEntry& p = grid_.pages[static_cast<size_t>(i)];
+        const PageEntry& p = seq_.pages()[static_cast<size_t>(i)];
         const ThumbnailKey& key = p;
         if (!near.insert(key).second || grid_.thumbs.failed.count(key)) continue;
         if (grid_.thumbs.has(key, i >= first && i <= last)) continue;
@@ -699,9 +620,9 @@ void PageEditTab::zoom_thumbnails(int step) {
 
 void PageEditTab::relayout() {
     grid_.marker.reset();
-    btn_undo->setEnabled(history_.can_undo());
-    btn_redo->setEnabled(history_.can_redo());
-    if (grid_.pages.empty()) {
+    btn_undo->setEnabled(seq_.can_undo());
+    btn_redo->setEnabled(seq_.can_redo());
+    if (seq_.empty()) {
         status_->setText(IDLE_TEXT);
         canvas->refresh();
         schedule_thumbnails();
@@ -710,9 +631,9 @@ void PageEditTab::relayout() {
     grid_.cols = columns_for_width(canvas->viewport()->width(), grid_.metrics);
     const auto files = std::count_if(sources_.begin(), sources_.end(), [](const Source& s) { return !s.is_blank(); });
     status_->setText(QStringLiteral("%1 ページ / %2 ファイル\u3000選択 %3\u3000（クリック選択・Ctrl/Shiftで複数・ドラッグで並べ替え）")
-                         .arg(grid_.pages.size())
+                         .arg(seq_.size())
                          .arg(files)
-                         .arg(grid_.selected.size()));
+                         .arg(seq_.selected().size()));
     canvas->refresh();
     schedule_thumbnails();
 }
@@ -720,30 +641,15 @@ void PageEditTab::relayout() {
 // --- pointer and keys ---
 
 void PageEditTab::on_press(QPointF at, Qt::KeyboardModifiers modifiers) {
-    const int count = static_cast<int>(grid_.pages.size());
-    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, count, grid_.metrics);
+    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, seq_.size(), grid_.metrics);
     press_ = Press{at, i, false, false};
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     if (!i) {
         if (ctrl || shift) return;
-        grid_.selected.clear();
-        relayout();
-        return;
-    }
-    cursor_ = *i;
-    if (ctrl) {
-        if (!grid_.selected.erase(*i)) grid_.selected.insert(*i);
-        anchor_ = *i;
-    } else if (shift && anchor_) {
-        grid_.selected.clear();
-        for (int k = std::min(*anchor_, *i); k <= std::max(*anchor_, *i); ++k) grid_.selected.insert(k);
+        seq_.clear_selection();
     } else {
-        if (grid_.selected.count(*i) && grid_.selected.size() >= 2)
-            press_->collapse = true;
-        else
-            grid_.selected = {*i};
-        anchor_ = *i;
+        press_->collapse = seq_.click(*i, ctrl, shift);
     }
     relayout();
 }
@@ -756,7 +662,7 @@ void PageEditTab::on_motion(QPointF at) {
         press_->drag = true;
         canvas->set_dragging(true);
     }
-    grid_.marker = insert_index(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()), grid_.metrics);
+    grid_.marker = insert_index(at.x(), at.y(), grid_.cols, seq_.size(), grid_.metrics);
     canvas->viewport()->update();
 }
 
@@ -765,10 +671,10 @@ void PageEditTab::on_release(QPointF at, bool inside) {
     const Press press = *press_;
     cancel_drag();
     // A drag let go outside the grid drops nothing.
-    if (press.drag && inside && !grid_.selected.empty()) {
-        reorder_to(insert_index(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()), grid_.metrics));
+    if (press.drag && inside && !seq_.selected().empty()) {
+        reorder_to(insert_index(at.x(), at.y(), grid_.cols, seq_.size(), grid_.metrics));
     } else if (press.collapse && !press.drag) {
-        grid_.selected = {*press.idx};
+        seq_.collapse_to(*press.idx);
         relayout();
     }
 }
@@ -783,7 +689,7 @@ void PageEditTab::cancel_drag() {
 }
 
 void PageEditTab::on_double(QPointF at) {
-    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, static_cast<int>(grid_.pages.size()), grid_.metrics);
+    const std::optional<int> i = hit(at.x(), at.y(), grid_.cols, seq_.size(), grid_.metrics);
     if (!i) return;
     cancel_drag();
     PagePreview::open(this, *i);
@@ -794,41 +700,19 @@ void PageEditTab::on_resize(int width) {
 }
 
 void PageEditTab::reorder_to(int ins) {
-    const Reorder r = kakiro::reorder_to(static_cast<int>(grid_.pages.size()), grid_.selected, ins);
-    if (r.order.empty()) return;
-    change([&] {
-        std::vector<PageEntry> reordered;
-        reordered.reserve(r.order.size());
-        for (const int old : r.order) reordered.push_back(grid_.pages[static_cast<size_t>(old)]);
-        grid_.pages = std::move(reordered);
-        grid_.selected.clear();
-        for (int k = r.first; k < r.first + r.size; ++k) grid_.selected.insert(k);
-        anchor_ = r.first;
-        cursor_ = r.first;
-    });
+    seq_.reorder_to(ins);
+    relayout();
 }
 
 void PageEditTab::move_cursor(int delta, bool extend) {
-    const int count = static_cast<int>(grid_.pages.size());
-    if (count == 0) return;
-    const int from = cursor_.value_or(grid_.selected.empty() ? 0 : *grid_.selected.begin());
-    const int to = cursor_ ? std::clamp(from + delta, 0, count - 1) : std::clamp(from, 0, count - 1);
-    cursor_ = to;
-    if (extend && anchor_) {
-        grid_.selected.clear();
-        for (int k = std::min(*anchor_, to); k <= std::max(*anchor_, to); ++k) grid_.selected.insert(k);
-    } else {
-        grid_.selected = {to};
-        anchor_ = to;
-    }
-    canvas->ensure_visible(to);
+    const std::optional<int> to = seq_.move_cursor(delta, extend);
+    if (!to) return;
+    canvas->ensure_visible(*to);
     relayout();
 }
 
 void PageEditTab::open_preview() {
-    if (grid_.pages.empty()) return;
-    const int index = cursor_.value_or(grid_.selected.empty() ? 0 : *grid_.selected.begin());
-    PagePreview::open(this, std::clamp(index, 0, static_cast<int>(grid_.pages.size()) - 1));
+    if (const std::optional<int> index = seq_.focus()) PagePreview::open(this, *index);
 }
 
 }  // namespace kakiro

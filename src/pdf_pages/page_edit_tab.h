@@ -11,7 +11,7 @@
 
 #include "pdf_pages/page_canvas.h"
 #include "pdf_pages/page_entry.h"
-#include "pdf_pages/page_history.h"
+#include "pdf_pages/page_sequence.h"
 #include "pdf_pages/page_picture_worker.h"
 #include "shell/drop_handler.h"
 
@@ -37,10 +37,10 @@ public:
     void handle_drop(const QStringList& paths) override;
 
     // The state, for the preview window and for tests.
-    const std::vector<PageEntry>& pages() const { return grid_.pages; }
+    const std::vector<PageEntry>& pages() const { return seq_.pages(); }
     const std::vector<Source>& sources() const { return sources_; }
-    const std::set<int>& selected() const { return grid_.selected; }
-    std::optional<int> anchor() const { return anchor_; }
+    const std::set<int>& selected() const { return seq_.selected(); }
+    std::optional<int> anchor() const { return seq_.anchor(); }
     int cols() const { return grid_.cols; }
     const GridMetrics& metrics() const { return grid_.metrics; }
     std::optional<int> marker() const { return grid_.marker; }
@@ -52,8 +52,8 @@ public:
     bool thumbnails_pending() const;
     // Thumbnail renders begun so far, stopped ones included.
     int thumbnail_renders() const;
-    bool can_undo() const { return history_.can_undo(); }
-    bool can_redo() const { return history_.can_redo(); }
+    bool can_undo() const { return seq_.can_undo(); }
+    bool can_redo() const { return seq_.can_redo(); }
 
     // What renders the entry at `index` into `box` on a worker thread.
     PagePictureJob picture_job(int index, QSize box) const;
@@ -123,10 +123,6 @@ private:
     void select_all();
     void relayout();
 
-    // Runs a command that may change the sequence: one undo step when it did.
-    void change(const std::function<void()>& command);
-    PageSnapshot snapshot() const;
-    void restore(PageSnapshot state);
     void undo();
     void redo();
 
@@ -150,9 +146,9 @@ private:
     void open_preview();
 
     // Page commands.
+    // False, having said what to select, when nothing is selected.
+    bool has_selection(const QString& title, const QString& verb) const;
     void rotate(int deg);
-    // The entry at `index` with the selection when it is selected, else alone.
-    std::set<int> entries_with(int index) const;
     void delete_selected();
     void duplicate_selected();
     void insert_blank();
@@ -168,11 +164,9 @@ private:
     void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);
 
     std::vector<Source> sources_;
+    PageSequence seq_;
     GridState grid_;
-    std::optional<int> anchor_;
-    std::optional<int> cursor_;  // the page the arrow keys move from
     std::optional<Press> press_;
-    PageHistory history_;
     int zoom_step_;
     quint64 generation_ = 1;   // changes when the sources are closed
     std::set<int> warned_;     // sources whose unrenderable pages were reported
