@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         kakiro::PageEditTab duplex(nullptr);
         duplex.handle_drop({fronts, backs});
         dialogs->answer(QStringLiteral("yes"));  // backs as scanned
-        duplex.act_interleave->trigger();
+        duplex.command("interleave")->trigger();
         QFile::remove(home.file("duplex.pdf"));
         dialogs->answer(home.file("duplex.pdf"));
         duplex.btn_save_all->click();

@@ -37,7 +37,6 @@
 #include "shell/dialogs.h"
 #include "shell/page_problem.h"
 #include "shell/stamp_registration.h"
-#include "shell/tab_action.h"
 
 namespace kakiro {
 namespace {
@@ -111,37 +110,62 @@ void EditorTab::build_layout() {
     new TextUndoFallback(toolbar->name_entry);
 }
 
-// Keys of the whole tab; a text box keeps the keys it edits with.
+// Every command once: its keys (a text box keeps the keys it edits
+// with), its buttons and its place in the menus.
 void EditorTab::build_actions() {
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { session_.undo(); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-               [this] { session_.redo(); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { files_.save(); });
-    add_tab_action(this, {QKeySequence(Qt::Key_Delete)}, [this] { commands_.delete_selected(); });
-    add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { select_page_fields(); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { commands_.copy_selected(); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { commands_.paste(pointer_on_page()); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { commands_.duplicate_selected(); });
+    const auto key = [](auto... keys) { return QList<QKeySequence>{QKeySequence(keys)...}; };
+    const auto edit = [this] {
+        commands_.edit_selected();
+        update_cursor();
+    };
+    command_table_.add({
+        {"undo", QStringLiteral("元に戻す"), key(Qt::CTRL | Qt::Key_Z), {panel->btn_undo}, [this] { session_.undo(); }},
+        {"redo", QStringLiteral("やり直す"), key(Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {panel->btn_redo},
+         [this] { session_.redo(); }},
+        {"save", QStringLiteral("テンプレート保存"), key(Qt::CTRL | Qt::Key_S), {panel->btn_save}, [this] { files_.save(); }},
+        {"load", QStringLiteral("テンプレート読込"), {}, {panel->btn_load}, [this] { files_.load(); }},
+        {"export", QStringLiteral("この情報で書き出す"), {}, {panel->btn_export}, [this] { files_.export_now(); }},
+        {"edit", QStringLiteral("編集"), {}, {panel->btn_edit}, edit},
+        {"duplicate", QStringLiteral("複製"), key(Qt::CTRL | Qt::Key_D), {}, [this] { commands_.duplicate_selected(); }},
+        {"copy", QStringLiteral("コピー"), key(Qt::CTRL | Qt::Key_C), {}, [this] { commands_.copy_selected(); }},
+        {"paste", QStringLiteral("貼り付け"), key(Qt::CTRL | Qt::Key_V), {}, [this] { commands_.paste(pointer_on_page()); }},
+        {"delete", QStringLiteral("削除"), key(Qt::Key_Delete), {panel->btn_delete}, [this] { commands_.delete_selected(); }},
+        {"delete_all", QStringLiteral("全削除"), {}, {panel->btn_delete_all}, [this] { commands_.clear_all(); }},
+        {"select_all", QStringLiteral("このページの欄をすべて選択"), key(Qt::CTRL | Qt::Key_A), {}, [this] { select_page_fields(); }},
+        {"escape", QStringLiteral("取り消し"), key(Qt::Key_Escape), {}, [this] { escape(); }},
+        {"open", QStringLiteral("PDFを開く"), {}, {toolbar->btn_open}, [this] { open_pdf(); }},
+        {"register_stamp", QStringLiteral("印影を登録"), {}, {toolbar->btn_register}, [this] { register_stamp(); }},
+        // The keys of viewers: Ctrl++ (also Ctrl+= and, on a Japanese
+        // keyboard, Ctrl+Shift+;), Ctrl+- and Ctrl+0 for the width.
+        {"zoom_in", QStringLiteral("拡大"),
+         QKeySequence::keyBindings(QKeySequence::ZoomIn) + key(Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
+         {toolbar->btn_zoom_in}, [this] { zoom_by(ZOOM_STEP); }},
+        {"zoom_out", QStringLiteral("縮小"), QKeySequence::keyBindings(QKeySequence::ZoomOut), {toolbar->btn_zoom_out},
+         [this] { zoom_by(1 / ZOOM_STEP); }},
+        {"zoom_fit", QStringLiteral("幅に合わせる"), key(Qt::CTRL | Qt::Key_0), {toolbar->btn_fit}, [this] { zoom_reset(); }},
+        {"page_prev", QStringLiteral("前ページ"), key(Qt::Key_PageUp), {toolbar->btn_prev}, [this] { change_page(-1); }},
+        {"page_next", QStringLiteral("次ページ"), key(Qt::Key_PageDown), {toolbar->btn_next}, [this] { change_page(1); }},
+        {"page_first", QStringLiteral("最初のページ"), key(Qt::Key_Home), {}, [this] { change_page(-model().page_index); }},
+        {"page_last", QStringLiteral("最後のページ"), key(Qt::Key_End), {}, [this] {
+             if (doc_) change_page(doc_->page_count() - 1 - model().page_index);
+         }},
+    });
+    for (const AlignCommand& a : ALIGN_COMMANDS) {
+        command_table_.add({QString::fromLatin1(a.key), QString::fromUtf8(a.text), {},
+                            {panel->align_buttons.value(QString::fromLatin1(a.key))},
+                            [this, mode = a.mode] { commands_.align(mode); }});
+    }
     for (const auto& m : MOVES) {
         const QPointF step(m.dx, m.dy);
-        add_tab_action(this, {QKeySequence(m.arrow)}, [this, step] { commands_.nudge(step); });
-        add_tab_action(this, {QKeySequence(Qt::SHIFT | m.arrow)}, [this, step] { commands_.nudge(step * LONG_MOVE); });
+        const QString name = QString::fromLatin1(m.key);
+        command_table_.add({{name, {}, key(m.arrow), {panel->move_buttons.value(name)}, [this, step] { commands_.nudge(step); }},
+                            {name + "_long", {}, key(Qt::SHIFT | m.arrow), {},
+                             [this, step] { commands_.nudge(step * LONG_MOVE); }}});
     }
-    // The keys of viewers: Ctrl++ (also Ctrl+= and, on a Japanese keyboard,
-    // Ctrl+Shift+;), Ctrl+- and Ctrl+0 for the width.
-    add_tab_action(this,
-                   QKeySequence::keyBindings(QKeySequence::ZoomIn) +
-                       QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
-                   [this] { zoom_by(ZOOM_STEP); });
-    add_tab_action(this, QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { zoom_by(1 / ZOOM_STEP); });
-    add_tab_action(this, {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoom_reset(); });
-    add_tab_action(this, {QKeySequence(Qt::Key_PageUp)}, [this] { change_page(-1); });
-    add_tab_action(this, {QKeySequence(Qt::Key_PageDown)}, [this] { change_page(1); });
-    add_tab_action(this, {QKeySequence(Qt::Key_Home)}, [this] { change_page(-model().page_index); });
-    add_tab_action(this, {QKeySequence(Qt::Key_End)}, [this] {
-        if (doc_) change_page(doc_->page_count() - 1 - model().page_index);
-    });
+}
+
+QAction* EditorTab::command(const QString& name) const {
+    return command_table_.action(name);
 }
 
 // Esc ends what is in progress; with nothing in progress it clears the
@@ -177,26 +201,23 @@ void EditorTab::on_right_click(QPointF at) {
 }
 
 // On a field (selected alone unless it is part of the selection) or on the
-// selection: its commands and the align commands; on paper: add and paste.
+// selection: its commands and the align commands; on paper: add and paste
+// there, where the right click was rather than where the pointer is when
+// the entry is chosen.
 QMenu* EditorTab::context_menu_at(QPointF at) {
     auto* menu = new QMenu(this);
-    const auto add = [&](const QString& text, const std::function<void()>& run) {
-        QObject::connect(menu->addAction(text), &QAction::triggered, this, run);
-    };
     const std::optional<int> field = field_at(model(), view_, previews_, at);
     if (!field) {
-        add(QStringLiteral("ここに追加"), [this, at] { commands_.add_field_at(at); });
-        add(QStringLiteral("貼り付け"), [this, at] { commands_.paste(at); });
+        QObject::connect(menu->addAction(QStringLiteral("ここに追加")), &QAction::triggered, this,
+                         [this, at] { commands_.add_field_at(at); });
+        QObject::connect(menu->addAction(QStringLiteral("貼り付け")), &QAction::triggered, this,
+                         [this, at] { commands_.paste(at); });
         return menu;
     }
     if (!model().selection.count(*field)) session_.select({*field});
-    add(QStringLiteral("編集"), [this] { commands_.edit_selected(); });
-    add(QStringLiteral("複製"), [this] { commands_.duplicate_selected(); });
-    add(QStringLiteral("コピー"), [this] { commands_.copy_selected(); });
-    add(QStringLiteral("削除"), [this] { commands_.delete_selected(); });
-    menu->addSeparator();
-    for (const AlignCommand& a : ALIGN_COMMANDS)
-        add(QString::fromUtf8(a.text), [this, mode = a.mode] { commands_.align(mode); });
+    QStringList names{"edit", "duplicate", "copy", "delete", ""};
+    for (const AlignCommand& a : ALIGN_COMMANDS) names << QString::fromLatin1(a.key);
+    command_table_.fill(menu, names);
     return menu;
 }
 
@@ -207,13 +228,6 @@ void EditorTab::select_page_fields() {
 }
 
 void EditorTab::connect_controls() {
-    connect(toolbar->btn_open, &QPushButton::clicked, this, [this] { open_pdf(); });
-    connect(toolbar->btn_prev, &QPushButton::clicked, this, [this] { change_page(-1); });
-    connect(toolbar->btn_next, &QPushButton::clicked, this, [this] { change_page(1); });
-    connect(toolbar->btn_zoom_out, &QPushButton::clicked, this, [this] { zoom_by(1 / ZOOM_STEP); });
-    connect(toolbar->btn_zoom_in, &QPushButton::clicked, this, [this] { zoom_by(ZOOM_STEP); });
-    connect(toolbar->btn_fit, &QPushButton::clicked, this, [this] { zoom_reset(); });
-    connect(toolbar->btn_register, &QPushButton::clicked, this, [this] { register_stamp(); });
     connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });
     connect(toolbar->embed_box, &QCheckBox::toggled, this, [this](bool on) {
         session_.set_embed_fonts(on);
@@ -244,33 +258,11 @@ void EditorTab::connect_controls() {
     for (QScrollBar* bar : {canvas->horizontalScrollBar(), canvas->verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { display_->follow_view(); });
 
-    connect(panel->btn_undo, &QPushButton::clicked, this, [this] { session_.undo(); });
-    connect(panel->btn_redo, &QPushButton::clicked, this, [this] { session_.redo(); });
-    connect(panel->btn_edit, &QPushButton::clicked, this, [this] {
-        commands_.edit_selected();
-        update_cursor();
-    });
-    connect(panel->flist, &QListWidget::itemDoubleClicked, this, [this] {
-        commands_.edit_selected();
-        update_cursor();
-    });
+    connect(panel->flist, &QListWidget::itemDoubleClicked, command("edit"), &QAction::trigger);
     connect(panel->flist, &QListWidget::itemSelectionChanged, this, [this] { on_list_selection(); });
     connect(panel->size_spin, &SizeSpin::stepped, this, [this](int steps) { on_size_step(steps); });
     connect(panel->size_spin, &SizeSpin::entered, this,
             [this] { commands_.apply_size(panel->size_spin->edit()->text()); });
-    for (const AlignCommand& a : ALIGN_COMMANDS) {
-        connect(panel->align_buttons.value(QString::fromLatin1(a.key)), &QPushButton::clicked, this,
-                [this, mode = a.mode] { commands_.align(mode); });
-    }
-    for (const auto& m : MOVES) {
-        connect(panel->move_buttons.value(QString::fromLatin1(m.key)), &QPushButton::clicked, this,
-                [this, step = QPointF(m.dx, m.dy)] { commands_.nudge(step); });
-    }
-    connect(panel->btn_delete, &QPushButton::clicked, this, [this] { commands_.delete_selected(); });
-    connect(panel->btn_delete_all, &QPushButton::clicked, this, [this] { commands_.clear_all(); });
-    connect(panel->btn_save, &QPushButton::clicked, this, [this] { files_.save(); });
-    connect(panel->btn_load, &QPushButton::clicked, this, [this] { files_.load(); });
-    connect(panel->btn_export, &QPushButton::clicked, this, [this] { files_.export_now(); });
 }
 
 void EditorTab::replace_fields(const Json& fields) {

@@ -18,6 +18,7 @@
 #include "editor/page_view.h"
 #include "editor/seal_previews.h"
 #include "engine/pdf/document.h"
+#include "shell/command_table.h"
 #include "shell/drop_handler.h"
 
 class QAction;
@@ -70,6 +71,10 @@ public:
     bool can_undo() const { return session_.can_undo(); }
     // The menu a right click at `at` (canvas pixels) opens; the caller owns it.
     QMenu* context_menu_at(QPointF at);
+    // The action of a command of the tab ("delete", "undo", "left"...):
+    // what its buttons, its keys and the menus run.
+    QAction* command(const QString& name) const;
+    const CommandTable& command_table() const { return command_table_; }
     // The shown page's pixels on the canvas.
     const PageDisplay& display() const { return *display_; }
 
@@ -145,6 +150,7 @@ private:
     EditorSession session_;
     FieldCommands commands_;
     EditorFiles files_;
+    CommandTable command_table_{this};
     IconMap icons_;
     QGraphicsScene* scene_;
     PageDisplay* display_;

@@ -32,7 +32,6 @@
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
 #include "shell/page_problem.h"
-#include "shell/tab_action.h"
 
 namespace kakiro {
 namespace {
@@ -144,71 +143,67 @@ void PageEditTab::build_layout() {
     connect(canvas, &PageCanvas::zoom_requested, this, [this](int step) { zoom_thumbnails(zoom_step_ + step); });
 }
 
-// Buttons and keys share one action each.
+// Every command once: its keys, its button and its place in the menus.
 void PageEditTab::build_actions() {
-    const auto both = [&](QPushButton* b, const QList<QKeySequence>& keys, const std::function<void()>& run) {
-        QAction* action = add_tab_action(this, keys, run);
-        connect(b, &QPushButton::clicked, action, &QAction::trigger);
-    };
-    both(btn_open, {}, [this] { open_pdfs(); });
-    both(btn_rotate_right, {QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { rotate(90); });
-    both(btn_rotate_left, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, [this] { rotate(-90); });
-    both(btn_delete, {QKeySequence(Qt::Key_Delete)}, [this] { delete_selected(); });
-    both(btn_duplicate, {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { duplicate_selected(); });
-    both(btn_insert_blank, {}, [this] { insert_blank(); });
-    both(btn_extract, {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { extract(); });
-    both(btn_save_all, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { save_all(); });
-    both(btn_select_all, {QKeySequence(Qt::CTRL | Qt::Key_A)}, [this] { select_all(); });
-    both(btn_clear, {}, [this] { clear(); });
-    both(btn_undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
-    both(btn_redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         [this] { redo(); });
-    const auto menu_of = [this](QPushButton* button, const std::vector<std::pair<QString, std::function<void()>>>& entries) {
-        auto* menu = new QMenu(button);
-        std::vector<QAction*> actions;
-        for (const auto& [text, run] : entries) {
-            QAction* action = menu->addAction(text);
-            connect(action, &QAction::triggered, this, run);
-            actions.push_back(action);
-        }
-        button->setMenu(menu);
-        return actions;
-    };
-    const std::vector<QAction*> orders =
-        menu_of(btn_order, {{QStringLiteral("両面を統合..."), [this] { interleave(); }},
-                            {QStringLiteral("逆順"), [this] { reverse_order(); }},
-                            {QStringLiteral("画像を追加..."), [this] { add_pictures(false); }},
-                            {QStringLiteral("画像を A4 に合わせて追加..."), [this] { add_pictures(true); }},
-                            {QStringLiteral("分割して保存..."), [this] { split(); }}});
-    act_interleave = orders[0];
-    act_reverse = orders[1];
-    act_add_pictures = orders[2];
-    act_add_pictures_a4 = orders[3];
-    act_split = orders[4];
-    const std::vector<QAction*> choices =
-        menu_of(btn_choose, {{QStringLiteral("奇数ページを選択"), [this] { choose(odd_positions(seq_.pages().size())); }},
-                             {QStringLiteral("偶数ページを選択"), [this] { choose(even_positions(seq_.pages().size())); }},
-                             {QStringLiteral("このファイルのページを選択"), [this] { choose_file(); }},
-                             {QStringLiteral("ページ範囲を選択..."), [this] { choose_range(); }}});
-    act_select_odd = choices[0];
-    act_select_even = choices[1];
-    act_select_file = choices[2];
-    act_select_range = choices[3];
-    add_tab_action(this, {QKeySequence(Qt::Key_Escape)}, [this] { cancel_drag(); });
-    add_tab_action(this, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { open_preview(); });
+    const auto key = [](auto... keys) { return QList<QKeySequence>{QKeySequence(keys)...}; };
+    commands_.add({
+        {"open", QStringLiteral("PDFを開く"), {}, {btn_open}, [this] { open_pdfs(); }},
+        {"rotate_right", QStringLiteral("右90°回転"), key(Qt::CTRL | Qt::Key_R), {btn_rotate_right}, [this] { rotate(90); }},
+        {"rotate_left", QStringLiteral("左90°回転"), key(Qt::CTRL | Qt::SHIFT | Qt::Key_R), {btn_rotate_left},
+         [this] { rotate(-90); }},
+        {"rotate_180", QStringLiteral("180°回転"), {}, {}, [this] { rotate(180); }},
+        {"delete", QStringLiteral("削除"), key(Qt::Key_Delete), {btn_delete}, [this] { delete_selected(); }},
+        {"duplicate", QStringLiteral("複製"), key(Qt::CTRL | Qt::Key_D), {btn_duplicate}, [this] { duplicate_selected(); }},
+        {"insert_blank", QStringLiteral("白紙挿入"), {}, {btn_insert_blank}, [this] { insert_blank(); }},
+        {"extract", QStringLiteral("選択を抽出"), key(Qt::CTRL | Qt::Key_E), {btn_extract}, [this] { extract(); }},
+        {"save_all", QStringLiteral("並び順で保存"), key(Qt::CTRL | Qt::Key_S), {btn_save_all}, [this] { save_all(); }},
+        {"select_all", QStringLiteral("全選択"), key(Qt::CTRL | Qt::Key_A), {btn_select_all}, [this] { select_all(); }},
+        {"clear", QStringLiteral("クリア"), {}, {btn_clear}, [this] { clear(); }},
+        {"undo", QStringLiteral("戻る"), key(Qt::CTRL | Qt::Key_Z), {btn_undo}, [this] { undo(); }},
+        {"redo", QStringLiteral("進む"), key(Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {btn_redo},
+         [this] { redo(); }},
+        {"interleave", QStringLiteral("両面を統合..."), {}, {}, [this] { interleave(); }},
+        {"reverse", QStringLiteral("逆順"), {}, {}, [this] { reverse_order(); }},
+        {"add_pictures", QStringLiteral("画像を追加..."), {}, {}, [this] { add_pictures(false); }},
+        {"add_pictures_a4", QStringLiteral("画像を A4 に合わせて追加..."), {}, {}, [this] { add_pictures(true); }},
+        {"split", QStringLiteral("分割して保存..."), {}, {}, [this] { split(); }},
+        {"select_odd", QStringLiteral("奇数ページを選択"), {}, {}, [this] { choose(odd_positions(seq_.pages().size())); }},
+        {"select_even", QStringLiteral("偶数ページを選択"), {}, {}, [this] { choose(even_positions(seq_.pages().size())); }},
+        {"select_file", QStringLiteral("このファイルのページを選択"), {}, {}, [this] { choose_file(); }},
+        {"select_range", QStringLiteral("ページ範囲を選択..."), {}, {}, [this] { choose_range(); }},
+        {"to_start", QStringLiteral("先頭へ移動"), {}, {}, [this] { reorder_to(0); }},
+        {"to_end", QStringLiteral("末尾へ移動"), {}, {}, [this] { reorder_to(seq_.size()); }},
+        {"move_after", QStringLiteral("指定したページの後ろへ移動..."), {}, {}, [this] { move_after_page(); }},
+        {"clear_crop", QStringLiteral("トリミングを解除"), {}, {}, [this] { clear_selected_crop(); }},
+        {"cancel", QStringLiteral("キャンセル"), key(Qt::Key_Escape), {}, [this] { cancel_drag(); }},
+        {"preview", QStringLiteral("プレビュー"), key(Qt::Key_Return, Qt::Key_Enter), {}, [this] { open_preview(); }},
+    });
     struct Arrow {
+        const char* name;
         Qt::Key key;
         int across;  // positions moved: 1 along a row, or a whole row
         int sign;
     };
-    for (const Arrow& a : {Arrow{Qt::Key_Left, 0, -1}, Arrow{Qt::Key_Right, 0, 1}, Arrow{Qt::Key_Up, 1, -1},
-                           Arrow{Qt::Key_Down, 1, 1}}) {
+    for (const Arrow& a : {Arrow{"left", Qt::Key_Left, 0, -1}, Arrow{"right", Qt::Key_Right, 0, 1},
+                           Arrow{"up", Qt::Key_Up, 1, -1}, Arrow{"down", Qt::Key_Down, 1, 1}}) {
         const auto delta = [this, a] { return a.sign * (a.across ? grid_.cols : 1); };
-        add_tab_action(this, {QKeySequence(a.key)}, [this, delta] { move_cursor(delta(), false); });
-        add_tab_action(this, {QKeySequence(Qt::SHIFT | a.key)}, [this, delta] { move_cursor(delta(), true); });
+        const QString name = QString::fromLatin1(a.name);
+        commands_.add({{name, {}, key(a.key), {}, [this, delta] { move_cursor(delta(), false); }},
+                       {name + "_extend", {}, key(Qt::SHIFT | a.key), {}, [this, delta] { move_cursor(delta(), true); }}});
     }
+    const auto menu_of = [this](QPushButton* button, const QStringList& names) {
+        auto* menu = new QMenu(button);
+        commands_.fill(menu, names);
+        button->setMenu(menu);
+    };
+    menu_of(btn_order, {"interleave", "reverse", "add_pictures", "add_pictures_a4", "split"});
+    menu_of(btn_choose, {"select_odd", "select_even", "select_file", "select_range"});
     btn_undo->setEnabled(false);
     btn_redo->setEnabled(false);
+}
+
+QAction* PageEditTab::command(const QString& name) const {
+    return commands_.action(name);
 }
 
 QString PageEditTab::status_text() const {
@@ -497,22 +492,8 @@ QMenu* PageEditTab::page_menu(std::optional<int> index) {
     delete findChild<QMenu*>(QStringLiteral("page_menu"));
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("page_menu"));
-    const auto entry = [&](const QString& text, const std::function<void()>& run) {
-        connect(menu->addAction(text), &QAction::triggered, this, run);
-    };
-    entry(QStringLiteral("右90°回転"), [this] { rotate(90); });
-    entry(QStringLiteral("左90°回転"), [this] { rotate(-90); });
-    entry(QStringLiteral("180°回転"), [this] { rotate(180); });
-    entry(QStringLiteral("トリミングを解除"), [this, at = *index] { clear_crop(at); });
-    menu->addSeparator();
-    entry(QStringLiteral("先頭へ移動"), [this] { reorder_to(0); });
-    entry(QStringLiteral("末尾へ移動"), [this] { reorder_to(seq_.size()); });
-    entry(QStringLiteral("指定したページの後ろへ移動..."), [this] { move_after_page(); });
-    entry(QStringLiteral("逆順"), [this] { reverse_order(); });
-    menu->addSeparator();
-    entry(QStringLiteral("複製"), [this] { duplicate_selected(); });
-    entry(QStringLiteral("選択を抽出"), [this] { extract(); });
-    entry(QStringLiteral("削除"), [this] { delete_selected(); });
+    commands_.fill(menu, {"rotate_right", "rotate_left", "rotate_180", "clear_crop", "", "to_start", "to_end", "move_after",
+                          "reverse", "", "duplicate", "extract", "delete"});
     return menu;
 }
 
@@ -562,6 +543,11 @@ void PageEditTab::crop_entries(int index, const pdf::Rect& crop) {
 void PageEditTab::clear_crop(int index) {
     seq_.clear_crop(index);
     relayout();
+}
+
+void PageEditTab::clear_selected_crop() {
+    if (!has_selection(QStringLiteral("トリミングを解除"), QStringLiteral("トリミングを解除する"))) return;
+    clear_crop(*seq_.selected().begin());
 }
 
 // --- thumbnails ---

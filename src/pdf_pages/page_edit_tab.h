@@ -13,6 +13,7 @@
 #include "pdf_pages/page_entry.h"
 #include "pdf_pages/page_sequence.h"
 #include "pdf_pages/page_picture_worker.h"
+#include "shell/command_table.h"
 #include "shell/drop_handler.h"
 
 class QAction;
@@ -83,17 +84,12 @@ public:
     QPushButton* btn_save_all;
     QPushButton* btn_select_all;
     QPushButton* btn_clear;
-    QPushButton* btn_order;   // スキャン ▼: 両面を統合, 逆順, 画像を追加
-    QPushButton* btn_choose;  // 選択 ▼: 奇数 / 偶数 / このファイルのページ
-    QAction* act_interleave;
-    QAction* act_reverse;
-    QAction* act_add_pictures;        // 画像を追加...
-    QAction* act_add_pictures_a4;     // 画像を A4 に合わせて追加...
-    QAction* act_split;               // 分割して保存...
-    QAction* act_select_odd;
-    QAction* act_select_even;
-    QAction* act_select_file;
-    QAction* act_select_range;  // ページ範囲を選択... ("3-7, 10")
+    QPushButton* btn_order;   // スキャン ▼: 両面を統合, 逆順, 画像を追加, 分割して保存
+    QPushButton* btn_choose;  // 選択 ▼: 奇数 / 偶数 / このファイルのページ / ページ範囲
+    // The action of a command of the tab ("interleave", "reverse",
+    // "select_range"...): what its button, its keys and the menus run.
+    QAction* command(const QString& name) const;
+    const CommandTable& command_table() const { return commands_; }
 
     // The menu a right click on page `index` opens (null: on no page),
     // that page selected first unless it is selected already. Rebuilt at
@@ -150,6 +146,7 @@ private:
     bool has_selection(const QString& title, const QString& verb) const;
     void rotate(int deg);
     void delete_selected();
+    void clear_selected_crop();
     void duplicate_selected();
     void insert_blank();
     void interleave();
@@ -165,6 +162,7 @@ private:
 
     std::vector<Source> sources_;
     PageSequence seq_;
+    CommandTable commands_{this};
     GridState grid_;
     std::optional<Press> press_;
     int zoom_step_;

@@ -70,7 +70,7 @@ private slots:
         }
         const auto tab = page_fixtures::tab_with(paths);
         fake->answer(reversed ? QStringLiteral("yes") : QStringLiteral("no"));
-        QCOMPARE(saved_after(*tab, fake, [&] { tab->act_interleave->trigger(); }), labels);
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->command("interleave")->trigger(); }), labels);
     }
 
     void counts_too_far_apart_change_nothing() {
@@ -78,33 +78,33 @@ private slots:
         const auto tab = page_fixtures::tab_with({pdf("f.pdf", 4, 1), pdf("b.pdf", 2, 11)});
         const std::vector<PageEntry> before = tab->pages();
         fake->answer(QStringLiteral("yes"));
-        tab->act_interleave->trigger();
+        tab->command("interleave")->trigger();
         QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
         QCOMPARE(fake->calls().last().text, QStringLiteral("表面と裏面のページ数が合いません（表面 4 ページ、裏面 2 ページ）。"));
         QVERIFY(tab->pages() == before);
         fake->cancel_next();  // キャンセル at the question changes nothing either
-        tab->act_interleave->trigger();
+        tab->command("interleave")->trigger();
         QVERIFY(tab->pages() == before);
     }
 
     void reverse_the_selection_or_everything() {
         testing::ScopedDialogs fake;
         const auto tab = page_fixtures::tab_with({pdf("a.pdf", 5, 1)});
-        QCOMPARE(saved_after(*tab, fake, [&] { tab->act_reverse->trigger(); }), (QStringList{"P5", "P4", "P3", "P2", "P1"}));
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->command("reverse")->trigger(); }), (QStringList{"P5", "P4", "P3", "P2", "P1"}));
         page_fixtures::click(*tab, 1);
         page_fixtures::click(*tab, 3, Qt::ShiftModifier);
         QCOMPARE(tab->selected(), (std::set<int>{1, 2, 3}));
-        QCOMPARE(saved_after(*tab, fake, [&] { tab->act_reverse->trigger(); }), (QStringList{"P5", "P2", "P3", "P4", "P1"}));
+        QCOMPARE(saved_after(*tab, fake, [&] { tab->command("reverse")->trigger(); }), (QStringList{"P5", "P2", "P3", "P4", "P1"}));
     }
 
     void selections_by_position_and_by_file() {
         const auto tab = page_fixtures::tab_with({pdf("a.pdf", 3, 1), pdf("b.pdf", 2, 11)});
-        tab->act_select_odd->trigger();
+        tab->command("select_odd")->trigger();
         QCOMPARE(tab->selected(), (std::set<int>{0, 2, 4}));
-        tab->act_select_even->trigger();
+        tab->command("select_even")->trigger();
         QCOMPARE(tab->selected(), (std::set<int>{1, 3}));
         page_fixtures::click(*tab, 4);
-        tab->act_select_file->trigger();
+        tab->command("select_file")->trigger();
         QCOMPARE(tab->selected(), (std::set<int>{3, 4}));
         QVERIFY(!tab->can_undo() || tab->pages().size() == 5);  // selecting changes no page
         QCOMPARE(tab->page_tooltip(1), QStringLiteral("a.pdf の 2 ページ目"));
@@ -170,7 +170,7 @@ private slots:
         QDir().mkpath(folder);
         fake->answer(every);
         fake->answer(folder);
-        tab->act_split->trigger();
+        tab->command("split")->trigger();
         QCOMPARE(fake->calls().last().kind, QStringLiteral("info"));
         QStringList found;
         for (int i = 1; i <= files.size(); ++i)
@@ -187,7 +187,7 @@ private slots:
         const auto tab = page_fixtures::tab_with({pdf("a.pdf", 2, 1), second});
         fake->answer(QStringLiteral("1"));
         fake->answer(home_->path());
-        tab->act_split->trigger();
+        tab->command("split")->trigger();
         QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
         QCOMPARE(testing::read_bytes(second), before);
         QVERIFY(!QFileInfo::exists(home_->file("a_001.pdf")));
@@ -197,10 +197,10 @@ private slots:
         testing::ScopedDialogs fake;
         const auto tab = page_fixtures::tab_with({pdf("a.pdf", 12, 1)});
         fake->answer(QStringLiteral("3-5, 10"));
-        tab->act_select_range->trigger();
+        tab->command("select_range")->trigger();
         QCOMPARE(tab->selected(), (std::set<int>{2, 3, 4, 9}));
         fake->answer(QStringLiteral("5-3"));
-        tab->act_select_range->trigger();
+        tab->command("select_range")->trigger();
         QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
         QCOMPARE(tab->selected(), (std::set<int>{2, 3, 4, 9}));
     }

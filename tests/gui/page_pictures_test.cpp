@@ -107,7 +107,7 @@ private slots:
         QVERIFY2(tab->status_text().contains(QStringLiteral("72 dpi")) && tab->status_text().contains("bare.png"),
                  qPrintable(tab->status_text()));
         fake->answer(QStringList{bare, file("tall.png", picture_bytes({50, 100}, "PNG", 96))});
-        tab->act_add_pictures_a4->trigger();
+        tab->command("add_pictures_a4")->trigger();
         QCOMPARE(tab->pages().size(), size_t(3));
         const QString out = home_->file("a4.pdf");
         fake->answer(out);
