@@ -13,9 +13,14 @@
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
 #include "shell/dialogs.h"
+#include "shell/off_window.h"
+#include "shell/while_busy.h"
 
 namespace kakiro {
 namespace {
+
+// One sample filled once: little is worth keeping for reuse.
+constexpr std::size_t TRIAL_STORE = 32 * pdf::MB;
 
 // The template with its outputs' font choice; only a template that embeds
 // says so, so the files of the others stay as they were.
@@ -179,10 +184,13 @@ void EditorFiles::export_now() {
     int written = 0;
     QStringList warnings;
     try {
-        // A trial that writes no field leaves no file, as a batch does.
+        // Filled and saved on a worker, so the window keeps drawing. A
+        // trial that writes no field leaves no file, as a batch does.
+        const WhileBusy busy(owner_);
         FillOptions options;
         options.write_when_empty = false;
-        written = fill_pdf(pdf_path_, path, tpl, answers, &warnings, options);
+        written = wait_off_window<int>([&] { return fill_pdf(pdf_path_, path, tpl, answers, &warnings, options); },
+                                       TRIAL_STORE);
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), message_of(e));
         return;

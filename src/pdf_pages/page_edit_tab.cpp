@@ -1,14 +1,12 @@
 #include "pdf_pages/page_edit_tab.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -32,6 +30,7 @@
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
 #include "shell/page_problem.h"
+#include "shell/while_busy.h"
 
 namespace kakiro {
 namespace {
@@ -311,11 +310,8 @@ void PageEditTab::save_all() {
 // stays live, but nothing changes under the write.
 void PageEditTab::write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text) {
     cancel_drag();
-    const QPointer<QWidget> focused = QApplication::focusWidget();
-    setEnabled(false);
+    const WhileBusy busy(this);
     PageExport(sources_).write_with_report(std::move(entries), name_tail, done_text);
-    setEnabled(true);
-    if (focused) focused->setFocus();  // the keys go on working where they were
 }
 
 namespace {
@@ -475,9 +471,8 @@ void PageEditTab::split() {
         return;
     }
     cancel_drag();
-    setEnabled(false);
+    const WhileBusy busy(this);
     PageExport(sources_).split_with_report(split_groups(seq_.pages(), every, seq_.selected()));
-    setEnabled(true);
 }
 
 QString PageEditTab::page_caption(int index) const {

@@ -1,19 +1,16 @@
 #include "pdf_pages/page_export.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
-#include <stdexcept>
 
 #include "engine/paths.h"
 #include "pdf_pages/page_writer.h"
 #include "shell/dialogs.h"
+#include "shell/off_window.h"
 
 namespace kakiro {
 namespace {
@@ -79,20 +76,12 @@ void PageExport::split_with_report(const std::vector<std::vector<PageEntry>>& gr
 }
 
 bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {
-    PageWriteJob job{{}, out_path, std::make_shared<WriteProgress>()};
-    job.pages.reserve(entries.size());
-    for (const PageEntry& p : entries) job.pages.push_back({p, sources_[static_cast<size_t>(p.src)].copy});
+    std::vector<PageToWrite> pages;
+    pages.reserve(entries.size());
+    for (const PageEntry& p : entries) pages.push_back({p, sources_[static_cast<size_t>(p.src)].copy});
 
-    std::optional<PageWriteOutcome> outcome;
-    QEventLoop loop;
-    PageWriteWorker writer(1, WRITER_STORE, write_in_worker,
-                           [&](const PageWriteOutcome& o) {
-                               outcome = o;
-                               loop.quit();
-                           },
-                           nullptr);
-
-    const int total = static_cast<int>(job.pages.size());
+    WriteProgress progress;
+    const int total = static_cast<int>(pages.size());
     QProgressDialog box(QStringLiteral("ページを書き出しています…"), QStringLiteral("中止"), 0, total);
     box.setWindowTitle(QStringLiteral("書き出し"));
     box.setWindowModality(Qt::ApplicationModal);
@@ -100,18 +89,14 @@ bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QStrin
     box.setAutoReset(false);
     box.setAutoClose(false);
     QTimer poll;
-    const std::shared_ptr<WriteProgress> progress = job.progress;
     QObject::connect(&poll, &QTimer::timeout, &box, [&] {
-        const int copied = progress->copied;
+        const int copied = progress.copied;
         box.setValue(copied);
         if (copied == total) box.setLabelText(QStringLiteral("保存しています…"));
     });
-    QObject::connect(&box, &QProgressDialog::canceled, &box, [&] { progress->stop = true; });
+    QObject::connect(&box, &QProgressDialog::canceled, &box, [&] { progress.stop = true; });
     poll.start(PROGRESS_POLL);
-    writer.want({std::move(job)});
-    if (!outcome) loop.exec();
-    if (!outcome->failure.isEmpty()) throw std::runtime_error(outcome->failure.toStdString());
-    return outcome->written;
+    return wait_off_window<bool>([&] { return write_page_list(pages, out_path, progress); }, WRITER_STORE);
 }
 
 QString PageExport::first_path() const {

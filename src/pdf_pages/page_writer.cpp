@@ -1,6 +1,5 @@
 #include "pdf_pages/page_writer.h"
 
-#include <exception>
 #include <map>
 #include <optional>
 
@@ -24,14 +23,6 @@ bool write_page_list(const std::vector<PageToWrite>& pages, const QString& out_p
     if (progress.stop) return false;
     copy.save(out_path);
     return true;
-}
-
-std::optional<PageWriteOutcome> write_in_worker(std::monostate&, const PageWriteJob& job, const pdf::RenderCancel&) {
-    try {
-        return PageWriteOutcome{write_page_list(job.pages, job.out_path, *job.progress), {}};
-    } catch (const std::exception& e) {  // out of memory too: a message, not an ended thread
-        return PageWriteOutcome{false, QString::fromUtf8(e.what())};
-    }
 }
 
 }  // namespace kakiro

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/app.h"
 #include "editor/editor_tab.h"
@@ -242,6 +243,23 @@ private slots:
         const QString said = written > 0 ? QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(out)
                                          : QStringLiteral("記入箇所がありませんでした。");
         QCOMPARE(last().text, warning.isEmpty() ? said : said + QStringLiteral("\n\n書き込めなかった記入欄:\n") + warning);
+    }
+
+    // The trial export fills and saves on a worker: the window takes its
+    // events meanwhile, with the tab closed to commands until the end.
+    void the_trial_export_leaves_the_window_live() {
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({write_form(home_->file("form.pdf"), 0)});
+        tab->replace_fields(Json::parse(R"([{"value": "記入", "x": 72, "y": 100}])"));
+        const QString out = home_->file("out.pdf");
+        (**fake_).answer(out);
+        std::optional<bool> enabled_meanwhile;
+        QTimer::singleShot(0, tab.get(), [&] { enabled_meanwhile = tab->isEnabled(); });
+        tab->panel->btn_export->click();
+        QCOMPARE(enabled_meanwhile, std::optional<bool>(false));  // the event came during the export
+        QVERIFY(tab->isEnabled());
+        QVERIFY(QFile::exists(out));
+        QCOMPARE(last().title, QStringLiteral("結果"));
     }
 
     // キャンセル at any prompt cancels the export: nothing is written and
