@@ -29,6 +29,7 @@
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
+#include "shell/off_window.h"
 #include "shell/page_problem.h"
 #include "shell/while_busy.h"
 
@@ -285,7 +286,8 @@ void PageEditTab::insert_blank() {
     QSizeF size = neighbour.crop ? QSizeF(neighbour.crop->width(), neighbour.crop->height()) : file_shown_size(at - 1);
     if (neighbour.rot % 180) size.transpose();
     const int src = static_cast<int>(sources_.size());
-    sources_.push_back({pdf::Document::blank(size.width(), size.height()), QString(), SourceFile{nullptr, size}});
+    sources_.push_back({QString(), SourceFile{nullptr, size}, 1});
+    grid_.thumbs.page_sizes[src] = {size};
     seq_.insert_one(at, PageEntry{.src = src});
     relayout();
 }
@@ -338,31 +340,66 @@ void PageEditTab::add_pictures(bool fit_a4) {
     if (!chosen.isEmpty()) add_pdfs(chosen, fit_a4);
 }
 
+namespace {
+
+// What opening a file on a worker found.
+struct Opening {
+    std::shared_ptr<const PinnedFile> file;
+    int pages = 0;
+    bool without_resolution = false;  // a picture taken as 72 dpi
+    QString problem = {};             // why it does not open
+};
+
+// Opening only reads a file's structure: little is worth keeping.
+constexpr std::size_t OPENING_STORE = 16 * pdf::MB;
+
+// Each file opened on a worker, so that a large or damaged one never
+// stalls the window; the window's thread only learns its page count.
+std::vector<Opening> open_files(const QStringList& paths, bool fit_a4) {
+    std::vector<Opening> openings;
+    for (const QString& path : paths) openings.push_back({std::make_shared<PinnedFile>(path)});
+    return wait_off_window<std::vector<Opening>>(
+        [&] {
+            std::vector<Opening> found = openings;
+            for (size_t i = 0; i < found.size(); ++i) {
+                Opening& o = found[i];
+                try {
+                    const QString at = o.file->reopen_path();
+                    o.pages = (is_picture(paths[qsizetype(i)]) ? pdf::Document::picture(at, fit_a4, &o.without_resolution)
+                                                                : pdf::Document::open(at))
+                                  .page_count();
+                } catch (const pdf::PdfError& e) {
+                    o.problem = QString::fromUtf8(e.what());
+                }
+            }
+            return found;
+        },
+        OPENING_STORE);
+}
+
+}  // namespace
+
 // New pages go behind the selection (at the end when nothing is
 // selected), in the order given, and become the selection.
 void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
+    const WhileBusy busy(this);
+    const std::vector<Opening> openings = open_files(paths, fit_a4);
     QStringList at_72_dpi;
-    const int insert_at = seq_.insertion_point();
     std::vector<PageEntry> added;
-    for (const QString& path : paths) {
-        QString problem;
-        try {
-            bool without_resolution = false;
-            pdf::Document doc = is_picture(path) ? pdf::Document::picture(path, fit_a4, &without_resolution)
-                                                 : pdf::Document::open(path);
-            if (without_resolution && !fit_a4) at_72_dpi << QFileInfo(path).fileName();
-            const int count = doc.page_count();
-            const int src = static_cast<int>(sources_.size());
-            sources_.push_back({std::move(doc), path, SourceFile{std::make_shared<PinnedFile>(path), {}, is_picture(path), fit_a4}});
-            for (int pno = 0; pno < count; ++pno) added.push_back({.src = src, .pno = pno});
-        } catch (const pdf::PdfError& e) {
-            problem = QString::fromUtf8(e.what());
+    for (size_t i = 0; i < openings.size(); ++i) {
+        const Opening& o = openings[i];
+        const QString& path = paths[qsizetype(i)];
+        if (!o.problem.isEmpty()) {
+            warn_with_details(nullptr, QStringLiteral("Kakiro"), QStringLiteral("開けませんでした:\n%1\n%2").arg(path, o.problem));
+            continue;
         }
-        if (!problem.isEmpty())
-            warn_with_details(nullptr, QStringLiteral("Kakiro"), QStringLiteral("開けませんでした:\n%1\n%2").arg(path, problem));
+        if (o.without_resolution && !fit_a4) at_72_dpi << QFileInfo(path).fileName();
+        const int src = static_cast<int>(sources_.size());
+        sources_.push_back({path, SourceFile{o.file, {}, is_picture(path), fit_a4}, o.pages});
+        for (int pno = 0; pno < o.pages; ++pno) added.push_back({.src = src, .pno = pno});
     }
     if (added.empty()) return;
-    seq_.insert(insert_at, added);
+    seq_.insert(seq_.insertion_point(), added);
     relayout();
     if (!at_72_dpi.isEmpty())
         status_->setText(QStringLiteral("解像度のない画像は 72 dpi（1 ピクセル = 1 ポイント）として加えました: %1")
@@ -373,7 +410,6 @@ void PageEditTab::clear() {
     if (seq_.empty()) return;
     if (!dialogs().ask_yes_no(nullptr, QStringLiteral("確認"), QStringLiteral("読み込んだページをすべて破棄しますか？")))
         return;
-    for (Source& source : sources_) source.doc.close();
     sources_.clear();
     seq_.reset();  // the steps refer to the closed files
     grid_.thumbs = {};
@@ -520,14 +556,14 @@ void PageEditTab::rotate_entry(int index, int deg) {
     relayout();
 }
 
+// From the sizes the thumbnail workers read; A4 until they come, or for a
+// page that cannot be read.
 QSizeF PageEditTab::file_shown_size(int index) const {
     const PageEntry& p = seq_.pages().at(size_t(index));
-    try {
-        const pdf::Rect shown = sources_.at(size_t(p.src)).doc.page(p.pno).rect();
-        return {shown.width(), shown.height()};
-    } catch (const pdf::PdfError&) {
-        return A4;  // a page that cannot be read has no size of its own
-    }
+    const auto sizes = grid_.thumbs.page_sizes.find(p.src);
+    if (sizes == grid_.thumbs.page_sizes.end() || p.pno >= int(sizes->second.size())) return A4;
+    const QSizeF size = sizes->second[size_t(p.pno)];
+    return size.isEmpty() ? A4 : size;
 }
 
 void PageEditTab::crop_entries(int index, const pdf::Rect& crop) {

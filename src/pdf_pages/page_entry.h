@@ -5,17 +5,18 @@
 #include <compare>
 #include <optional>
 
-#include "engine/pdf/document.h"
+#include "engine/pdf/geometry.h"
 #include "pdf_pages/source_file.h"
 
 namespace kakiro {
 
-// An opened PDF, or a blank page made here; page entries refer to it by
-// its position.
+// An opened PDF or picture, or a blank page made here; page entries refer
+// to it by its position. The window's thread keeps no MuPDF document of it:
+// workers open their own copies from `copy`.
 struct Source {
-    pdf::Document doc;
     QString path;  // empty for a blank page
     SourceFile copy;
+    int page_count = 0;
 
     bool is_blank() const { return path.isEmpty(); }
 };

@@ -12,9 +12,14 @@ namespace kakiro {
 class WhileBusy {
 public:
     explicit WhileBusy(QWidget* tab) : tab_(tab), focused_(QApplication::focusWidget()) { tab_->setEnabled(false); }
+    // With nothing focused before (the window opened meanwhile, say), the
+    // tab itself takes the focus, so its keys work at once.
     ~WhileBusy() {
         tab_->setEnabled(true);
-        if (focused_) focused_->setFocus();
+        if (focused_)
+            focused_->setFocus();
+        else if (!QApplication::focusWidget())
+            tab_->setFocus();
     }
     WhileBusy(const WhileBusy&) = delete;
     WhileBusy& operator=(const WhileBusy&) = delete;

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -71,6 +72,19 @@ private slots:
         tab->handle_drop({home_->file("notes.txt"), home_->path()});
         QCOMPARE(tab->status_text(), before);
         QCOMPARE(fake->calls().size(), 1);
+    }
+
+    // The files are opened on a worker: the window takes its events
+    // meanwhile, with the tab closed to commands until the pages are in.
+    void files_open_off_the_window() {
+        PageEditTab tab(nullptr);
+        tab.show();
+        std::optional<bool> enabled_meanwhile;
+        QTimer::singleShot(0, &tab, [&] { enabled_meanwhile = tab.isEnabled(); });
+        tab.handle_drop({pdf("a.pdf", 3)});
+        QCOMPARE(enabled_meanwhile, std::optional<bool>(false));
+        QVERIFY(tab.isEnabled());
+        QCOMPARE(tab.pages().size(), size_t(3));
     }
 
     void password_protected_pdf_is_refused_with_its_reason() {
@@ -338,7 +352,7 @@ private slots:
         const QImage& thumb = *tab->thumbnail(0);
         QCOMPARE(thumb.height(), THUMB_H);
         QVERIFY(thumb.width() < thumb.height());
-        QCOMPARE(tab->sources()[0].doc.page(0).rotation(), 90);
+        QCOMPARE(pdf::Document::open(tab->sources()[0].path).page(0).rotation(), 90);
     }
 
     // A layout clears the drop marker of a drag in progress, so the marker
