@@ -4,7 +4,7 @@
 
 namespace kakiro {
 
-BatchThread::BatchThread(QObject* gui, Callbacks callbacks) : gui_(gui), callbacks_(std::move(callbacks)) {}
+BatchThread::BatchThread(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
 
 BatchThread::~BatchThread() {
     stop();
@@ -24,11 +24,11 @@ void BatchThread::start(Work work, batch::RunOptions options) {
         const auto ask = [this](const batch::PromptQuestion& question) { return ask_on_gui(question); };
         int ended = 0;  // files are told one at a time, in the list's order
         const auto report = [this, &ended](const batch::FileOutcome&) {
-            QMetaObject::invokeMethod(gui_, [this, count = ++ended] { callbacks_.ended(count); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&inbox_, [this, count = ++ended] { callbacks_.ended(count); }, Qt::QueuedConnection);
         };
         const batch::BatchResult result = work(ask, report, options);
         QMetaObject::invokeMethod(
-            gui_,
+            &inbox_,
             [this, result] {
                 running_ = false;
                 join();
@@ -52,7 +52,7 @@ std::optional<QString> BatchThread::ask_on_gui(const batch::PromptQuestion& ques
         answer_.reset();
     }
     QMetaObject::invokeMethod(
-        gui_,
+        &inbox_,
         [this, question] {
             std::optional<QString> answer = stop_ ? std::nullopt : callbacks_.ask(question);
             {

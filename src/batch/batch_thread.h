@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +30,8 @@ public:
         std::function<void(const batch::BatchResult&)> finished;
     };
 
-    // `gui` is the object whose thread the callbacks run on; they are
-    // dropped once it is gone.
-    BatchThread(QObject* gui, Callbacks callbacks);
+    // The callbacks run on the thread that makes this object.
+    explicit BatchThread(Callbacks callbacks);
     // Stops a run in progress and waits for its file to be written.
     ~BatchThread();
     BatchThread(const BatchThread&) = delete;
@@ -54,7 +52,10 @@ private:
     std::optional<QString> ask_on_gui(const batch::PromptQuestion& question);
     void join();
 
-    QPointer<QObject> gui_;
+    // Lives on the window's thread and receives what the worker posts; the
+    // worker is joined before it goes, so the worker never posts to an
+    // object being destroyed, and what is still on its way is dropped.
+    QObject inbox_;
     Callbacks callbacks_;
     std::thread worker_;
     bool running_ = false;

@@ -46,7 +46,7 @@ RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(mast
     callbacks.ask = [this](const batch::PromptQuestion& question) { return answer(question); };
     callbacks.ended = [this](int ended) { show_progress(ended); };
     callbacks.finished = [this](const batch::BatchResult& result) { show_result(result); };
-    thread_ = std::make_unique<BatchThread>(this, std::move(callbacks));
+    thread_ = std::make_unique<BatchThread>(std::move(callbacks));
 }
 
 // Stops a run in progress and waits for the file being written.

@@ -33,7 +33,7 @@ int ceil_to_tile(double v) {
 PageDisplay::PageDisplay(QGraphicsView* canvas, QObject* parent)
     : QObject(parent),
       canvas_(canvas),
-      renderer_([this](const PageRenderResult& result) { on_rendered(result); }, this),
+      renderer_([this](const SamplePicture& result) { on_rendered(result); }, this),
       paper_(canvas->scene()->addRect(QRectF(), Qt::NoPen, Qt::white)) {
     paper_->setZValue(PAPER_Z);
     request_timer_.setSingleShot(true);
@@ -88,14 +88,14 @@ void PageDisplay::request() {
     request_timer_.stop();
     follow_timer_.stop();
     if (!file_ || page_ < 0) return;
-    const std::optional<PageRenderJob> had_whole = std::exchange(wanted_whole_, whole_job());
-    const std::optional<PageRenderJob> had_detail = std::exchange(wanted_detail_, detail_job());
+    const std::optional<SampleRenderJob> had_whole = std::exchange(wanted_whole_, whole_job());
+    const std::optional<SampleRenderJob> had_detail = std::exchange(wanted_detail_, detail_job());
     if (!wanted_detail_ && whole_.job == wanted_whole_) drop(detail_);
     // What is in view first.
-    std::vector<PageRenderJob> jobs;
+    std::vector<SampleRenderJob> jobs;
     if (wanted_detail_ && detail_.job != wanted_detail_) jobs.push_back(*wanted_detail_);
     if (whole_.job != wanted_whole_) jobs.push_back(*wanted_whole_);
-    asked_ += static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [&](const PageRenderJob& job) {
+    asked_ += static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [&](const SampleRenderJob& job) {
         return job != had_whole && job != had_detail;
     }));
     renderer_.want(std::move(jobs));
@@ -103,7 +103,7 @@ void PageDisplay::request() {
 
 // MuPDF rounds the pixmap outwards, so the scale aims a little under the
 // bound; the area reaches past the page and is cut to it.
-PageRenderJob PageDisplay::whole_job() const {
+SampleRenderJob PageDisplay::whole_job() const {
     const double bound = std::sqrt(0.99 * WHOLE_PAGE_PIXELS / (shown_.width() * shown_.height()));
     const double scale = std::min(zoom_, bound);
     const QSize size(static_cast<int>(std::ceil(shown_.width() * scale)) + 1,
@@ -113,7 +113,7 @@ PageRenderJob PageDisplay::whole_job() const {
 
 // Past the whole picture's bound: the part in view and a quarter of the
 // view around it, in whole tiles, so that a short scroll needs nothing new.
-std::optional<PageRenderJob> PageDisplay::detail_job() const {
+std::optional<SampleRenderJob> PageDisplay::detail_job() const {
     if (whole_job().scale >= zoom_) return std::nullopt;
     const QRectF page = page_rect();
     const QRectF visible = canvas_->mapToScene(canvas_->viewport()->rect()).boundingRect() & page;
@@ -126,10 +126,10 @@ std::optional<PageRenderJob> PageDisplay::detail_job() const {
     const QRectF around = visible.adjusted(-margin_x, -margin_y, margin_x, margin_y) & page;
     const QPoint top_left(floor_to_tile(around.left()), floor_to_tile(around.top()));
     const QPoint bottom_right(ceil_to_tile(around.right()), ceil_to_tile(around.bottom()));
-    return PageRenderJob{file_, page_, zoom_, QRect(top_left, bottom_right - QPoint(1, 1))};
+    return SampleRenderJob{file_, page_, zoom_, QRect(top_left, bottom_right - QPoint(1, 1))};
 }
 
-void PageDisplay::on_rendered(const PageRenderResult& result) {
+void PageDisplay::on_rendered(const SamplePicture& result) {
     if (result.job == wanted_whole_) {
         take(whole_, result, WHOLE_Z);
         if (!wanted_detail_) drop(detail_);
@@ -142,7 +142,7 @@ void PageDisplay::on_rendered(const PageRenderResult& result) {
         on_problem(result.job.page, result.problem);
 }
 
-void PageDisplay::take(Picture& picture, const PageRenderResult& result, double z) {
+void PageDisplay::take(Picture& picture, const SamplePicture& result, double z) {
     drop(picture);
     picture.job = result.job;
     if (result.image.isNull()) return;

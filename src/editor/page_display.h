@@ -10,7 +10,7 @@
 #include <optional>
 #include <set>
 
-#include "editor/page_renderer.h"
+#include "editor/sample_renderer.h"
 
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
@@ -57,19 +57,19 @@ public:
 private:
     struct Picture {
         QGraphicsPixmapItem* item = nullptr;
-        std::optional<PageRenderJob> job;  // what it shows, or failed to
+        std::optional<SampleRenderJob> job;  // what it shows, or failed to
     };
 
     void request();
-    PageRenderJob whole_job() const;
-    std::optional<PageRenderJob> detail_job() const;
-    void on_rendered(const PageRenderResult& result);
-    void take(Picture& picture, const PageRenderResult& result, double z);
+    SampleRenderJob whole_job() const;
+    std::optional<SampleRenderJob> detail_job() const;
+    void on_rendered(const SamplePicture& result);
+    void take(Picture& picture, const SamplePicture& result, double z);
     void place(const Picture& picture) const;
     static void drop(Picture& picture);
 
     QGraphicsView* canvas_;
-    PageRenderer renderer_;
+    SampleRenderer renderer_;
     QTimer request_timer_;
     QTimer follow_timer_;
     std::shared_ptr<const PinnedFile> file_;
@@ -79,8 +79,8 @@ private:
     QGraphicsRectItem* paper_;
     Picture whole_;
     Picture detail_;
-    std::optional<PageRenderJob> wanted_whole_;
-    std::optional<PageRenderJob> wanted_detail_;
+    std::optional<SampleRenderJob> wanted_whole_;
+    std::optional<SampleRenderJob> wanted_detail_;
     std::set<int> problem_pages_;
     int asked_ = 0;
 };

@@ -23,7 +23,7 @@
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/page_orders.h"
 #include "pdf_pages/page_preview.h"
-#include "pdf_pages/page_rendering.h"
+#include "pdf_pages/entry_rendering.h"
 #include "pdf_pages/thumbnail_renderer.h"
 #include "pdf_pages/thumbnail_schedule.h"
 #include "shell/colours.h"

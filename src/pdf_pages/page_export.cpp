@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "engine/paths.h"
-#include "pdf_pages/page_writer.h"
+#include "pdf_pages/page_list_writer.h"
 #include "shell/dialogs.h"
 #include "shell/off_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "pdf_pages/page_rendering.h"
+#include "pdf_pages/entry_rendering.h"
 
 namespace kakiro {
 
@@ -21,7 +21,7 @@ std::optional<PagePicture> render_picture(OpenedSources& sources, const PagePict
                                           const pdf::RenderCancel& cancel) {
     PagePicture picture{job, {}, {}, {}};
     try {
-        picture.image = render_page(sources.open(job.file, job.generation), job.entry, job.box.width(), job.box.height(), &cancel);
+        picture.image = render_entry(sources.open(job.file, job.generation), job.entry, job.box.width(), job.box.height(), &cancel);
     } catch (const std::exception& e) {  // out of memory too: a message, not an ended thread
         picture.problem = QString::fromUtf8(e.what());
     }

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "pdf_pages/page_rendering.h"
+#include "pdf_pages/entry_rendering.h"
 
 namespace kakiro {
 namespace {

@@ -4,7 +4,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "engine/batch/batch_run.h"
+#include "engine/batch/run_order.h"
 #include "engine/batch/template_set.h"
 #include "engine/paths.h"
 #include "engine/pdf/document.h"
@@ -404,6 +410,34 @@ TEST(BatchSummary, ALongSummaryListsUnderDetails) {
     result.not_done.resize(3);  // short enough: all in the box
     EXPECT_EQ(result.shown().text, result.summary());
     EXPECT_TRUE(result.shown().details.isEmpty());
+}
+
+// While one worker's outcome is being told (the callback may take as long
+// as the window's thread does), the others go on: passing their
+// questions, waiting their turn, taking the next file.
+TEST(RunOrderTest, a_callback_never_holds_up_the_other_workers) {
+    const QStringList files{"a.pdf", "b.pdf", "c.pdf"};
+    RunOptions options;
+    std::atomic<bool> others_went_on{false};
+    bool went_on_during_the_callback = false;
+    std::unique_ptr<RunOrder> order;
+    std::thread other;
+    order = std::make_unique<RunOrder>(files, options, [&](const FileOutcome&) {
+        if (other.joinable()) return;
+        other = std::thread([&] {
+            order->pass(1);
+            others_went_on = order->wait_turn(2) && order->take() == 2;
+        });
+        for (int waited = 0; waited < 2000 && !others_went_on; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        went_on_during_the_callback = others_went_on;
+    });
+    ASSERT_EQ(order->take(), 0);
+    ASSERT_EQ(order->take(), 1);
+    order->pass(0);
+    order->finish(0, FileOutcome{});
+    if (other.joinable()) other.join();
+    EXPECT_TRUE(went_on_during_the_callback);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "engine/records/template_file.h"
 #include "page_fixtures.h"
 #include "pdf_pages/page_preview.h"
-#include "pdf_pages/page_writer.h"
+#include "pdf_pages/page_list_writer.h"
 #include "pdf_pages/thumbnail_schedule.h"
 #include "scripted_dialogs.h"
 #include "test_registry.h"

@@ -11,7 +11,7 @@
 #include "pdf_pages/page_edit_tab.h"
 #include "pdf_pages/page_grid.h"
 #include "pdf_pages/page_preview.h"
-#include "pdf_pages/page_writer.h"
+#include "pdf_pages/page_list_writer.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "home_test_case.h"

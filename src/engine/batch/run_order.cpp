@@ -9,11 +9,17 @@ RunOrder::RunOrder(const QStringList& files, const RunOptions& options, std::fun
       passed_(size_t(files.size()), 0),
       outcomes_(size_t(files.size())) {}
 
+// The callbacks run under a lock of their kind alone, which keeps them in
+// order while the other workers go on taking, waiting and passing.
 std::optional<int> RunOrder::take() {
-    const std::lock_guard lock(mutex_);
-    if (next_take_ >= files_.size() || stopped_at_) return std::nullopt;
-    if (options_.stop_requested && options_.stop_requested()) return std::nullopt;
-    const int index = next_take_++;
+    const std::lock_guard telling(starting_);
+    int index = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (next_take_ >= files_.size() || stopped_at_) return std::nullopt;
+        if (options_.stop_requested && options_.stop_requested()) return std::nullopt;
+        index = next_take_++;
+    }
     if (options_.starting) options_.starting(index + 1, files_[index]);
     return index;
 }
@@ -43,12 +49,16 @@ void RunOrder::stop_at(int index) {
 }
 
 void RunOrder::finish(int index, FileOutcome outcome) {
-    const std::lock_guard lock(mutex_);
-    outcomes_[size_t(index)] = std::move(outcome);
-    while (next_told_ < int(outcomes_.size()) && outcomes_[size_t(next_told_)]) {
-        if (report_) report_(*outcomes_[size_t(next_told_)]);
-        ++next_told_;
+    const std::lock_guard telling(telling_);
+    std::vector<FileOutcome> complete;
+    {
+        const std::lock_guard lock(mutex_);
+        outcomes_[size_t(index)] = std::move(outcome);
+        while (next_told_ < int(outcomes_.size()) && outcomes_[size_t(next_told_)])
+            complete.push_back(*outcomes_[size_t(next_told_++)]);
     }
+    if (!report_) return;
+    for (const FileOutcome& told : complete) report_(told);
 }
 
 BatchResult RunOrder::result() const {

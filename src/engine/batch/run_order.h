@@ -44,6 +44,9 @@ private:
     const QStringList& files_;
     const RunOptions& options_;
     std::function<void(const FileOutcome&)> report_;
+    // Held while `starting` or `report_` runs, so each kind comes in order.
+    std::mutex starting_;
+    std::mutex telling_;
     mutable std::mutex mutex_;
     std::condition_variable turn_changed_;
     int next_take_ = 0;

@@ -5,7 +5,10 @@
 
 namespace kakiro::pdf {
 
-// A failure reported by MuPDF, carrying MuPDF's own message.
+// A PDF that cannot be opened, read, rendered or written: MuPDF's own
+// message, or one of ours in Japanese for what we check ourselves (a page
+// of no size, a file with no readable page). Callers show it as a problem
+// with the file, whichever it is.
 class PdfError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

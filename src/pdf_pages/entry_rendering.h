@@ -14,7 +14,7 @@ namespace kakiro {
 // (enlarged when smaller), on white. Stops early, returning a null image,
 // when `cancel` is set. Throws pdf::PdfError when the page cannot be
 // loaded or rendered.
-QImage render_page(const pdf::Document& doc, const PageEntry& entry, int max_w, int max_h,
+QImage render_entry(const pdf::Document& doc, const PageEntry& entry, int max_w, int max_h,
                    const pdf::RenderCancel* cancel = nullptr);
 
 // Every page's shown size, its own turn applied; empty for a page that

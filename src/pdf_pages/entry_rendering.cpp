@@ -1,4 +1,4 @@
-#include "pdf_pages/page_rendering.h"
+#include "pdf_pages/entry_rendering.h"
 
 #include <QTransform>
 
@@ -8,7 +8,7 @@
 
 namespace kakiro {
 
-QImage render_page(const pdf::Document& doc, const PageEntry& entry, int max_w, int max_h,
+QImage render_entry(const pdf::Document& doc, const PageEntry& entry, int max_w, int max_h,
                    const pdf::RenderCancel* cancel) {
     const pdf::Page page = doc.page(entry.pno);
     const pdf::Rect whole = page.rect();

@@ -1,4 +1,4 @@
-#include "editor/page_renderer.h"
+#include "editor/sample_renderer.h"
 
 #include <exception>
 
@@ -13,11 +13,11 @@ constexpr std::size_t SAMPLE_STORE = 64 * pdf::MB;
 
 }  // namespace
 
-PageRenderer::PageRenderer(Sink on_done, QObject* parent)
+SampleRenderer::SampleRenderer(Sink on_done, QObject* parent)
     : JobWorker(1, SAMPLE_STORE, render_sample, std::move(on_done), parent) {}
 
-std::optional<PageRenderResult> render_sample(SampleCopy& copy, const PageRenderJob& job, const pdf::RenderCancel& cancel) {
-    PageRenderResult result{job, {}, {}};
+std::optional<SamplePicture> render_sample(SampleCopy& copy, const SampleRenderJob& job, const pdf::RenderCancel& cancel) {
+    SamplePicture result{job, {}, {}};
     try {
         if (job.file != copy.file || !copy.doc) {
             copy.doc.reset();

@@ -1,4 +1,4 @@
-#include "pdf_pages/page_writer.h"
+#include "pdf_pages/page_list_writer.h"
 
 #include <map>
 #include <optional>
