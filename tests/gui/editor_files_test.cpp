@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -258,6 +259,8 @@ private slots:
         tab->panel->btn_export->click();
         QCOMPARE(enabled_meanwhile, std::optional<bool>(false));  // the event came during the export
         QVERIFY(tab->isEnabled());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused && (focused == tab.get() || tab->isAncestorOf(focused)), "the tab's keys work at once");
         QVERIFY(QFile::exists(out));
         QCOMPARE(last().title, QStringLiteral("結果"));
     }
