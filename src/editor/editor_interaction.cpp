@@ -41,16 +41,14 @@ void EditorInteraction::set_state(InteractionState next) {
     if (state_ != InteractionState::Moving) guide_x_ = guide_y_ = std::nullopt;
 }
 
-std::optional<int> EditorInteraction::dragged() const {
+std::optional<FieldId> EditorInteraction::dragged() const {
     if (!drag_) return std::nullopt;
-    return drag_->idx;
+    return drag_->id;
 }
 
 QPointF EditorInteraction::moved_by() const {
     if (!drag_) return {};
-    const Json& now = session_.model().fields.at(static_cast<size_t>(drag_->idx));
-    const Json& before = drag_->pre.fields.at(static_cast<size_t>(drag_->idx));
-    return field_anchor(now, view_) - field_anchor(before, view_);
+    return field_anchor(dragged_field(), view_) - drag_->start_anchor;
 }
 
 std::optional<QRectF> EditorInteraction::band() const {
@@ -83,7 +81,7 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
     }
     set_state(InteractionState::Pressing);
     pressed_at_ = at;
-    select_ = Select{at, toggle, toggle ? model.shown_selection() : std::set<int>{}};
+    select_ = Select{at, toggle, toggle ? model.selection() : std::set<int>{}};
     return PointerEffect::None;
 }
 
@@ -92,12 +90,18 @@ void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
     const Json& field = session_.model().fields.at(static_cast<size_t>(idx));
     const QPointF anchor = field_position(field).value_or(QPointF(0, 0));
     set_state(mode);
-    drag_ = Drag{idx, session_.snapshot(), anchor - view_.to_page(at),
-                 mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}};
+    drag_ = Drag{session_.model().id_at(idx), session_.snapshot(), anchor - view_.to_page(at),
+                 field_anchor(field, view_), mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}};
+}
+
+// The session ends every drag before it adds or removes a field, so the
+// dragged one is always there.
+const Json& EditorInteraction::dragged_field() const {
+    return session_.model().fields.at(static_cast<size_t>(*session_.model().index_of(drag_->id)));
 }
 
 Json& EditorInteraction::dragged_field() {
-    return session_.live_model().fields.at(static_cast<size_t>(drag_->idx));
+    return session_.live_model().fields.at(static_cast<size_t>(*session_.model().index_of(drag_->id)));
 }
 
 PointerEffect EditorInteraction::move(QPointF at, bool snap) {
@@ -250,10 +254,11 @@ PointerEffect EditorInteraction::finish_pick() {
     if (area.width() < MIN_PICK_PIXELS || area.height() < MIN_PICK_PIXELS) return PointerEffect::Ended;
     set_field_src_rect(pick.field, pick.start, pick.end);
     session_.edit([&pick](EditorModel& model) {
-        if (pick.replace)
-            model.fields.at(static_cast<size_t>(*pick.replace)) = pick.field;
+        const std::optional<int> replaced = pick.replace ? model.index_of(*pick.replace) : std::nullopt;
+        if (replaced)
+            model.replace(*replaced, pick.field);
         else
-            model.fields.push_back(pick.field);
+            model.append(pick.field);
     });
     return PointerEffect::Ended;
 }
@@ -261,12 +266,14 @@ PointerEffect EditorInteraction::finish_pick() {
 void EditorInteraction::begin_pick(Json field, std::optional<int> replace) {
     end();
     set_state(InteractionState::PickWaiting);
-    pick_ = Pick{std::move(field), replace, {}, {}};
+    std::optional<FieldId> target;
+    if (replace) target = session_.model().id_at(*replace);
+    pick_ = Pick{std::move(field), target, {}, {}};
 }
 
 bool EditorInteraction::end() {
     if (state_ == InteractionState::Idle) return false;
-    if (drag_) session_.live_model().fields = drag_->pre.fields;
+    if (drag_) session_.live_model().fields = drag_->pre.fields;  // the same fields, so the same identities
     set_state(InteractionState::Idle);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editor/snapping.h"
+#include "editor/editor_model.h"
 #include "editor/undo_history.h"
 #include "engine/records/json.h"
 
@@ -50,7 +51,7 @@ public:
     InteractionState state() const { return state_; }
     bool picking() const { return state_ == InteractionState::PickWaiting || state_ == InteractionState::PickDragging; }
     // The field being moved or resized.
-    std::optional<int> dragged() const;
+    std::optional<FieldId> dragged() const;
     // How far the moved field's anchor is from where it was at the press,
     // in canvas pixels.
     QPointF moved_by() const;
@@ -71,7 +72,8 @@ public:
     PointerEffect release(QPointF at);
 
     // A pickup record waits for its source area; once dragged, it is
-    // appended, or put in place of the record at `replace`.
+    // appended, or put in place of the record now at `replace` (appended
+    // when that field is gone by then).
     void begin_pick(Json field, std::optional<int> replace);
     // Ends whatever is in progress: a drag's live change is taken back, a
     // waiting record dropped. Returns whether anything was in progress.
@@ -82,10 +84,11 @@ public:
 
 private:
     struct Drag {
-        int idx = 0;
-        Snapshot pre;    // the session at the press
-        QPointF offset;  // the anchor minus the pressed point, in page points
-        SnapLines lines; // the other fields', which stay put while it moves
+        FieldId id{};
+        Snapshot pre;          // the session at the press
+        QPointF offset;        // the anchor minus the pressed point, in page points
+        QPointF start_anchor;  // the anchor at the press, in canvas pixels
+        SnapLines lines;       // the other fields', which stay put while it moves
     };
     struct Select {
         QPointF end;             // canvas pixels; the start is pressed_at_
@@ -94,13 +97,14 @@ private:
     };
     struct Pick {
         Json field;
-        std::optional<int> replace;
+        std::optional<FieldId> replace;
         QPointF start;  // page points
         QPointF end;
     };
 
     void set_state(InteractionState next);
     void start_drag(int idx, QPointF at, InteractionState mode);
+    const Json& dragged_field() const;
     Json& dragged_field();
     PointerEffect follow(QPointF at);
     void snap_moved(Json& field);

@@ -1,5 +1,7 @@
 #include "editor/editor_model.h"
 
+#include <algorithm>
+
 #include "engine/records/field_record.h"
 
 namespace kakiro {
@@ -12,13 +14,58 @@ std::vector<std::pair<int, const Json*>> EditorModel::page_fields() const {
     return shown;
 }
 
-std::set<int> EditorModel::shown_selection() const {
-    std::set<int> kept;
-    for (const int index : selection) {
-        const bool exists = index >= 0 && static_cast<size_t>(index) < fields.size();
-        if (exists && field_page(fields[static_cast<size_t>(index)]) == page_index) kept.insert(index);
+std::set<int> EditorModel::selection() const {
+    std::set<int> indices;
+    for (const FieldId id : selected) {
+        const std::optional<int> index = index_of(id);
+        if (index && field_page(fields[static_cast<size_t>(*index)]) == page_index) indices.insert(*index);
     }
-    return kept;
+    return indices;
+}
+
+void EditorModel::select_indices(const std::set<int>& indices) {
+    selected.clear();
+    for (const int index : indices) {
+        if (index >= 0 && static_cast<size_t>(index) < ids.size()) selected.insert(id_at(index));
+    }
+    prune_selection();
+}
+
+void EditorModel::prune_selection() {
+    std::set<FieldId> kept;
+    for (const int index : selection()) kept.insert(id_at(index));
+    selected = std::move(kept);
+}
+
+std::optional<int> EditorModel::index_of(FieldId id) const {
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end()) return std::nullopt;
+    return static_cast<int>(found - ids.begin());
+}
+
+FieldId EditorModel::append(Json field) {
+    const FieldId id{next_id_++};
+    fields.push_back(std::move(field));
+    ids.push_back(id);
+    return id;
+}
+
+void EditorModel::replace(int index, Json field) {
+    fields.at(static_cast<size_t>(index)) = std::move(field);
+}
+
+void EditorModel::remove(const std::set<int>& indices) {
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {  // the highest first keeps the others valid
+        fields.erase(fields.begin() + *it);
+        ids.erase(ids.begin() + *it);
+    }
+}
+
+void EditorModel::set_fields(Json records) {
+    fields = Json::array();
+    ids.clear();
+    selected.clear();
+    for (Json& record : records) append(std::move(record));
 }
 
 }  // namespace kakiro

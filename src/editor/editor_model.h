@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,21 +12,50 @@
 
 namespace kakiro {
 
-// What the editor edits, apart from any widget: the template's fields, the
-// page shown, the selected fields (owned here alone: the list and the
-// overlay follow it), the template's name and whether its outputs embed
-// their Japanese font.
+// A field's identity while the editor runs: it stays with the field when
+// others are added, removed or reordered, and is never written to a file.
+// Its own type, so that no index passes for it.
+enum class FieldId : std::uint64_t {};
+
+// What the editor edits, apart from any widget: the template's fields with
+// their identities, the page shown, the selected fields (owned here alone:
+// the list and the overlay follow it), the template's name and whether its
+// outputs embed their Japanese font.
+//
+// `fields` holds the records as they are saved. Whatever adds or removes
+// records goes through the members below, which keep `ids` beside them;
+// a record may be changed in place.
 struct EditorModel {
     Json fields = Json::array();
+    std::vector<FieldId> ids;  // ids[i] names fields[i]
     int page_index = 0;
-    std::set<int> selection;  // indices into `fields`, of the shown page
+    std::set<FieldId> selected;
     QString template_name = QStringLiteral("新規テンプレート");
     bool embed_fonts = false;
 
     // The records on the shown page, with their indices, in sequence order.
     std::vector<std::pair<int, const Json*>> page_fields() const;
-    // The selection without indices that are gone or on another page.
-    std::set<int> shown_selection() const;
+    // The indices of the selected fields that are there, on the shown page.
+    std::set<int> selection() const;
+    // The selection made of the fields at `indices`.
+    void select_indices(const std::set<int>& indices);
+    // The selection without fields that are gone or on another page.
+    void prune_selection();
+
+    std::optional<int> index_of(FieldId id) const;
+    FieldId id_at(int index) const { return ids.at(static_cast<size_t>(index)); }
+
+    // Adds a record at the end under a new identity, and returns it.
+    FieldId append(Json field);
+    // Puts `field` in place of the record at `index`, which keeps its identity.
+    void replace(int index, Json field);
+    // Removes the records at `indices`; the others keep their identities.
+    void remove(const std::set<int>& indices);
+    // Every record anew (a template loaded), each under a new identity.
+    void set_fields(Json records);
+
+private:
+    std::uint64_t next_id_ = 1;
 };
 
 }  // namespace kakiro

@@ -10,7 +10,7 @@ bool EditorSession::edit(const std::function<void(EditorModel&)>& change) {
     interaction_.end();
     Snapshot before = snapshot();
     change(model_);
-    model_.selection = model_.shown_selection();
+    model_.prune_selection();
     const bool differs = model_.fields != before.fields;
     if (differs) history_.commit(std::move(before));
     changed();
@@ -35,35 +35,34 @@ void EditorSession::redo() {
 void EditorSession::restore(std::optional<Snapshot> state) {
     if (!state) return changed();  // an ended drag may need redrawing
     model_.fields = std::move(state->fields);
-    model_.selection = std::move(state->selection);
-    model_.selection = model_.shown_selection();
+    model_.ids = std::move(state->ids);
+    model_.selected = std::move(state->selected);
+    model_.prune_selection();
     changed();
 }
 
 void EditorSession::load(Json fields) {
     interaction_.end();
-    model_.fields = std::move(fields);
-    model_.selection.clear();
+    model_.set_fields(std::move(fields));
     history_.clear();
     changed();
 }
 
-void EditorSession::select(std::set<int> indices) {
-    model_.selection = std::move(indices);
-    model_.selection = model_.shown_selection();
+void EditorSession::select(const std::set<int>& indices) {
+    model_.select_indices(indices);
     changed(Change::Selection);
 }
 
 void EditorSession::toggle(int index) {
-    std::set<int> next = model_.selection;
+    std::set<int> next = model_.selection();
     if (!next.erase(index)) next.insert(index);
-    select(std::move(next));
+    select(next);
 }
 
 void EditorSession::set_page(int index) {
     interaction_.end();
     model_.page_index = index;
-    model_.selection.clear();
+    model_.selected.clear();
     changed();
 }
 

@@ -15,8 +15,9 @@ class PageView;
 // The template being edited, without widgets: the model, its undo history
 // and the pointer interaction on it. Every change of the fields goes
 // through edit(), undo(), redo() or load(), which first end the interaction
-// in progress, so a drag or a pick never outlives the fields it was
-// started on, and a change that changes nothing records nothing.
+// in progress, and a change that changes nothing records nothing. The
+// selection, the undo steps and the interaction name fields by their
+// identity, so removing a field leaves every other reference as it was.
 class EditorSession {
 public:
     EditorSession(const PageView& view, FieldPreviews& previews);
@@ -45,7 +46,8 @@ public:
     // history starts afresh.
     void load(Json fields);
 
-    void select(std::set<int> indices);
+    // The fields at `indices` selected (those of the shown page).
+    void select(const std::set<int>& indices);
     void toggle(int index);
     // Shows another page: ends the interaction, empties the selection.
     void set_page(int index);
@@ -55,7 +57,7 @@ public:
     // For the interaction's own gestures, which then commit or end
     // through this session.
     EditorModel& live_model() { return model_; }
-    Snapshot snapshot() const { return {model_.fields, model_.selection}; }
+    Snapshot snapshot() const { return {model_.fields, model_.ids, model_.selected}; }
     // A gesture made its change step by step from `before`: one undo step
     // when the fields now differ.
     void commit(Snapshot before);

@@ -214,7 +214,7 @@ QMenu* EditorTab::context_menu_at(QPointF at) {
                          [this, at] { commands_.paste(at); });
         return menu;
     }
-    if (!model().selection.count(*field)) session_.select({*field});
+    if (!model().selection().count(*field)) session_.select({*field});
     QStringList names{"edit", "duplicate", "copy", "delete", ""};
     for (const AlignCommand& a : ALIGN_COMMANDS) names << QString::fromLatin1(a.key);
     command_table_.fill(menu, names);
@@ -414,7 +414,7 @@ void EditorTab::show_status() {
         return;
     }
     EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt};
-    for (const int index : model().selection) {
+    for (const int index : model().selection()) {
         const Json& field = model().fields.at(static_cast<size_t>(index));
         const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded());
         status.selection = status.selection ? status.selection->united(box) : box;
@@ -454,7 +454,7 @@ void EditorTab::rebuild_list() {
             row->setText(row->text() + OFF_PAGE_MARK);
             row->setForeground(colour::RED);
         }
-        row_map_.push_back(index);
+        row_map_.push_back(model().id_at(index));
     }
     select_list_rows();
 }
@@ -466,7 +466,7 @@ void EditorTab::select_list_rows() {
     QListWidgetItem* first_new = nullptr;
     for (size_t row = 0; row < row_map_.size(); ++row) {
         QListWidgetItem* item = panel->flist->item(static_cast<int>(row));
-        const bool chosen = model().selection.count(row_map_[row]) > 0;
+        const bool chosen = model().selected.count(row_map_[row]) > 0;
         if (item->isSelected() == chosen) continue;
         item->setSelected(chosen);
         if (chosen && !first_new) first_new = item;
@@ -482,7 +482,7 @@ void EditorTab::redraw_fields() {
 // The selection's size, or an empty box when the selected sizes differ.
 void EditorTab::show_selection_size() {
     std::set<double> sizes;
-    for (const int index : model().selection) sizes.insert(field_fontsize(model().fields.at(static_cast<size_t>(index))));
+    for (const int index : model().selection()) sizes.insert(field_fontsize(model().fields.at(static_cast<size_t>(index))));
     if (sizes.empty()) return;
     const QSignalBlocker quiet(panel->size_spin);
     panel->size_spin->edit()->setText(sizes.size() == 1 ? QString::number(*sizes.begin()) : QString());
@@ -492,9 +492,10 @@ void EditorTab::show_selection_size() {
 void EditorTab::on_list_selection() {
     std::set<int> chosen;
     for (const QModelIndex& row : panel->flist->selectionModel()->selectedRows()) {
-        if (row.row() < static_cast<int>(row_map_.size())) chosen.insert(row_map_[static_cast<size_t>(row.row())]);
+        if (row.row() >= static_cast<int>(row_map_.size())) continue;
+        if (const std::optional<int> index = model().index_of(row_map_[static_cast<size_t>(row.row())])) chosen.insert(*index);
     }
-    session_.select(std::move(chosen));
+    session_.select(chosen);
 }
 
 // With fields selected each steps from its own size; without, the box's

@@ -65,7 +65,7 @@ public:
     double zoom_factor() const { return zoom_factor_; }
     const QString& pdf_path() const { return pdf_path_; }
     bool has_document() const { return doc_.has_value(); }
-    const std::vector<int>& row_map() const { return row_map_; }
+    const std::vector<FieldId>& row_map() const { return row_map_; }
     const FieldOverlay& overlay() const { return overlay_; }
     bool picking() const { return session_.interaction().picking(); }
     bool can_undo() const { return session_.can_undo(); }
@@ -159,7 +159,7 @@ private:
     QGraphicsLineItem* guide_y_item_ = nullptr;
     FieldOverlay overlay_;
     SealPreviews seals_;
-    std::vector<int> row_map_;
+    std::vector<FieldId> row_map_;  // the field of each list row
     std::optional<QPointF> pointer_;  // on the shown page, in points
     QTimer refit_timer_;
 };

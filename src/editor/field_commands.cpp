@@ -35,7 +35,7 @@ std::optional<QPoint> FieldCommands::on_screen(QPointF at) const {
 }
 
 std::vector<int> FieldCommands::selected() const {
-    const std::set<int>& chosen = session_.model().selection;
+    const std::set<int> chosen = session_.model().selection();
     return {chosen.begin(), chosen.end()};
 }
 
@@ -50,7 +50,7 @@ void FieldCommands::add_field_at(QPointF at) {
     field["page"] = session_.model().page_index;
     set_field_position(field, view_.to_page(at));
     if (is_pickup(field)) return begin_pick(field, std::nullopt);
-    session_.edit([&field](EditorModel& model) { model.fields.push_back(field); });
+    session_.edit([&field](EditorModel& model) { model.append(field); });
 }
 
 void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
@@ -59,10 +59,7 @@ void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
     const QPointF beside = at.value_or(field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight());
     const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(beside));
     if (outcome.action == DialogAction::Delete) {
-        session_.edit([idx](EditorModel& model) {
-            model.fields.erase(model.fields.begin() + idx);
-            model.selection.clear();  // its indices moved
-        });
+        session_.edit([idx](EditorModel& model) { model.remove({idx}); });
         return;
     }
     if (outcome.action != DialogAction::Ok || !outcome.result) return;
@@ -77,7 +74,7 @@ void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
         field.erase("src_rect");
         return begin_pick(field, idx);
     }
-    session_.edit([idx, &field](EditorModel& model) { model.fields.at(static_cast<size_t>(idx)) = field; });
+    session_.edit([idx, &field](EditorModel& model) { model.replace(idx, field); });
 }
 
 void FieldCommands::edit_selected() {
@@ -134,20 +131,20 @@ void FieldCommands::align(AlignMode mode) {
 }
 
 void FieldCommands::delete_selected() {
-    std::vector<int> doomed = selected();
+    const std::set<int> doomed = session_.model().selection();
     if (doomed.empty()) return;
-    std::sort(doomed.rbegin(), doomed.rend());  // the highest index first keeps the others valid
-    session_.edit([&doomed](EditorModel& model) {
-        for (const int i : doomed) model.fields.erase(model.fields.begin() + i);
-        model.selection.clear();
-    });
+    session_.edit([&doomed](EditorModel& model) { model.remove(doomed); });
 }
 
 void FieldCommands::clear_all() {
     if (session_.model().fields.empty()) return;
     if (!dialogs().ask_yes_no(owner_, QStringLiteral("確認"), QStringLiteral("全ページの記入欄をすべて削除しますか？")))
         return;
-    session_.edit([](EditorModel& model) { model.fields = Json::array(); });
+    session_.edit([](EditorModel& model) {
+        std::set<int> every;
+        for (int i = 0; i < static_cast<int>(model.fields.size()); ++i) every.insert(i);
+        model.remove(every);
+    });
 }
 
 std::optional<Json> FieldCommands::selected_fields(const QString& title, const QString& ask) const {
@@ -192,10 +189,10 @@ void FieldCommands::add_copies(Json fields, QPointF offset) {
             field["page"] = page;
             if (const std::optional<QPointF> at = field_position(field)) set_field_position(field, *at + offset);
             added.insert(static_cast<int>(model.fields.size()));
-            model.fields.push_back(std::move(field));
+            model.append(std::move(field));
         }
     });
-    session_.select(std::move(added));
+    session_.select(added);
 }
 
 }  // namespace kakiro

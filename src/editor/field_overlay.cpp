@@ -175,15 +175,16 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
                           SealPreviews& seals, QSize seal_limit) {
     for (QGraphicsItemGroup* group : groups_) delete group;  // its children with it
     groups_.clear();
+    by_id_.clear();
     seals.ensure(model.fields);
+    const std::set<int> chosen = model.selection();
     for (const auto& [index, field] : model.page_fields()) {
         auto* group = new QGraphicsItemGroup;
-        group->setData(FIELD_KEY, index);
         group->setZValue(FIELD_Z);
         FieldDrawing draw(group);
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view, previews.embedded());
-        const bool selected = model.selection.count(index) > 0;
+        const bool selected = chosen.count(index) > 0;
         if (is_date_seal_field(*field))
             draw_date_seal_field(draw, *field, box, selected, previews.embedded());
         else if (is_seal_field(*field))
@@ -192,14 +193,13 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
             draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
         scene_->addItem(group);  // complete, so the scene indexes it once
         groups_ << group;
+        by_id_[model.id_at(index)] = group;
     }
 }
 
-QGraphicsItemGroup* FieldOverlay::group_of(int index) const {
-    for (QGraphicsItemGroup* group : groups_) {
-        if (group->data(FIELD_KEY).toInt() == index) return group;
-    }
-    return nullptr;
+QGraphicsItemGroup* FieldOverlay::group_of(FieldId id) const {
+    const auto found = by_id_.find(id);
+    return found == by_id_.end() ? nullptr : found->second;
 }
 
 }  // namespace kakiro

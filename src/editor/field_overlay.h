@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+
 #include <QList>
 #include <QSize>
 
@@ -16,15 +19,13 @@ class FieldPreviews;
 class PageView;
 class SealPreviews;
 struct EditorModel;
+enum class FieldId : std::uint64_t;
 
 // The fields of the shown page drawn over it: one item group per field,
-// keyed by the field's index, so a drag can move a field's items together.
+// found by the field's identity, so a drag can move a field's items together.
 // Rebuilt from the model after every change; never the source of truth.
 class FieldOverlay {
 public:
-    // The data key of a group that holds the field's index.
-    static constexpr int FIELD_KEY = 0;
-
     explicit FieldOverlay(QGraphicsScene* scene) : scene_(scene) {}
 
     // Replaces the field items; `seal_limit` caps a seal preview's pixels.
@@ -33,11 +34,12 @@ public:
 
     // The groups drawn, in sequence order.
     const QList<QGraphicsItemGroup*>& groups() const { return groups_; }
-    QGraphicsItemGroup* group_of(int index) const;
+    QGraphicsItemGroup* group_of(FieldId id) const;
 
 private:
     QGraphicsScene* scene_;
     QList<QGraphicsItemGroup*> groups_;
+    std::map<FieldId, QGraphicsItemGroup*> by_id_;
 };
 
 }  // namespace kakiro

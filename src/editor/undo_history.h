@@ -1,17 +1,20 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
+#include "editor/editor_model.h"
 #include "engine/records/json.h"
 #include "shell/undo_stack.h"
 
 namespace kakiro {
 
 // What an undo step returns to: the whole field sequence (a deep copy)
-// and the fields that were selected.
+// with the fields' identities, and the fields that were selected.
 struct Snapshot {
     Json fields = Json::array();
-    std::set<int> selection;
+    std::vector<FieldId> ids;
+    std::set<FieldId> selected;
 };
 
 // The editor's undo history: 50 steps.

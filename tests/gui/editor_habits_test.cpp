@@ -116,12 +116,12 @@ private slots:
 
     void select_all_takes_the_shown_page_and_escape_clears() {
         key(Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(tab_->model().selection, (std::set<int>{0, 1}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1}));
         key(Qt::Key_Escape);
-        QVERIFY(tab_->model().selection.empty());
+        QVERIFY(tab_->model().selection().empty());
         key(Qt::Key_PageDown);
         key(Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(tab_->model().selection, (std::set<int>{2}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{2}));
     }
 
     // Five fields: three in a row at the top, two lower down.
@@ -130,14 +130,14 @@ private slots:
                                           text_at(0, 100, 400), text_at(0, 200, 400)}));
         testing::ScriptedFieldDialogs dialogs;
         band({80, 60}, {330, 110});
-        QCOMPARE(tab_->model().selection, (std::set<int>{0, 1, 2}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1, 2}));
         QVERIFY(dialogs.opened.isEmpty());
         QVERIFY(!tab_->can_undo());  // selecting changes no field
 
         band({80, 360}, {120, 410}, Qt::ControlModifier);  // adds
-        QCOMPARE(tab_->model().selection, (std::set<int>{0, 1, 2, 3}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1, 2, 3}));
         band({80, 360}, {120, 410});  // without Ctrl: only what it touches
-        QCOMPARE(tab_->model().selection, (std::set<int>{3}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{3}));
 
         mouse(QEvent::MouseButtonPress, {450, 700}, Qt::LeftButton);
         mouse(QEvent::MouseMove, {450.5, 700.5}, Qt::LeftButton);  // under the drag distance
@@ -158,7 +158,7 @@ private slots:
 
         key(Qt::Key_V, Qt::ControlModifier);  // the same place, the pointer is elsewhere
         QCOMPARE(tab_->model().fields.size(), size_t(5));
-        QCOMPARE(tab_->model().selection, (std::set<int>{3, 4}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{3, 4}));
         QCOMPARE(*field_position(tab_->model().fields[3]), QPointF(100, 100));
 
         key(Qt::Key_PageDown);  // onto another page
@@ -177,7 +177,7 @@ private slots:
         key(Qt::Key_D, Qt::ControlModifier);  // the two just pasted, 10 points on
         QCOMPARE(tab_->model().fields.size(), size_t(11));
         QCOMPARE(*field_position(tab_->model().fields[9]), first + QPointF(10, 10));
-        QCOMPARE(tab_->model().selection, (std::set<int>{9, 10}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{9, 10}));
 
         QCOMPARE(testing::undo_all(*tab_), 4);  // three pastes and a duplicate
         QCOMPARE(tab_->model().fields.size(), size_t(3));
@@ -272,7 +272,7 @@ private slots:
         };
         QCOMPARE(texts({102, 97}), (QStringList{"編集", "複製", "コピー", "削除", "左揃え", "左右中央", "右揃え", "上揃え",
                                                "上下中央", "下揃え"}));
-        QCOMPARE(tab_->model().selection, (std::set<int>{0}));  // the field under the pointer
+        QCOMPARE(tab_->model().selection(), (std::set<int>{0}));  // the field under the pointer
         QCOMPARE(texts({400, 600}), (QStringList{"ここに追加", "貼り付け"}));
     }
 

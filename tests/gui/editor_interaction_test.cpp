@@ -98,6 +98,7 @@ private slots:
                  field_dialogs.remove();
                  e.commands.edit_field(1);
              }},
+            {"Ctrl+V", [](Editor& e) { e.commands.paste(std::nullopt); }},
         };
         for (const auto& gesture : gestures) {
             for (const auto& interruption : interruptions) {
@@ -107,6 +108,7 @@ private slots:
                     e.commands.nudge({10, 0});  // nothing selected: only a message
                     e.session.select({2});
                     e.commands.nudge({10, 0});
+                    e.commands.copy_selected();  // C, for Ctrl+V
                     e.session.select({0});
                 };
                 Editor expected;
@@ -126,6 +128,28 @@ private slots:
         }
     }
 
+    // Fields are known by their identity: removing one leaves the other
+    // selected fields selected, and undo gives back the selection of the
+    // fields themselves, wherever they then stand.
+    void removing_a_field_leaves_the_others_as_they_were() {
+        testing::ScriptedFieldDialogs field_dialogs;
+        Editor editor;
+        editor.session.select({0, 1, 2});
+        field_dialogs.remove();
+        editor.commands.edit_field(0);  // A, through its dialog
+        QCOMPARE(editor.fields().size(), size_t(3));
+        QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1}));  // B and C, moved up
+        QVERIFY(editor.fields()[0]["value"] == "B");
+        editor.session.select({1});  // C
+        editor.commands.delete_selected();
+        editor.session.undo();
+        QCOMPARE(editor.session.model().selection(), (std::set<int>{1}));
+        QVERIFY(editor.fields()[1]["type"] == "image");
+        editor.session.undo();  // A back in front: B and C are selected again, one place further down
+        QVERIFY(editor.fields()[0]["value"] == "A");
+        QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1, 2}));
+    }
+
     // Deleting the field being dragged, even the last one, leaves nothing
     // for the drag to reach.
     void deleting_the_dragged_field_ends_its_drag() {
@@ -139,7 +163,7 @@ private slots:
         QVERIFY(editor.pointer().release({200, 200}) == PointerEffect::None);
         editor.session.undo();
         QCOMPARE(editor.fields().at(0).at("x").get<double>(), 100.0);  // from before the drag
-        QCOMPARE(editor.session.model().selection, std::set<int>{0});
+        QCOMPARE(editor.session.model().selection(), std::set<int>{0});
     }
 
     // A drag is one step, and its offset is kept in page points, so the
@@ -173,15 +197,15 @@ private slots:
         editor.commands.align(AlignMode::Top);  // aligned now
         editor.session.select({2});
         editor.commands.delete_selected();
-        QCOMPARE(editor.session.model().selection, std::set<int>{});
+        QCOMPARE(editor.session.model().selection(), std::set<int>{});
         editor.session.undo();
-        QCOMPARE(editor.session.model().selection, std::set<int>{2});
+        QCOMPARE(editor.session.model().selection(), std::set<int>{2});
         editor.session.undo();
-        QCOMPARE(editor.session.model().selection, (std::set<int>{0, 1}));
+        QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1}));
         QVERIFY(editor.fields() == Json::parse(FIELDS));
         QVERIFY(!editor.session.can_undo());
         editor.session.redo();  // the state the first undo left: aligned, C selected
-        QCOMPARE(editor.session.model().selection, std::set<int>{2});
+        QCOMPARE(editor.session.model().selection(), std::set<int>{2});
         QCOMPARE(editor.fields().at(1).at("y").get<double>(), 100.0);
     }
 

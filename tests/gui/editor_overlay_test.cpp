@@ -140,12 +140,12 @@ private slots:
             {"type": "fixed", "value": "B", "page": 1, "x": 10, "y": 20},
             {"type": "pickup", "src_rect": [0, 0, 50, 50], "page": 0, "x": 30, "y": 40}])"));
         QCOMPARE(testing::list_rows(tab), (QStringList{"[固定文字] 9pt  A", "[転記（拾う）] 9pt  〔転記元未設定〕"}));
-        QCOMPARE(tab.row_map(), (std::vector<int>{0, 2}));
+        QCOMPARE(tab.row_map(), (std::vector<FieldId>{tab.model().id_at(0), tab.model().id_at(2)}));
         QCOMPARE(tab.overlay().groups().size(), 2);
-        QVERIFY(tab.overlay().group_of(0));
-        QVERIFY(!tab.overlay().group_of(1));
+        QVERIFY(tab.overlay().group_of(tab.model().id_at(0)));
+        QVERIFY(!tab.overlay().group_of(tab.model().id_at(1)));
         // zoom 1: the anchor dot sits on the stored point
-        const auto dots = items_of<QGraphicsEllipseItem>(tab.overlay().group_of(0));
+        const auto dots = items_of<QGraphicsEllipseItem>(tab.overlay().group_of(tab.model().id_at(0)));
         QCOMPARE(dots.size(), 1);
         QCOMPARE(dots.front()->rect().center(), QPointF(10, 20));
     }
@@ -169,7 +169,7 @@ private slots:
         // "P1" is set at 24 points with its baseline 700 points up: 142 down.
         tab->replace_fields(Json::parse(R"([{"type": "pickup", "src_rect": [60, 110, 200, 150], "x": 300, "y": 400}])"));
         QCOMPARE(testing::list_rows(*tab), QStringList{"[転記（拾う）] 9pt  P1"});
-        const QGraphicsItemGroup* group = tab->overlay().group_of(0);
+        const QGraphicsItemGroup* group = tab->overlay().group_of(tab->model().id_at(0));
         QCOMPARE(texts_of(group), (QStringList{"P1", "転記元"}));
         const QList<QGraphicsRectItem*> rects = items_of<QGraphicsRectItem>(group);
         const QRectF area = rects.back()->rect();  // the source area is drawn last
@@ -225,7 +225,7 @@ private slots:
         tab->replace_fields(Json::parse(R"([{"type": "image", "stamp_id": ")" + to_utf8(id) + R"(", "x": 100, "y": 100, "w": 80, "h": 40},
             {"type": "image", "stamp_id": "deadbeef", "x": 100, "y": 300, "w": 80, "h": 40},
             {"type": "image", "stamp_id": "0badbad0", "x": 100, "y": 500, "w": 80, "h": 40}])"));
-        const QGraphicsItemGroup* registered = tab->overlay().group_of(0);
+        const QGraphicsItemGroup* registered = tab->overlay().group_of(tab->model().id_at(0));
         const auto seals = items_of<QGraphicsPixmapItem>(registered);
         QCOMPARE(seals.size(), 1);
         const QRectF shown = seals.front()->sceneBoundingRect();
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(near(shown.bottomRight(), outline_of(registered).bottomRight(), 1.5));
         QVERIFY(texts_of(registered).isEmpty());
         for (int missing : {1, 2}) {
-            const QGraphicsItemGroup* group = tab->overlay().group_of(missing);
+            const QGraphicsItemGroup* group = tab->overlay().group_of(tab->model().id_at(missing));
             QVERIFY(items_of<QGraphicsPixmapItem>(group).isEmpty());
             QCOMPARE(texts_of(group), QStringList{"印鑑未登録"});
             const QGraphicsSimpleTextItem* text = items_of<QGraphicsSimpleTextItem>(group).front();
@@ -246,9 +246,9 @@ private slots:
         tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "x": 10, "y": 20},
                                             {"type": "fixed", "value": "B", "x": 10, "y": 60}])"));
         tab->panel->flist->item(1)->setSelected(true);
-        QCOMPARE(tab->model().selection, std::set<int>{1});
-        const QPen chosen = items_of<QGraphicsRectItem>(tab->overlay().group_of(1)).front()->pen();
-        const QPen other = items_of<QGraphicsRectItem>(tab->overlay().group_of(0)).front()->pen();
+        QCOMPARE(tab->model().selection(), std::set<int>{1});
+        const QPen chosen = items_of<QGraphicsRectItem>(tab->overlay().group_of(tab->model().id_at(1))).front()->pen();
+        const QPen other = items_of<QGraphicsRectItem>(tab->overlay().group_of(tab->model().id_at(0))).front()->pen();
         QCOMPARE(chosen.color(), QColor(0x1a, 0x73, 0xe8));
         QCOMPARE(chosen.width(), 2);
         QCOMPARE(chosen.style(), Qt::SolidLine);
@@ -378,7 +378,7 @@ private slots:
         const auto glyphs = filled.glyphs();
         const auto w = std::find_if(glyphs.begin(), glyphs.end(), [](const pdf::Glyph& g) { return g.text == "W"; });
         QVERIFY(w != glyphs.end());
-        const QPointF dot = items_of<QGraphicsEllipseItem>(tab->overlay().group_of(0)).front()->rect().center();
+        const QPointF dot = items_of<QGraphicsEllipseItem>(tab->overlay().group_of(tab->model().id_at(0))).front()->rect().center();
         QVERIFY2(near(dot, w->origin * z, 0.5), qPrintable(QStringLiteral("%1,%2").arg(dot.x()).arg(dot.y())));
 
         // The seal's opaque left half, found in the filled page rendered at
@@ -391,7 +391,7 @@ private slots:
                 if (row[x * 3] > 150 && row[x * 3 + 1] < 100) red = red.united(QRect(x, y, 1, 1));
             }
         }
-        QRectF box = outline_of(tab->overlay().group_of(1));
+        QRectF box = outline_of(tab->overlay().group_of(tab->model().id_at(1)));
         box.setWidth(box.width() / 2);
         QVERIFY(!red.isNull());
         QVERIFY(near(QRectF(red).topLeft(), box.topLeft(), 2));
