@@ -33,37 +33,65 @@ std::optional<double> shown_baseline(const Json& field, const QTransform& to_sho
 EditorInteraction::EditorInteraction(EditorSession& session, const PageView& view, FieldPreviews& previews)
     : session_(session), view_(view), previews_(previews) {}
 
-void EditorInteraction::set_state(InteractionState next) {
-    state_ = next;
-    if (state_ != InteractionState::Moving && state_ != InteractionState::Resizing) drag_.reset();
-    if (!picking()) pick_.reset();
-    if (state_ != InteractionState::Pressing && state_ != InteractionState::Selecting) select_.reset();
-    if (state_ != InteractionState::Moving) guide_x_ = guide_y_ = std::nullopt;
+void EditorInteraction::go(Gesture next) {
+    gesture_ = std::move(next);
+    if (state() != InteractionState::Moving) guide_x_ = guide_y_ = std::nullopt;
+}
+
+EditorInteraction::Drag* EditorInteraction::drag() {
+    return const_cast<Drag*>(std::as_const(*this).drag());
+}
+
+const EditorInteraction::Drag* EditorInteraction::drag() const {
+    if (const auto* moving = std::get_if<Moving>(&gesture_)) return &moving->drag;
+    if (const auto* resizing = std::get_if<Resizing>(&gesture_)) return &resizing->drag;
+    return nullptr;
+}
+
+EditorInteraction::Pick* EditorInteraction::pick() {
+    return const_cast<Pick*>(std::as_const(*this).pick());
+}
+
+const EditorInteraction::Pick* EditorInteraction::pick() const {
+    if (const auto* waiting = std::get_if<PickWaiting>(&gesture_)) return &waiting->pick;
+    if (const auto* dragging = std::get_if<PickDragging>(&gesture_)) return &dragging->pick;
+    return nullptr;
+}
+
+EditorInteraction::Select* EditorInteraction::band_select() {
+    return const_cast<Select*>(std::as_const(*this).band_select());
+}
+
+const EditorInteraction::Select* EditorInteraction::band_select() const {
+    if (const auto* pressing = std::get_if<Pressing>(&gesture_)) return &pressing->select;
+    if (const auto* selecting = std::get_if<Selecting>(&gesture_)) return &selecting->select;
+    return nullptr;
 }
 
 std::optional<FieldId> EditorInteraction::dragged() const {
-    if (!drag_) return std::nullopt;
-    return drag_->id;
+    if (!drag()) return std::nullopt;
+    return drag()->id;
 }
 
 QPointF EditorInteraction::moved_by() const {
-    if (!drag_) return {};
-    return field_anchor(dragged_field(), view_) - drag_->start_anchor;
+    if (!drag()) return {};
+    return field_anchor(dragged_field(), view_) - drag()->start_anchor;
 }
 
 std::optional<QRectF> EditorInteraction::band() const {
-    if (state_ == InteractionState::Selecting) return QRectF(pressed_at_, select_->end).normalized();
-    if (state_ != InteractionState::PickDragging) return std::nullopt;
-    return QRectF(view_.to_canvas(pick_->start), view_.to_canvas(pick_->end)).normalized();
+    if (state() == InteractionState::Selecting) return QRectF(pressed_at_, band_select()->end).normalized();
+    if (state() != InteractionState::PickDragging) return std::nullopt;
+    return QRectF(view_.to_canvas(pick()->start), view_.to_canvas(pick()->end)).normalized();
 }
 
 PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
-    if (state_ == InteractionState::PickWaiting) {
-        pick_->start = pick_->end = view_.to_page(at);
-        set_state(InteractionState::PickDragging);
+    if (auto* waiting = std::get_if<PickWaiting>(&gesture_)) {
+        Pick pick = std::move(waiting->pick);
+        pick.start = pick.end = view_.to_page(at);
+        go(PickDragging{std::move(pick)});
         return PointerEffect::BandChanged;
     }
-    if (state_ != InteractionState::Idle) return PointerEffect::None;
+    if (state() != InteractionState::Idle) return PointerEffect::None;
     const EditorModel& model = session_.model();
     const std::optional<int> handle = resize_handle_at(model, view_, previews_, at);
     const std::optional<int> field = field_at(model, view_, previews_, at);
@@ -79,9 +107,8 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
         start_drag(*field, at, InteractionState::Moving);
         return PointerEffect::None;
     }
-    set_state(InteractionState::Pressing);
     pressed_at_ = at;
-    select_ = Select{at, toggle, toggle ? model.selection() : std::set<int>{}};
+    go(Pressing{Select{at, toggle, toggle ? model.selection() : std::set<int>{}}});
     return PointerEffect::None;
 }
 
@@ -89,26 +116,29 @@ void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
     session_.select({idx});
     const Json& field = session_.model().fields.at(static_cast<size_t>(idx));
     const QPointF anchor = field_position(field).value_or(QPointF(0, 0));
-    set_state(mode);
-    drag_ = Drag{session_.model().id_at(idx), session_.snapshot(), anchor - view_.to_page(at),
-                 field_anchor(field, view_), mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}};
+    Drag drag{session_.model().id_at(idx), session_.snapshot(), anchor - view_.to_page(at), field_anchor(field, view_),
+              mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}};
+    if (mode == InteractionState::Moving)
+        go(Moving{std::move(drag)});
+    else
+        go(Resizing{std::move(drag)});
 }
 
 // The session ends every drag before it adds or removes a field, so the
 // dragged one is always there.
 const Json& EditorInteraction::dragged_field() const {
-    return session_.model().fields.at(static_cast<size_t>(*session_.model().index_of(drag_->id)));
+    return session_.model().fields.at(static_cast<size_t>(*session_.model().index_of(drag()->id)));
 }
 
 Json& EditorInteraction::dragged_field() {
-    return session_.live_model().fields.at(static_cast<size_t>(*session_.model().index_of(drag_->id)));
+    return session_.live_model().fields.at(static_cast<size_t>(*session_.model().index_of(drag()->id)));
 }
 
 PointerEffect EditorInteraction::move(QPointF at, bool snap) {
     snap_ = snap;
-    switch (state_) {
+    switch (state()) {
     case InteractionState::PickDragging:
-        pick_->end = view_.to_page(at);
+        pick()->end = view_.to_page(at);
         return PointerEffect::BandChanged;
     case InteractionState::Moving:
     case InteractionState::Resizing:
@@ -124,14 +154,14 @@ PointerEffect EditorInteraction::move(QPointF at, bool snap) {
 // Past a few pixels a press on paper becomes a selecting band; the fields
 // it touches are selected as it goes (with the earlier ones when adding).
 PointerEffect EditorInteraction::follow_band(QPointF at) {
-    select_->end = at;
-    if (state_ == InteractionState::Pressing) {
+    band_select()->end = at;
+    if (auto* pressing = std::get_if<Pressing>(&gesture_)) {
         const QPointF moved = at - pressed_at_;
         if (std::abs(moved.x()) < SELECT_DRAG_PIXELS && std::abs(moved.y()) < SELECT_DRAG_PIXELS)
             return PointerEffect::None;
-        set_state(InteractionState::Selecting);
+        go(Selecting{std::move(pressing->select)});
     }
-    std::set<int> chosen = select_->kept;
+    std::set<int> chosen = band_select()->kept;
     chosen.merge(fields_touching(session_.model(), view_, previews_, *band()));
     session_.select(std::move(chosen));
     return PointerEffect::BandChanged;
@@ -140,13 +170,13 @@ PointerEffect EditorInteraction::follow_band(QPointF at) {
 // The field goes where the pointer says, as far as the page allows.
 PointerEffect EditorInteraction::follow(QPointF at) {
     Json& field = dragged_field();
-    if (state_ == InteractionState::Resizing) {
+    if (state() == InteractionState::Resizing) {
         const bool changed = is_box_field(field) ? resize_image(field, at) : resize_text(field, at);
         return changed ? PointerEffect::FieldResized : PointerEffect::None;
     }
     const Json before = field;
     const QTransform& to_shown = view_.to_shown();
-    set_field_position(field, view_.to_page(at) + drag_->offset);
+    set_field_position(field, view_.to_page(at) + drag()->offset);
     snap_moved(field);
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
         const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
@@ -171,7 +201,7 @@ void EditorInteraction::snap_moved(Json& field) {
     if (!snap_) return;
     const QTransform& to_shown = view_.to_shown();
     const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
-    const Snap snap = snap_box(box, shown_baseline(field, to_shown), drag_->lines, SNAP_PIXELS / view_.zoom());
+    const Snap snap = snap_box(box, shown_baseline(field, to_shown), drag()->lines, SNAP_PIXELS / view_.zoom());
     guide_x_ = snap.guide_x;
     guide_y_ = snap.guide_y;
     if (!snap.shift.isNull()) set_shown_top_left(field, box.topLeft() + snap.shift, to_shown);
@@ -218,25 +248,25 @@ bool EditorInteraction::on_page(const Json& field) {
 }
 
 PointerEffect EditorInteraction::release(QPointF at) {
-    switch (state_) {
+    switch (state()) {
     case InteractionState::Pressing: {
         // A click: on paper it adds a field, with Ctrl or Shift it does nothing.
-        const bool adding = select_->adding;
-        set_state(InteractionState::Idle);
+        const bool adding = band_select()->adding;
+        go(Idle{});
         return adding ? PointerEffect::None : PointerEffect::AddField;
     }
     case InteractionState::Selecting:
         follow_band(at);
-        set_state(InteractionState::Idle);
+        go(Idle{});
         return PointerEffect::Ended;
     case InteractionState::PickDragging:
-        pick_->end = view_.to_page(at);
+        pick()->end = view_.to_page(at);
         return finish_pick();
     case InteractionState::Moving:
     case InteractionState::Resizing: {
-        if (state_ == InteractionState::Moving) follow(at);  // the release point decides
-        Snapshot before = std::move(drag_->pre);
-        set_state(InteractionState::Idle);
+        if (state() == InteractionState::Moving) follow(at);  // the release point decides
+        Snapshot before = std::move(drag()->pre);
+        go(Idle{});
         session_.commit(std::move(before));
         return PointerEffect::Ended;
     }
@@ -249,8 +279,8 @@ PointerEffect EditorInteraction::release(QPointF at) {
 // becomes its source area, in page points.
 PointerEffect EditorInteraction::finish_pick() {
     const QRectF area = *band();
-    Pick pick = std::move(*pick_);
-    set_state(InteractionState::Idle);
+    Pick pick = std::move(*this->pick());
+    go(Idle{});
     if (area.width() < MIN_PICK_PIXELS || area.height() < MIN_PICK_PIXELS) return PointerEffect::Ended;
     set_field_src_rect(pick.field, pick.start, pick.end);
     session_.edit([&pick](EditorModel& model) {
@@ -265,25 +295,24 @@ PointerEffect EditorInteraction::finish_pick() {
 
 void EditorInteraction::begin_pick(Json field, std::optional<int> replace) {
     end();
-    set_state(InteractionState::PickWaiting);
     std::optional<FieldId> target;
     if (replace) target = session_.model().id_at(*replace);
-    pick_ = Pick{std::move(field), target, {}, {}};
+    go(PickWaiting{Pick{std::move(field), target, {}, {}}});
 }
 
 bool EditorInteraction::end() {
-    if (state_ == InteractionState::Idle) return false;
-    if (drag_) session_.live_model().fields = drag_->pre.fields;  // the same fields, so the same identities
-    set_state(InteractionState::Idle);
+    if (state() == InteractionState::Idle) return false;
+    if (const Drag* d = drag()) session_.live_model().fields = d->pre.fields;  // the same fields, so the same identities
+    go(Idle{});
     return true;
 }
 
 bool EditorInteraction::end_gesture() {
-    if (state_ == InteractionState::PickDragging) {
-        set_state(InteractionState::PickWaiting);  // the record keeps waiting
+    if (auto* dragging = std::get_if<PickDragging>(&gesture_)) {
+        go(PickWaiting{std::move(dragging->pick)});  // the record keeps waiting
         return true;
     }
-    if (state_ == InteractionState::PickWaiting) return false;
+    if (state() == InteractionState::PickWaiting) return false;
     return end();
 }
 

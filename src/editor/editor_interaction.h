@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <set>
+#include <variant>
 
 #include "editor/snapping.h"
 #include "editor/editor_model.h"
@@ -17,7 +18,8 @@ class EditorSession;
 class FieldPreviews;
 class PageView;
 
-// What the pointer is doing on the page; exactly one at a time.
+// What the pointer is doing on the page; exactly one at a time. The order
+// is that of EditorInteraction's gestures.
 enum class InteractionState {
     Idle,
     Moving,        // a field follows the pointer
@@ -40,7 +42,7 @@ enum class PointerEffect {
 
 // The pointer interaction of the editor, without widgets: press, move and
 // release in canvas pixels, turned into page points by the page view. The
-// state changes in set_state() alone. A drag keeps its offset in page
+// state and the data only it has are one value, changed in go() alone. A drag keeps its offset in page
 // points and changes its field live; end() takes that change back, so the
 // session ends every interaction before it changes the fields. Moves and
 // resizes stop at the edges of the shown page.
@@ -48,8 +50,8 @@ class EditorInteraction {
 public:
     EditorInteraction(EditorSession& session, const PageView& view, FieldPreviews& previews);
 
-    InteractionState state() const { return state_; }
-    bool picking() const { return state_ == InteractionState::PickWaiting || state_ == InteractionState::PickDragging; }
+    InteractionState state() const { return static_cast<InteractionState>(gesture_.index()); }
+    bool picking() const { return state() == InteractionState::PickWaiting || state() == InteractionState::PickDragging; }
     // The field being moved or resized.
     std::optional<FieldId> dragged() const;
     // How far the moved field's anchor is from where it was at the press,
@@ -102,7 +104,38 @@ private:
         QPointF end;
     };
 
-    void set_state(InteractionState next);
+    // One gesture per state, in InteractionState's order.
+    struct Idle {};
+    struct Moving {
+        Drag drag;
+    };
+    struct Resizing {
+        Drag drag;
+    };
+    struct PickWaiting {
+        Pick pick;
+    };
+    struct PickDragging {
+        Pick pick;
+    };
+    struct Pressing {
+        Select select;
+    };
+    struct Selecting {
+        Select select;
+    };
+    using Gesture = std::variant<Idle, Moving, Resizing, PickWaiting, PickDragging, Pressing, Selecting>;
+    static_assert(std::variant_size_v<Gesture> == static_cast<size_t>(InteractionState::Selecting) + 1,
+                  "a gesture per state");
+
+    void go(Gesture next);
+    // The data of the gesture in progress, when it has that kind.
+    Drag* drag();
+    const Drag* drag() const;
+    Pick* pick();
+    const Pick* pick() const;
+    Select* band_select();
+    const Select* band_select() const;
     void start_drag(int idx, QPointF at, InteractionState mode);
     const Json& dragged_field() const;
     Json& dragged_field();
@@ -118,10 +151,7 @@ private:
     EditorSession& session_;
     const PageView& view_;
     FieldPreviews& previews_;
-    InteractionState state_ = InteractionState::Idle;
-    std::optional<Drag> drag_;
-    std::optional<Pick> pick_;
-    std::optional<Select> select_;
+    Gesture gesture_;
     QPointF pressed_at_;
     bool snap_ = true;
     std::optional<double> guide_x_;
