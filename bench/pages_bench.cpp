@@ -151,6 +151,14 @@ void scroll_to_the_end_and_back(kakiro::PageEditTab& tab) {
     run_until([&] { return !tab.thumbnails_pending(); });
 }
 
+// A shown tab of the bench's size opening `files`, scrolled to the end and back.
+void open_and_scroll(kakiro::PageEditTab& tab, const QStringList& files) {
+    tab.resize(1000, 800);
+    tab.show();
+    tab.handle_drop(files);
+    scroll_to_the_end_and_back(tab);
+}
+
 // The most memory the process has held, in MB.
 long peak_memory_mb() {
     std::ifstream status("/proc/self/status");
@@ -166,10 +174,7 @@ long peak_memory_mb() {
 // one tab, scrolled to the end and back.
 int memory_run(const QString& scanned, const QString& text) {
     kakiro::PageEditTab tab(nullptr);
-    tab.resize(1000, 800);
-    tab.show();
-    tab.handle_drop({scanned, text});
-    scroll_to_the_end_and_back(tab);
+    open_and_scroll(tab, {scanned, text});
     std::printf("memory: %ld MB with %d scanned and %d text pages open\n", peak_memory_mb(), SCANNED_PAGES, TEXT_PAGES);
     return 0;
 }
@@ -183,10 +188,7 @@ struct Renders {
 // thumbnails were rendered, and the cells in view.
 Renders count_renders(const QString& text) {
     kakiro::PageEditTab tab(nullptr);
-    tab.resize(1000, 800);
-    tab.show();
-    tab.handle_drop({text});
-    scroll_to_the_end_and_back(tab);
+    open_and_scroll(tab, {text});
     const auto [first, last] = tab.canvas->visible_range();
     return {tab.thumbnail_renders(), last - first + 1};
 }
