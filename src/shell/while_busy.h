@@ -11,11 +11,16 @@ namespace kakiro {
 // they were.
 class WhileBusy {
 public:
-    explicit WhileBusy(QWidget* tab) : tab_(tab), focused_(QApplication::focusWidget()) { tab_->setEnabled(false); }
-    // With nothing focused before (the window opened meanwhile, say), the
-    // tab itself takes the focus, so its keys work at once.
+    explicit WhileBusy(QWidget* tab) : tab_(tab), was_enabled_(tab->isEnabled()), focused_(QApplication::focusWidget()) {
+        tab_->setEnabled(false);
+    }
+    // A busy stretch inside another (a file dropped while others open)
+    // leaves the tab as the outer one wants it. With nothing focused before
+    // (the window opened meanwhile, say), the tab itself takes the focus,
+    // so its keys work at once.
     ~WhileBusy() {
-        tab_->setEnabled(true);
+        tab_->setEnabled(was_enabled_);
+        if (!was_enabled_) return;
         if (focused_)
             focused_->setFocus();
         else if (!QApplication::focusWidget())
@@ -26,6 +31,7 @@ public:
 
 private:
     QWidget* tab_;
+    bool was_enabled_;
     QPointer<QWidget> focused_;
 };
 
