@@ -112,6 +112,7 @@ TEST_F(DataFileTest, bad_data_is_refused_with_where_and_why) {
         {"header only", "a,b\r\n", "データの行がありません"},
         {"binary", QByteArray("a,b\n\x00\x01\x02", 7), "テキストファイルではありません"},
         {"UTF-16", "\xFF\xFE" "a\x00", "UTF-16"},
+        {"UTF-32 little-endian is not taken for UTF-16", QByteArray("\xFF\xFE\0\0a\0\0\0", 8), "UTF-32"},
         {"two columns of one name", "氏名,番号,氏名\n1,2,3\n", "同じ名前の列が 2 つあります: 氏名"},
         {"more cells than the header, rows named", "a,b\n1,2\n1,2,3\n4,5\n6,7,8,9\n", "見出しより列の多い行があります（2、4 行目）"},
         {"an undecodable byte, row and column named", "a,b\n1,2\n3,\x82\xFF\n", "2 行目、「b」"},
@@ -122,6 +123,47 @@ TEST_F(DataFileTest, bad_data_is_refused_with_where_and_why) {
         const QString message = refusal(c.bytes);
         EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
     }
+}
+
+// A stray quote must not pull the rows after it into one cell: what no
+// spreadsheet writes is refused where it is.
+TEST_F(DataFileTest, quoting_that_is_not_well_formed_is_refused_at_its_row_and_column) {
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+        QString says;
+    };
+    const QByteArray rows = "氏名,住所\n" "山田,東京\n" "佐藤,大阪\n";
+    const std::vector<Bad> cases = {
+        {"a quote inside an unquoted cell", rows + "鈴木,大阪\"北区\n" "田中,京都\n", "3 行目、「住所」"},
+        {"a quoted cell never closed", rows + "鈴木,\"大阪\n" "田中,京都\n", "閉じないままファイルが終わっています（3 行目、「住所」）"},
+        {"cut inside a CP932 character inside quotes", "a,b\n1,\"\x91\xE5\x8D\xE3\x95\x7B\x22\x22\x96", "閉じないまま"},
+        {"text after a closing quote", rows + "\"鈴木\"様,大阪\n", "3 行目、「氏名」"},
+        {"a space after a closing quote", rows + "鈴木,\"大阪\" \n", "3 行目、「住所」"},
+        {"in the header", "\"氏名\"x,住所\n1,2\n", "見出しの 1 列目"},
+        {"in a TSV file", "a\tb\n1\t\"x\"y\n", "1 行目、「b」"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = refusal(c.bytes, QString::fromLatin1(c.name).contains("TSV") ? "data.tsv" : "data.csv");
+        EXPECT_TRUE(message.contains(QStringLiteral("引用符"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+    }
+}
+
+TEST_F(DataFileTest, a_header_of_100000_columns_is_checked_in_one_pass) {
+    QByteArray header;
+    QByteArray row;
+    for (int i = 0; i < 100000; ++i) {
+        header += "c" + QByteArray::number(i) + ',';
+        row += "1,";
+    }
+    header.chop(1);
+    row.chop(1);
+    const DataFile data = DataFile::open(write("wide.csv", header + '\n' + row + '\n'));
+    EXPECT_EQ(data.columns().size(), 100000);
+    // The repeat is the last column: every name before it was compared.
+    EXPECT_TRUE(refusal(header + ",c0\n" + row + ",1\n").contains(QStringLiteral("同じ名前の列が 2 つあります: c0")));
 }
 
 TEST_F(DataFileTest, a_long_cell_is_read_like_any_other) {

@@ -13,7 +13,9 @@ int no_space(unsigned char) {
 }  // namespace
 
 CsvRecords::CsvRecords(char delimiter, OnRecord on_record) : on_record_(std::move(on_record)) {
-    if (csv_init(&parser_, 0) != 0) throw std::bad_alloc();
+    if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
+    // A long cell grows its buffer by this much at a time, not by 128 bytes.
+    csv_set_blk_size(&parser_, 64 * 1024);
     csv_set_delim(&parser_, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser_, no_space);
 }
@@ -23,11 +25,14 @@ CsvRecords::~CsvRecords() {
 }
 
 void CsvRecords::feed(const char* bytes, size_t size) {
-    if (csv_parse(&parser_, bytes, size, on_cell, on_end, this) != size) throw std::bad_alloc();
+    if (csv_parse(&parser_, bytes, size, on_cell, on_end, this) == size) return;
+    if (csv_error(&parser_) == CSV_EPARSE) throw CsvQuoteError{int(cells_.size()), false};
+    throw std::bad_alloc();
 }
 
 void CsvRecords::finish() {
-    csv_fini(&parser_, on_cell, on_end, this);
+    if (csv_fini(&parser_, on_cell, on_end, this) == 0) return;
+    throw CsvQuoteError{int(cells_.size()), true};
 }
 
 void CsvRecords::on_cell(void* cell, size_t size, void* self) {

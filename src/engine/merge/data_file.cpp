@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <mutex>
+#include <unordered_set>
 
 #include "engine/io_error.h"
 #include "engine/merge/csv_records.h"
@@ -56,8 +59,12 @@ Layout layout_of(const QString& path, std::optional<Encoding> forced) {
     open_for_reading(file);
     const QByteArray head = file.peek(CHUNK);
     if (head.isEmpty()) fail(QStringLiteral("データファイルが空です: %1").arg(QFileInfo(path).fileName()));
+    const QString resave = QStringLiteral("Excel で「CSV UTF-8」または「CSV (コンマ区切り)」で保存してください");
+    // UTF-32's little-endian mark begins with UTF-16's.
+    if (head.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || head.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+        fail(QStringLiteral("UTF-32 のファイルには対応していません。") + resave);
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        fail(QStringLiteral("UTF-16 のファイルには対応していません。Excel で「CSV UTF-8」または「CSV (コンマ区切り)」で保存してください"));
+        fail(QStringLiteral("UTF-16 のファイルには対応していません。") + resave);
     Layout layout;
     layout.delimiter = delimiter_of(path, head);
     if (head.startsWith(UTF8_BOM)) layout.start = UTF8_BOM.size();
@@ -109,7 +116,7 @@ public:
         for (size_t i = 0; i < cells.size(); ++i) {
             const QString text = decoded(cells[i], int(i));
             if (problem_) return;
-            if (!text.trimmed().isEmpty()) empty = false;
+            if (!blank(text)) empty = false;
         }
         if (empty) {
             ++empty_rows;
@@ -139,13 +146,35 @@ public:
     std::vector<int> numbers;
     int empty_rows = 0;
 
+    // Refuses quoting that is not well formed, found at `column` of the
+    // record after the last one handed on.
+    [[noreturn]] void refuse(const CsvQuoteError& error) const {
+        check();
+        const QString where = place(have_header_ ? number_ + 1 : 0, error.column);
+        if (error.unterminated)
+            fail(QStringLiteral("引用符（\"）で始まるセルが閉じないままファイルが終わっています（%1）。"
+                                "ファイルが途中で切れていないか確かめてください")
+                     .arg(where));
+        fail(QStringLiteral("引用符（\"）の使い方が正しくありません（%1）。セルの中の \" は \"\" と書き、"
+                            "セル全体を \" で囲んでください")
+                 .arg(where));
+    }
+
 private:
-    QString where(int column) const {
+    static bool blank(const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    }
+
+    // Row `row` (0: the header) and its column `column`, as messages name them.
+    QString place(int row, int column) const {
         const QString name = column < columns_.size() && !columns_[column].isEmpty()
                                  ? QStringLiteral("「%1」").arg(columns_[column])
                                  : QStringLiteral("%1 列目").arg(column + 1);
-        return have_header_ ? QStringLiteral("%1 行目、%2").arg(number_).arg(name)
-                            : QStringLiteral("見出しの %1 列目").arg(column + 1);
+        return row > 0 ? QStringLiteral("%1 行目、%2").arg(row).arg(name) : QStringLiteral("見出しの %1 列目").arg(column + 1);
+    }
+
+    QString where(int column) const {
+        return place(have_header_ ? number_ : 0, column);
     }
 
     QString decoded(const QByteArray& cell, int column) {
@@ -157,10 +186,11 @@ private:
     }
 
     void header(const std::vector<QByteArray>& cells) {
+        std::unordered_set<QString> names;  // a header may have 100,000 columns
         for (size_t i = 0; i < cells.size(); ++i) {
             const QString name = decoded(cells[i], int(i)).trimmed();
             if (problem_) return;
-            if (!name.isEmpty() && columns_.contains(name)) {
+            if (!name.isEmpty() && !names.insert(name).second) {
                 problem_ = QStringLiteral("同じ名前の列が 2 つあります: %1").arg(name);
                 return;
             }
@@ -212,25 +242,29 @@ DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
     open_for_reading(file);
     file.seek(layout.start);
     qint64 offset = layout.start;
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(CHUNK);
-        if (chunk.isEmpty()) fail(QStringLiteral("データファイルを読めません: %1").arg(file.errorString()));
-        feed_lines(records, chunk, offset, [&](qint64 next, bool bare_break) {
-            // After a record, a blank line or the LF of a CRLF, the next
-            // record starts at the next byte.
-            if (records.records() != ended || (bare_break && !begun)) {
-                ended = records.records();
-                start = next;
-                begun = false;
+    try {
+        while (!file.atEnd()) {
+            const QByteArray chunk = file.read(CHUNK);
+            if (chunk.isEmpty()) fail(QStringLiteral("データファイルを読めません: %1").arg(file.errorString()));
+            feed_lines(records, chunk, offset, [&](qint64 next, bool bare_break) {
+                // After a record, a blank line or the LF of a CRLF, the next
+                // record starts at the next byte.
+                if (records.records() != ended || (bare_break && !begun)) {
+                    ended = records.records();
+                    start = next;
+                    begun = false;
+                    return true;
+                }
+                begun = true;
                 return true;
-            }
-            begun = true;
-            return true;
-        });
-        offset += chunk.size();
-        scan.check();
+            });
+            offset += chunk.size();
+            scan.check();
+        }
+        records.finish();
+    } catch (const CsvQuoteError& error) {
+        scan.refuse(error);
     }
-    records.finish();
     scan.check_end();
     data.offsets_ = std::move(scan.offsets);
     data.numbers_ = std::move(scan.numbers);
@@ -241,8 +275,10 @@ DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
 }
 
 QStringList DataFile::cells(int index) const {
+    const int number = numbers_[size_t(index)];
+    const auto changed = [number] { fail(QStringLiteral("データファイルが変わったため %1 行目を読めません").arg(number)); };
     std::optional<std::vector<QByteArray>> row;
-    {
+    try {
         const std::lock_guard lock(reader_->mutex);
         QFile& file = reader_->file;
         open_for_reading(file);
@@ -259,14 +295,14 @@ QStringList DataFile::cells(int index) const {
             piece = std::min(piece * 2, CHUNK);
         }
         if (!row) records.finish();
+    } catch (const CsvQuoteError&) {
+        changed();
     }
-    const int number = numbers_[size_t(index)];
-    if (!row || qsizetype(row->size()) > columns_.size())
-        fail(QStringLiteral("データファイルが変わったため %1 行目を読めません").arg(number));
+    if (!row || qsizetype(row->size()) > columns_.size()) changed();
     QStringDecoder decoder = decoder_for(encoding_);
     QStringList cells;
     for (const QByteArray& cell : *row) cells << decoder.decode(cell);
-    if (decoder.hasError()) fail(QStringLiteral("データファイルが変わったため %1 行目を読めません").arg(number));
+    if (decoder.hasError()) changed();
     while (cells.size() < columns_.size()) cells << QString();
     return cells;
 }

@@ -31,7 +31,8 @@ QString encoding_name(Encoding encoding);
 class DataFile {
 public:
     // Throws DataError: not text, an undecodable byte, no header or no row,
-    // two columns of one name, rows with more cells than the header.
+    // two columns of one name, rows with more cells than the header,
+    // quoting that is not well formed (row and column named).
     // Without `encoding`: a byte-order mark means UTF-8, else valid UTF-8
     // is UTF-8, else CP932. A ".tsv" or ".tab" file, or one whose header
     // has tabs and no comma, is tab-separated.
