@@ -19,6 +19,7 @@
 #include "batch/batch_thread.h"
 #include "batch/merge_panel.h"
 #include "engine/batch/batch_run.h"
+#include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
 #include "engine/merge/merge_run.h"
 #include "engine/paths.h"
@@ -342,6 +343,7 @@ void RunTab::run() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), *problem);
         return;
     }
+    if (numbering_refused(templates_, files_.size())) return;
     batch::RunOptions options = run_options();
     options.template_notes = template_lines_.notes;
     const QStringList existing = batch::existing_outputs(files_, suffix());
@@ -397,6 +399,7 @@ void RunTab::run_merge() {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QString::fromUtf8(e.what()));
         return;
     }
+    if (numbering_refused({*plan.choice.tpl}, qsizetype(plan.rows.size()))) return;
     PromptCache asked;
     for (const QString& label : plan.mapping.unmapped()) {
         const std::optional<QString> answer = dialogs().ask_text(
@@ -434,6 +437,12 @@ batch::RunOptions RunTab::run_options() const {
     options.template_warnings = template_lines_.warnings;
     if (date_chosen_) options.date = date_edit->date();
     return options;
+}
+
+bool RunTab::numbering_refused(const std::vector<Json>& templates, qsizetype count) {
+    const std::optional<QString> problem = batch::numbering_problem(templates, count, std::nullopt);
+    if (problem) dialogs().show_error(nullptr, QStringLiteral("エラー"), *problem);
+    return problem.has_value();
 }
 
 void RunTab::set_running(bool running) {

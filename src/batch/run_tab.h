@@ -88,6 +88,8 @@ private:
     void label_progress(int index, const QString& file);
     void show_result(const batch::BatchResult& result);
     batch::RunOptions run_options() const;
+    // Says why the numbers of a run of `count` files cannot be written, if so.
+    bool numbering_refused(const std::vector<Json>& templates, qsizetype count);
 
     std::vector<Json> templates_;
     // What the run's summary says of the chosen folder's templates.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/batch/batch_run.h"
+#include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
 #include "engine/merge/merge_run.h"
 #include "engine/records/template_file.h"
@@ -89,7 +90,19 @@ int status_of(const batch::BatchResult& result) {
     return result.problems.isEmpty() && result.warnings.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
 }
 
+// A run whose numbers cannot be written as they should stops before its
+// first file.
+std::optional<int> refuse_numbering(const std::vector<Json>& templates, qsizetype count, const FillOptions& options,
+                                    QTextStream& err) {
+    const std::optional<QString> problem = batch::numbering_problem(templates, count, options.start);
+    if (!problem) return std::nullopt;
+    err << "kakiro-fill: " << *problem << '\n';
+    return EXIT_USAGE;
+}
+
 int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
+    if (const std::optional<int> refused = refuse_numbering(loaded.templates, options.pdfs.size(), options, err))
+        return *refused;
     const batch::BatchResult result = batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
                                                        progress_lines(options.pdfs.size(), err), run_options(options, loaded));
     out << result.summary() << '\n';
@@ -144,6 +157,8 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
         describe_merge(*data, plan, settings, options, out);
         return EXIT_ALL_FILLED;
     }
+    if (const std::optional<int> refused = refuse_numbering({*plan.choice.tpl}, qsizetype(plan.rows.size()), options, err))
+        return *refused;
     const batch::BatchResult result = merge::run_merge(*data, plan, settings, options.answers, given_answers(options),
                                                        progress_lines(qsizetype(plan.rows.size()), err),
                                                        run_options(options, loaded));

@@ -200,16 +200,41 @@ TEST_F(SequenceRunTest, one_date_for_the_whole_run) {
     clock::set_for_tests(std::nullopt);
 }
 
-TEST(TemplateKindsTest, a_kind_this_version_does_not_know_is_refused_by_name) {
+// A field that would be filled as nothing, or with another number than the
+// one meant, refuses the template with the field named.
+TEST(TemplateKindsTest, fields_that_cannot_be_filled_as_written_refuse_the_template) {
+    struct Case {
+        const char* second_field;
+        QString says;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "qr_code", "x": 1, "y": 1})", "この版では使えない種類の記入欄があります: qr_code"},
+        {R"({"type": 7, "x": 1, "y": 1})", "記入欄 2 番目: 記入欄の種類（type）が文字列ではありません: 7"},
+        {R"({"type": null})", "記入欄 2 番目: 記入欄の種類（type）が文字列ではありません: null"},
+        {R"({"type": []})", "記入欄 2 番目: 記入欄の種類（type）が文字列ではありません: []"},
+        {R"({"type": {}})", "記入欄 2 番目: 記入欄の種類（type）が文字列ではありません: {}"},
+        {R"({"type": true})", "記入欄 2 番目: 記入欄の種類（type）が文字列ではありません: true"},
+        {R"({"type": "sequence", "step": 1e16})", "記入欄 2 番目: 連番の「step」は -1000000000000000 から 1000000000000000 までの整数にしてください"},
+        {R"({"type": "sequence", "start": 1.5})", "記入欄 2 番目: 連番の「start」は"},
+        {R"({"type": "sequence", "start": "1"})", "記入欄 2 番目: 連番の「start」は"},
+        {R"({"type": "sequence", "width": 13})", "記入欄 2 番目: 連番の「width」は 1 から 12 までの整数にしてください（13）"},
+        {R"({"type": "sequence", "width": 0})", "記入欄 2 番目: 連番の「width」は 1 から 12"},
+    };
     testing::TempHome home;
     const QString path = home.file("t.kktpl.json");
-    testing::write_bytes(path, R"({"fields": [{"type": "fixed", "value": "a"}, {"type": "qr_code", "x": 1, "y": 1}]})");
-    try {
-        read_template(path);
-        FAIL() << "read";
-    } catch (const JsonFileError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("この版では使えない種類の記入欄があります: qr_code"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second_field);
+        testing::write_bytes(path, QByteArray(R"({"fields": [{"type": "fixed", "value": "a"}, )") + c.second_field + "]}");
+        try {
+            read_template(path);
+            ADD_FAILURE() << "read";
+        } catch (const JsonFileError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(c.says)) << e.what();
+        }
     }
+    // The edges themselves are numbers the editor writes.
+    testing::write_bytes(path, R"({"fields": [{"type": "sequence", "start": -1e15, "step": 1000000000000000, "width": 12}]})");
+    EXPECT_NO_THROW(read_template(path));
 }
 
 }  // namespace

@@ -269,6 +269,28 @@ private slots:
         }
     }
 
+    // As kakiro-fill does: a numbering store that does not read stops the
+    // run before its first file, and says what to do.
+    void a_numbering_store_that_does_not_read_stops_the_run_before_any_file() {
+        const QStringList pdfs = write_numbered_forms(2);
+        const QString tpl = write_template_file(
+            "n.kktpl.json",
+            Json{{"name", "n"}, {"fields", Json::parse(R"([{"type": "sequence", "continue": true, "x": 72, "y": 72}])")}});
+        testing::write_bytes(home_->file(".kakiro_sequences.json"), "not json");
+        RunTab tab(nullptr, pdfs);
+        testing::ScopedDialogs fake;
+        fake->answer(tpl);
+        click(tab.btn_pick_template);
+        QVERIFY(run_to_end(tab));
+        const QList<testing::DialogCall>& calls = fake->calls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[1].kind, QStringLiteral("error"));
+        QVERIFY2(calls[1].text.startsWith(QStringLiteral("連番の記録を読めません: ")), qPrintable(calls[1].text));
+        QVERIFY(calls[1].text.endsWith(QStringLiteral("再実行してください")));
+        QCOMPARE(testing::read_bytes(home_->file(".kakiro_sequences.json")), QByteArray("not json"));
+        for (const QString& pdf : pdfs) QVERIFY(!QFileInfo::exists(QString(pdf).replace(".pdf", "_記入済.pdf")));
+    }
+
     void an_answer_kept_for_the_rest_of_the_run_is_not_asked_again() {
         const QStringList pdfs = write_forms({"a.pdf", "b.pdf", "c.pdf"});
         RunTab tab(nullptr, pdfs);

@@ -102,8 +102,8 @@ FileOutcome run_one(const RunItem& item, int index, RunContext& run) {
         return {item.name, {}, 0, std::nullopt, {}, file_line(item.name, QStringLiteral("既存のためスキップ"))};
     const Assignment assigned = assign_template(item.input, run.templates);
     if (!assigned.choice) return {item.name, {}, 0, assigned.problem, {}, std::nullopt};
-    NumberedFile numbered(run.numbering, *assigned.choice->tpl);
     try {
+        NumberedFile numbered(run.numbering, *assigned.choice->tpl);
         check_output(item.input, item.output, run.inputs);
         FileOutcome outcome = fill_one(item, index, *assigned.choice, run, numbered.place());
         numbered.written(!outcome.output.isEmpty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/batch/template_set.h"
+#include "engine/filling/sequence_number.h"
 #include "engine/records/field_record.h"
 #include "engine/records/template_file.h"
 #include "engine/stores/sequence_store.h"
@@ -25,6 +26,27 @@ bool numbers_files(const Json& tpl) {
                        [](const Json& field) { return field_type(field) == QLatin1String("sequence"); });
 }
 
+std::optional<QString> numbering_problem(const std::vector<Json>& templates, qsizetype count,
+                                         std::optional<long long> start) {
+    try {
+        for (const Json& tpl : templates) {
+            if (!numbers_files(tpl) || count < 1) continue;
+            const long long first = continues(tpl) && !start ? check_sequence_store(display_name(tpl)) : 0;
+            long long last = 0;
+            if (__builtin_add_overflow(first, count - 1, &last))
+                throw SequenceRangeError("連番が扱える範囲（19 桁）を超えます");
+            for (const Json& field : template_fields(tpl)) {
+                if (field_type(field) != QLatin1String("sequence")) continue;
+                sequence_number(field, start, first);
+                sequence_number(field, start, last);
+            }
+        }
+    } catch (const std::runtime_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
+
 SequencePlace SequenceNumbering::take(const Json& tpl) {
     if (!numbers_files(tpl)) return {0, start_};
     // --start sets where this run begins, so the store is not consulted.
@@ -36,7 +58,11 @@ SequencePlace SequenceNumbering::take(const Json& tpl) {
 void SequenceNumbering::settle(const Json& tpl, const SequencePlace& place, bool written) {
     if (!numbers_files(tpl)) return;
     if (continues(tpl) && !start_) {
-        if (!written) release_sequence(display_name(tpl), place.ordinal);
+        try {
+            if (!written) release_sequence(display_name(tpl), place.ordinal);
+        } catch (const SequenceStoreError&) {
+            // The place stays taken: the next run skips a number rather than repeat one.
+        }
         return;
     }
     const std::lock_guard lock(mutex_);

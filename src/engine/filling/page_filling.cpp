@@ -9,6 +9,7 @@
 #include "engine/filling/date_seal.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/filling/seal_date.h"
+#include "engine/filling/sequence_number.h"
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/page_writer.h"
@@ -219,8 +220,8 @@ private:
 
     QString value_of(const Json& field, int index) {
         if (field_type(field) == QLatin1String("sequence")) {
-            const long long first = aids_.sequence.start.value_or(field_seq_start(field));
-            return sequence_text(field_seq_prefix(field), first + field_seq_step(field) * aids_.sequence.ordinal,
+            return sequence_text(field_seq_prefix(field),
+                                 sequence_number(field, aids_.sequence.start, aids_.sequence.ordinal),
                                  field_seq_width(field), field_seq_suffix(field));
         }
         if (aids_.pickups) {

@@ -1,6 +1,7 @@
 #include "engine/records/template_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/atomic_file.h"
 #include "engine/records/field_record.h"
@@ -10,16 +11,47 @@ namespace kakiro {
 
 namespace {
 
-// A field of a kind this version does not know would be filled as
-// nothing: the template is refused with the kind named.
+[[noreturn]] void refuse_field(size_t index, const QString& why) {
+    throw JsonFileError(to_utf8(QStringLiteral("記入欄 %1 番目: %2").arg(index + 1).arg(why)));
+}
+
+// A number the editor could not have written would be replaced by its
+// default when filling, and the numbers written would not be the ones meant.
+void check_sequence(const Json& field, size_t index) {
+    struct Range {
+        const char* key;
+        double lowest;
+        double highest;
+    };
+    constexpr double LIMIT = 1e15;
+    for (const Range& range : {Range{"start", -LIMIT, LIMIT}, Range{"step", -LIMIT, LIMIT}, Range{"width", 1, 12}}) {
+        const auto it = field.find(range.key);
+        if (it == field.end()) continue;
+        const double value = it->is_number() ? it->get<double>() : NAN;
+        if (std::isfinite(value) && value == std::floor(value) && value >= range.lowest && value <= range.highest) continue;
+        refuse_field(index, QStringLiteral("連番の「%1」は %2 から %3 までの整数にしてください（%4）")
+                                .arg(QLatin1String(range.key))
+                                .arg(range.lowest, 0, 'f', 0)
+                                .arg(range.highest, 0, 'f', 0)
+                                .arg(QString::fromStdString(it->dump())));
+    }
+}
+
+// A field whose kind cannot be told, or of a kind this version does not
+// know, would be filled as nothing: the template is refused with the
+// field and its kind named.
 void check_kinds(const Json& fields) {
-    for (const Json& field : fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Json& field = fields[i];
         const Json* type = field.is_object() && field.contains("type") ? &field.at("type") : nullptr;
-        if (!type || !type->is_string()) continue;
+        if (!type) continue;
+        if (!type->is_string())
+            refuse_field(i, QStringLiteral("記入欄の種類（type）が文字列ではありません: %1").arg(QString::fromStdString(type->dump())));
         const QString code = QString::fromStdString(type->get<std::string>());
         const bool known = std::any_of(FIELD_TYPES.begin(), FIELD_TYPES.end(),
                                        [&](const Term& term) { return code == QLatin1String(term.code); });
         if (!known) throw JsonFileError(to_utf8(QStringLiteral("この版では使えない種類の記入欄があります: %1").arg(code)));
+        if (code == QLatin1String("sequence")) check_sequence(field, i);
     }
 }
 

@@ -40,9 +40,9 @@ std::optional<Json> read_store(const QString& path, QString* problem) {
     }
 }
 
-bool write_store(const QString& path, const Json& array) {
-    if (!keep_unreadable_aside(path)) return false;
-    return write_file_atomically(path, QByteArray::fromStdString(one_line_json(array))).isEmpty();
+QString write_store(const QString& path, const Json& array) {
+    if (!keep_unreadable_aside(path)) return QStringLiteral("読めないファイルを別名にできません");
+    return write_file_atomically(path, QByteArray::fromStdString(one_line_json(array)));
 }
 
 }  // namespace kakiro
