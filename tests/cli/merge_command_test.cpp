@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "checking_tools.h"
 #include "cli_process.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
@@ -108,6 +109,38 @@ TEST_F(MergeCommandTest, all_rows_in_one_pdf) {
     ASSERT_EQ(doc.page_count(), 3);
     EXPECT_TRUE(doc.page(1).text().contains(QString::fromUtf8("佐藤")));
     EXPECT_TRUE(outputs().isEmpty());
+}
+
+// One bookmark per row used to make a chain of siblings that MuPDF's
+// writer followed recursively until the stack ran out (87,290 frames at
+// 100,000 rows). With the stack cut to 256 KB the same happened at a few
+// thousand rows, so 4,000 show it in seconds.
+TEST_F(MergeCommandTest, a_combined_file_of_thousands_of_rows_is_written_with_every_bookmark) {
+    constexpr int ROWS = 4000;
+    QByteArray csv = "氏名,No.\n";
+    for (int row = 1; row <= ROWS; ++row) csv += "R" + QByteArray::number(row) + "," + QByteArray::number(row) + "\n";
+    testing::write_bytes(data, csv);
+    const QString combined = home.file("all.pdf");
+    const ProcessResult run = testing::run_program(
+        "sh", {"-c", R"(ulimit -s 256 && exec "$0" --template "$1" --data "$2" --name "{氏名}" --answer "日付=" --combined "$3" "$4")",
+               KAKIRO_FILL, tpl, data, combined, form});
+    ASSERT_EQ(run.status, 0) << run.err.right(2000).toStdString();
+    EXPECT_EQ(pdf::Document::open(combined).page_count(), ROWS);
+    int code = 0;
+    const QStringList lines = testing::run_tool("mutool", {"show", combined, "outline"}, &code).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(code, 0);
+    // Groups of 100 at the top, closed ("+"), each holding its rows in order.
+    ASSERT_EQ(lines.size(), ROWS + ROWS / 100);
+    for (int group = 0; group < ROWS / 100; ++group) {
+        const QString& heading = lines[group * 101];
+        EXPECT_TRUE(heading.startsWith(QStringLiteral("+\t\"%1〜%2 件目\"\t#page=%3&").arg(group * 100 + 1).arg(group * 100 + 100).arg(group * 100 + 1)))
+            << heading.toStdString();
+        for (int i = 1; i <= 100; ++i) {
+            const int row = group * 100 + i;
+            EXPECT_TRUE(lines[group * 101 + i].startsWith(QStringLiteral("|\t\t\"R%1\"\t#page=%1&").arg(row)))
+                << lines[group * 101 + i].toStdString();
+        }
+    }
 }
 
 }  // namespace

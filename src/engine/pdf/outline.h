@@ -15,8 +15,11 @@ struct Bookmark {
     int page = 0;  // from 0
 };
 
-// Replaces the document's outline with one top-level entry per bookmark,
-// in order, each opening its page whole; the viewer shows the outline.
+// Replaces the document's outline with one entry per bookmark, in order,
+// each opening its page whole; the viewer shows the outline. Up to 100
+// bookmarks are all at the top; more are put in closed groups of 100
+// ("1〜100 件目"), groups of groups beyond 10,000, so that no chain of
+// siblings is long.
 void set_outline(const PdfDocumentHandle& doc, const std::vector<Bookmark>& bookmarks);
 
 }  // namespace kakiro::pdf
