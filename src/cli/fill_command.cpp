@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cli/terminal_text.h"
 #include "engine/batch/batch_run.h"
 #include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
@@ -37,18 +38,18 @@ batch::FolderTemplates load_templates(const FillOptions& options) {
 // One line per PDF: the template it would be filled with, or its problem.
 int dry_run(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out) {
     int status = loaded.unreadable.isEmpty() ? EXIT_ALL_FILLED : EXIT_PROBLEMS;
-    for (const QString& line : loaded.unreadable) out << line << '\n';
+    for (const QString& line : loaded.unreadable) out << terminal_text(line) << '\n';
     for (const QString& file : options.pdfs) {
         const batch::Assignment assigned = batch::assign_template(file, loaded.templates);
         if (!assigned.choice) {
-            out << assigned.problem << '\n';
+            out << terminal_text(assigned.problem) << '\n';
             status = EXIT_PROBLEMS;
             continue;
         }
         const batch::Choice& choice = *assigned.choice;
         const QString how = choice.score ? QStringLiteral("一致 %1").arg(*choice.score, 0, 'f', 2)
                                          : QStringLiteral("判定なし");
-        out << batch::file_line(file, batch::display_name(*choice.tpl) + QStringLiteral("（%1）").arg(how)) << '\n';
+        out << terminal_text(batch::file_line(file, batch::display_name(*choice.tpl) + QStringLiteral("（%1）").arg(how))) << '\n';
     }
     return status;
 }
@@ -58,9 +59,9 @@ std::function<void(const batch::FileOutcome&)> progress_lines(qsizetype total, Q
     return [&err, total, index = qsizetype(0)](const batch::FileOutcome& outcome) mutable {
         err << QStringLiteral("[%1/%2] ").arg(++index).arg(total);
         if (outcome.problem)
-            err << *outcome.problem << '\n';
+            err << terminal_text(*outcome.problem) << '\n';
         else
-            err << QFileInfo(outcome.file).fileName() << " -> " << outcome.output
+            err << terminal_text(QFileInfo(outcome.file).fileName() + QStringLiteral(" -> ") + outcome.output)
                 << QStringLiteral("（%1 箇所）").arg(outcome.written) << '\n';
         err.flush();
     };
@@ -96,7 +97,7 @@ std::optional<int> refuse_numbering(const std::vector<Json>& templates, qsizetyp
                                     QTextStream& err) {
     const std::optional<QString> problem = batch::numbering_problem(templates, count, options.start);
     if (!problem) return std::nullopt;
-    err << "kakiro-fill: " << *problem << '\n';
+    err << "kakiro-fill: " << terminal_text(*problem) << '\n';
     return EXIT_USAGE;
 }
 
@@ -105,7 +106,7 @@ int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QText
         return *refused;
     const batch::BatchResult result = batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
                                                        progress_lines(options.pdfs.size(), err), run_options(options, loaded));
-    out << result.summary() << '\n';
+    out << terminal_summary(result) << '\n';
     return status_of(result);
 }
 
@@ -113,27 +114,29 @@ int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QText
 // each row's output.
 void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, const merge::MergeSettings& settings,
                     const FillOptions& options, QTextStream& out) {
-    out << QStringLiteral("データ: %1（%2、%3 行中 %4 行を記入").arg(QFileInfo(data.path()).fileName(), merge::encoding_name(data.encoding()))
-               .arg(data.row_count())
-               .arg(plan.rows.size());
-    if (data.empty_rows() > 0) out << QStringLiteral("、空の行 %1 行は除く").arg(data.empty_rows());
-    out << QStringLiteral("）\n");
-    out << batch::file_line(settings.form, batch::display_name(*plan.choice.tpl)) << '\n';
+    QStringList lines;
+    QString counts = QStringLiteral("データ: %1（%2、%3 行中 %4 行を記入")
+                         .arg(QFileInfo(data.path()).fileName(), merge::encoding_name(data.encoding()))
+                         .arg(data.row_count())
+                         .arg(plan.rows.size());
+    if (data.empty_rows() > 0) counts += QStringLiteral("、空の行 %1 行は除く").arg(data.empty_rows());
+    lines << counts + QStringLiteral("）") << batch::file_line(settings.form, batch::display_name(*plan.choice.tpl));
     for (const merge::ColumnMapping::Input& input : plan.mapping.inputs) {
         if (input.column)
-            out << QStringLiteral("✓ %1 ← 列「%2」\n").arg(input.label, data.columns()[*input.column]);
+            lines << QStringLiteral("✓ %1 ← 列「%2」").arg(input.label, data.columns()[*input.column]);
         else if (options.answers.contains(input.label))
-            out << QStringLiteral("✗ %1（列なし: --answer の値をすべての行に使う）\n").arg(input.label);
+            lines << QStringLiteral("✗ %1（列なし: --answer の値をすべての行に使う）").arg(input.label);
         else
-            out << QStringLiteral("✗ %1（列なし: 答えがないため空欄）\n").arg(input.label);
+            lines << QStringLiteral("✗ %1（列なし: 答えがないため空欄）").arg(input.label);
     }
-    if (!plan.mapping.unused.isEmpty()) out << QStringLiteral("使わない列: %1\n").arg(plan.mapping.unused.join(QStringLiteral("、")));
+    if (!plan.mapping.unused.isEmpty()) lines << QStringLiteral("使わない列: %1").arg(plan.mapping.unused.join(QStringLiteral("、")));
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const QString target = settings.combined.isEmpty() ? plan.outputs[i]
                                                            : settings.combined + QStringLiteral("（しおり: %1）").arg(plan.titles[i]);
-        out << plan.row_name(data, int(i)) << " -> " << target << '\n';
+        lines << plan.row_name(data, int(i)) + QStringLiteral(" -> ") + target;
     }
-    for (const QString& note : plan.notes) out << note << '\n';
+    lines << plan.notes;
+    for (const QString& line : lines) out << terminal_text(line) << '\n';
 }
 
 int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
@@ -150,7 +153,7 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
         const merge::RowSelection rows = options.rows.isEmpty() ? merge::RowSelection() : merge::RowSelection::parse(options.rows);
         plan = merge::plan_merge(*data, loaded.templates, settings, merge::chosen_rows(*data, rows));
     } catch (const merge::DataError& e) {
-        err << "kakiro-fill: " << QString::fromUtf8(e.what()) << '\n';
+        err << "kakiro-fill: " << terminal_text(QString::fromUtf8(e.what()), true) << '\n';
         return EXIT_USAGE;
     }
     if (options.dry_run) {
@@ -162,7 +165,7 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
     const batch::BatchResult result = merge::run_merge(*data, plan, settings, options.answers, given_answers(options),
                                                        progress_lines(qsizetype(plan.rows.size()), err),
                                                        run_options(options, loaded));
-    out << result.summary() << '\n';
+    out << terminal_summary(result) << '\n';
     return status_of(result);
 }
 
@@ -177,7 +180,7 @@ int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& 
     try {
         loaded = load_templates(options);
     } catch (const UsageError& e) {
-        err << "kakiro-fill: " << QString::fromUtf8(e.what()) << '\n';
+        err << "kakiro-fill: " << terminal_text(QString::fromUtf8(e.what()), true) << '\n';
         return EXIT_USAGE;
     }
     if (!options.data.isEmpty()) return merge_rows(options, loaded, out, err);

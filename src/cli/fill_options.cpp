@@ -1,5 +1,7 @@
 #include "cli/fill_options.h"
 
+#include <QFileInfo>
+
 #include "engine/paths.h"
 
 namespace kakiro::cli {
@@ -55,6 +57,11 @@ void check(const FillOptions& options) {
     if (options.pdfs.size() != 1) throw UsageError("--data には様式のPDFを 1 つだけ指定してください");
     if (!options.combined.isEmpty() && !options.out_dir.isEmpty())
         throw UsageError("--combined と --out-dir は一緒に指定できません");
+    // Found before the rows are filled, not when the file is saved.
+    if (options.combined.endsWith(QLatin1Char('/')) || QFileInfo(options.combined).isDir())
+        throw UsageError(QStringLiteral("--combined には書き出す PDF のファイル名を指定してください（フォルダです）: %1")
+                             .arg(options.combined)
+                             .toStdString());
     if (!options.encoding.isEmpty() && options.encoding != QLatin1String("cp932") && options.encoding != QLatin1String("utf-8"))
         throw UsageError(QStringLiteral("--encoding には cp932 か utf-8 を指定してください: %1").arg(options.encoding).toStdString());
 }
@@ -62,12 +69,21 @@ void check(const FillOptions& options) {
 }  // namespace
 
 QStringList decode_arguments(int argc, const char* const* argv) {
+    // The options whose value is a text, not the name of a file.
+    static const QStringList TEXT_OPTIONS{"--answer", "--suffix", "--name", "--rows", "--date", "--start", "--jobs", "--encoding"};
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
         const std::optional<QString> text = command_line_name(raw);
-        if (!text) throw UsageError(not_utf8_message(raw).toStdString());
-        args << *text;
+        if (text) {
+            args << *text;
+            continue;
+        }
+        if (!args.isEmpty() && TEXT_OPTIONS.contains(args.last()))
+            throw UsageError(QStringLiteral("%1 の値が UTF-8 ではありません（%2）。UTF-8 で指定してください")
+                                 .arg(args.last(), shown_bytes(raw))
+                                 .toStdString());
+        throw UsageError(not_utf8_message(raw).toStdString());
     }
     return args;
 }

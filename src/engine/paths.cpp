@@ -60,13 +60,17 @@ std::optional<QString> command_line_name(const QByteArray& raw) {
     return text;
 }
 
-QString not_utf8_message(const QByteArray& raw) {
+QString shown_bytes(const QByteArray& raw) {
     QString shown;
     for (const char byte : raw) {
         const auto value = static_cast<unsigned char>(byte);
         shown += value < 0x80 ? QString(QLatin1Char(byte)) : QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0'));
     }
-    return QStringLiteral("UTF-8 ではない名前は扱えません（%1）。ファイル名を UTF-8 に直してください").arg(shown);
+    return shown;
+}
+
+QString not_utf8_message(const QByteArray& raw) {
+    return QStringLiteral("UTF-8 ではない名前は扱えません（%1）。ファイル名を UTF-8 に直してください").arg(shown_bytes(raw));
 }
 
 QString out_path(const QString& in_path, const QString& suffix) {

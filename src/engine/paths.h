@@ -43,6 +43,9 @@ std::optional<QString> suffix_problem(const QString& suffix);
 // U+FFFD in place of the bytes).
 std::optional<QString> command_line_name(const QByteArray& raw);
 
+// Bytes as a message shows them: ASCII as it is, others as \xNN.
+QString shown_bytes(const QByteArray& raw);
+
 // Why such a name is refused, showing its undecodable bytes as \xNN so the
 // user can find the file.
 QString not_utf8_message(const QByteArray& raw);

@@ -246,6 +246,47 @@ TEST_F(HostileInputsTest, ANameThatIsNotUtf8IsRefusedNotMappedToALookAlike) {
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("bad\uFFFD_記入済.pdf"))));
 }
 
+// A value is not a file name: its message says which option it is.
+TEST_F(HostileInputsTest, AValueThatIsNotUtf8IsNamedByItsOption) {
+    const ProcessResult run = run_program(
+        "sh", {"-c", R"sh(exec "$0" --template "$1" --answer "$(printf 'a=\377')" "$2")sh", KAKIRO_FILL, tpl, home.file("x.pdf")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--answer の値が UTF-8 ではありません（a=\\xff）"))) << run.err.toStdString();
+}
+
+// A folder given to --combined is refused before any row is filled.
+TEST_F(HostileInputsTest, ACombinedFileThatNamesAFolderIsRefusedFirst) {
+    put("form.pdf", three_pages());
+    put("rows.csv", "a\n1\n");
+    QDir().mkpath(home.file("out"));
+    for (const QString& target : {home.file("out"), home.file("out") + "/", home.file("missing") + "/"}) {
+        SCOPED_TRACE(target.toStdString());
+        const ProcessResult run =
+            kakiro_fill({"--template", tpl, "--data", home.file("rows.csv"), "--combined", target, home.file("form.pdf")});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--combined には書き出す PDF のファイル名を指定してください（フォルダです）")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("[1/1]")) << run.err.toStdString();
+    }
+}
+
+// Names and data reach the terminal as text: a tab, a bell, an escape and
+// a right-to-left override are shown escaped, and a line break in a name
+// makes no line of its own.
+TEST_F(HostileInputsTest, ControlAndReorderingCharactersAreShownEscaped) {
+    const QString hostile = home.file(QString::fromUtf8("a\tb\x07" "c\x1b[31md\u202Eevil\nfake.pdf"));
+    const ProcessResult run = kakiro_fill({"--template", tpl, hostile});
+    EXPECT_EQ(run.status, 1);
+    const QString escaped = QStringLiteral("a\\tb\\x07c\\x1b[31md\\u202eevil\\nfake.pdf: ");
+    EXPECT_TRUE(run.out.contains(escaped)) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(escaped)) << run.err.toStdString();
+    for (const QString& printed : {run.out, run.err}) {
+        for (const QChar raw : {QChar('\t'), QChar('\x07'), QChar('\x1b'), QChar(0x202E)})
+            EXPECT_FALSE(printed.contains(raw)) << int(raw.unicode());
+        EXPECT_FALSE(printed.contains(QStringLiteral("\nfake.pdf")));
+    }
+}
+
 // Past a file-size limit the file that grows too large gets its reason,
 // leaves nothing behind, and the batch goes on with the next.
 TEST_F(HostileInputsTest, AFileSizeLimitEndsOneFileAndTheBatchGoesOn) {
