@@ -75,13 +75,13 @@ Temporary create_in(const QByteArray& folder) {
 
 // Gives a complete unnamed file a hidden name beside its final one, the
 // last step before the rename: only a kill between the two leaves it.
-bool name_unnamed(Temporary& temporary, const QByteArray& folder) {
-    const QByteArray by_descriptor = "/proc/self/fd/" + QByteArray::number(temporary.fd);
+bool name_unnamed(int fd, QByteArray& name_taken, const QByteArray& folder) {
+    const QByteArray by_descriptor = "/proc/self/fd/" + QByteArray::number(fd);
     constexpr int ATTEMPTS = 100;
     for (int i = 0; i < ATTEMPTS; ++i) {
         QByteArray name = hidden_name(folder);
         if (::linkat(AT_FDCWD, by_descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            temporary.name = std::move(name);
+            name_taken = std::move(name);
             return true;
         }
         if (errno != EEXIST) return false;
@@ -102,27 +102,57 @@ bool write_all(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// Fills and syncs the temporary; errno tells why when it fails.
-bool fill(int fd, const QByteArray& bytes, std::optional<mode_t> mode) {
-    return write_all(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
-}
-
 }  // namespace
 
-QString write_file_atomically(const QString& path, const QByteArray& bytes, AtLink at_link) {
-    const QByteArray name = replaced_name(path, at_link);
-    const QByteArray folder = folder_of(name);
-    Temporary temporary = create_in(folder);
-    if (temporary.fd < 0) return describe_errno(errno);
-    const bool named = fill(temporary.fd, bytes, kept_mode(name)) &&
-                       (!temporary.name.isEmpty() || name_unnamed(temporary, folder));
+AtomicFile::AtomicFile(const QString& path, AtLink at_link)
+    : name_(replaced_name(path, at_link)), folder_(folder_of(name_)) {
+    Temporary temporary = create_in(folder_);
+    if (temporary.fd < 0) {
+        failure_ = describe_errno(errno);
+        return;
+    }
+    fd_ = temporary.fd;
+    temporary_name_ = std::move(temporary.name);
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_name_.isEmpty()) ::unlink(temporary_name_.constData());
+}
+
+bool AtomicFile::write(const QByteArray& bytes) {
+    if (!failure_.isEmpty()) return false;
+    if (write_all(fd_, bytes)) return true;
+    failure_ = describe_errno(errno);
+    return false;
+}
+
+QString AtomicFile::reading_path() const {
+    if (!temporary_name_.isEmpty()) return QFile::decodeName(temporary_name_);
+    return QStringLiteral("/proc/self/fd/%1").arg(fd_);
+}
+
+QString AtomicFile::commit() {
+    if (!failure_.isEmpty()) return failure_;
+    const std::optional<mode_t> mode = kept_mode(name_);
+    const bool named = (!mode || ::fchmod(fd_, *mode) == 0) && ::fsync(fd_) == 0 &&
+                       (!temporary_name_.isEmpty() || name_unnamed(fd_, temporary_name_, folder_));
     const int reason = errno;
-    const bool closed = ::close(temporary.fd) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
     // rename() replaces the name, never what a link there points to.
-    if (named && closed && ::rename(temporary.name.constData(), name.constData()) == 0) return {};
-    const int why = named ? errno : reason;
-    if (!temporary.name.isEmpty()) ::unlink(temporary.name.constData());
-    return describe_errno(why);
+    if (named && closed && ::rename(temporary_name_.constData(), name_.constData()) == 0) {
+        committed_ = true;
+        return {};
+    }
+    failure_ = describe_errno(named ? errno : reason);
+    return failure_;
+}
+
+QString write_file_atomically(const QString& path, const QByteArray& bytes, AtLink at_link) {
+    AtomicFile file(path, at_link);
+    file.write(bytes);
+    return file.commit();
 }
 
 }  // namespace kakiro

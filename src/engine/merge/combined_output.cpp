@@ -9,6 +9,7 @@
 #include "engine/filling/page_filling.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
+#include "engine/pdf/combined_writer.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 
@@ -24,30 +25,49 @@ public:
         : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)),
           numbering_(options.sequence_start) {
         doc_.separate_repeated_pages();
-        form_pages_ = doc_.page_count();
         const pdf::LoadedPages loaded = doc_.load_pages();
-        if (loaded.unreadable.size() == form_pages_)
+        if (loaded.unreadable.size() == doc_.page_count())
             throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
         pickups_ = read_pickups(loaded, tpl);
         if (options.embed_fonts || embeds_fonts(tpl)) embedded_ = EmbeddedFace::find();
     }
 
-    // Every row's copy of the form, made before any is written on.
-    void make_copies(int rows) {
-        doc_.append_page_copies(form_pages_, rows - 1);
+    // Starts the file the rows are written to.
+    void start_output(const QString& output) { writer_.emplace(doc_, output); }
+
+    // Writes row `index`'s fields on its copy of the form, and the copy to
+    // the file when the row is written; the outcome names the row.
+    batch::FileOutcome fill_row(int index, const QString& name, PromptCache answers, int count) {
+        const int first_page = writer_->begin_copy();
+        batch::FileOutcome outcome = fill_copy(first_page, index, name, std::move(answers), count);
+        if (outcome.problem)
+            writer_->drop_copy();
+        else
+            writer_->keep_copy();
+        return outcome;
     }
 
-    // Writes row `index`'s fields on its copy; the outcome names the row.
-    batch::FileOutcome fill_row(int index, const QString& name, PromptCache answers, int count) {
+    // The file is not written after all: its rows' numbers are given back,
+    // the last first, so the next run takes them again.
+    void give_numbers_back() {
+        for (auto place = numbered_.rbegin(); place != numbered_.rend(); ++place) numbering_.settle(tpl_, *place, false);
+        numbered_.clear();
+    }
+
+    // Writes the rest of the file with a bookmark per row written.
+    void save(const QStringList& titles) { writer_->finish(titles); }
+
+private:
+    batch::FileOutcome fill_copy(int first_page, int index, const QString& name, PromptCache answers, int count) {
         batch::FileOutcome outcome{name, {}, 0, std::nullopt, {}, std::nullopt};
         QStringList notes;
         const SequencePlace place = numbering_.take(tpl_);
         try {
             if (!batch::ask_missing(tpl_, answers, name, index + 1, count, ask_, options_, outcome.warnings)) throw Cancelled{};
             pdf::LoadedPages pages;
-            for (int page = 0; page < form_pages_; ++page) {
+            for (int page = 0; page < writer_->form_pages(); ++page) {
                 try {
-                    pages.pages.emplace_back(doc_.page(index * form_pages_ + page));
+                    pages.pages.emplace_back(doc_.page(first_page + page));
                 } catch (const pdf::PdfError&) {
                     pages.pages.emplace_back(std::nullopt);
                     notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(page + 1);
@@ -60,6 +80,7 @@ public:
             if (outcome.written > 0) notes << filling.finish();
         } catch (const Cancelled&) {
             numbering_.settle(tpl_, place, false);
+            writer_->drop_copy();
             throw;
         } catch (const std::exception& e) {
             outcome.problem = batch::file_line(name, QString::fromUtf8(e.what()));
@@ -72,38 +93,17 @@ public:
         return outcome;
     }
 
-    // The file is not written after all: its rows' numbers are given back,
-    // the last first, so the next run takes them again.
-    void give_numbers_back() {
-        for (auto place = numbered_.rbegin(); place != numbered_.rend(); ++place) numbering_.settle(tpl_, *place, false);
-        numbered_.clear();
-    }
-
-    // Keeps the pages of the rows written, bookmarks them and saves.
-    void save(const std::vector<bool>& written, const std::vector<CombinedRow>& rows, const QString& output) {
-        for (int i = int(written.size()) - 1; i >= 0; --i) {
-            if (!written[size_t(i)]) doc_.remove_pages(i * form_pages_, form_pages_);
-        }
-        std::vector<std::pair<QString, int>> bookmarks;
-        for (size_t i = 0; i < written.size(); ++i) {
-            if (written[i]) bookmarks.emplace_back(rows[i].title, int(bookmarks.size()) * form_pages_);
-        }
-        doc_.set_bookmarks(bookmarks);
-        doc_.save(output);
-    }
-
-private:
     const QString& form_;
     const Json& tpl_;
     const batch::AskAnswer& ask_;
     const batch::RunOptions& options_;
     pdf::Document doc_;
-    int form_pages_ = 0;
     SealImages seals_;
     batch::SequenceNumbering numbering_;
     std::vector<SequencePlace> numbered_;  // the places of the rows written, in order
     PickupCache pickups_;  // read once: every row's pages are copies of the form's
     const EmbeddedFace* embedded_ = nullptr;
+    std::optional<pdf::CombinedWriter> writer_;
 };
 
 void add_outcome(batch::BatchResult& result, const batch::FileOutcome& outcome) {
@@ -140,8 +140,8 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
     }
     Combined& combined = *opened;
     try {
-        combined.make_copies(int(rows.size()));
-        std::vector<bool> written(rows.size(), false);
+        combined.start_output(output);
+        QStringList titles;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (options.stop_requested && options.stop_requested()) {
                 for (size_t j = i; j < rows.size(); ++j) result.not_done << rows[j].name;
@@ -155,8 +155,10 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
                 for (size_t j = i; j < rows.size(); ++j) result.not_done << rows[j].name;
                 break;
             }
-            written[i] = !outcome.problem;
-            if (written[i]) outcome.output = output;
+            if (!outcome.problem) {
+                outcome.output = output;
+                titles << rows[i].title;
+            }
             add_outcome(result, outcome);
             if (report) report(outcome);
         }
@@ -166,7 +168,7 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
             combined.give_numbers_back();
             return result;
         }
-        if (result.done > 0) combined.save(written, rows, output);
+        if (result.done > 0) combined.save(titles);
     } catch (const std::exception& e) {
         result.problems << batch::file_line(output, QString::fromUtf8(e.what()));
         result.done = 0;

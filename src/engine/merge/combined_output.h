@@ -20,8 +20,10 @@ struct CombinedRow {
 // Fills the form once per row into one PDF: each row's copy of the form's
 // pages, in order, with a bookmark at its first page. The form's content,
 // fonts and images are stored once and shared by every copy; a seal is
-// stored once. A row that fails leaves no pages. Written at the end, once
-// (nothing when the run is stopped or no row was written). `answers`
+// stored once. A row that fails leaves no pages. Each row's pages go to
+// the file as the row ends, so memory does not grow with the rows; the file
+// is put in place at the end, once (nothing when the run is stopped or no
+// row was written). `answers`
 // gives a row's answers by its place in `rows`; labels it lacks are asked
 // through `ask` as a batch asks them. `options.replace_existing` is not
 // looked at: the caller asks about an existing output.

@@ -11,7 +11,6 @@
 #include "engine/io_error.h"
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
-#include "engine/pdf/outline.h"
 #include "engine/pdf/page_tree.h"
 #include "engine/pdf/picture_resolution.h"
 
@@ -226,21 +225,6 @@ QList<int> Document::unreadable_pages() const {
 
 int Document::separate_repeated_pages() const {
     return pdf::separate_repeated_pages(data().doc);
-}
-
-void Document::append_page_copies(int count, int times) const {
-    pdf::append_page_copies(data().doc, count, times);
-}
-
-void Document::remove_pages(int first, int count) const {
-    const PdfDocumentHandle& doc = data().doc;
-    call(doc.ctx(), pdf_delete_page_range, doc.get(), first, first + count);
-}
-
-void Document::set_bookmarks(const std::vector<std::pair<QString, int>>& bookmarks) const {
-    std::vector<Bookmark> entries;
-    for (const auto& [title, page] : bookmarks) entries.push_back({title, page});
-    set_outline(data().doc, entries);
 }
 
 int Document::page_count() const {

@@ -51,15 +51,6 @@ public:
     // once a page object of its own, so that writing on one listed page
     // never shows on another. Returns the number of pages so separated.
     int separate_repeated_pages() const;
-    // Appends `times` copies of the first `count` pages, in order: each a
-    // page of its own sharing the page's content and resources, with its own
-    // copies of the page's annotations. A combined file stores the form once so.
-    void append_page_copies(int count, int times) const;
-    // Removes `count` pages from page `first` on.
-    void remove_pages(int first, int count) const;
-    // Replaces the outline with one bookmark per entry: its title, and the
-    // page (from 0) it opens.
-    void set_bookmarks(const std::vector<std::pair<QString, int>>& bookmarks) const;
     // Writes the document, as changed in memory, compactly (unused objects
     // removed, duplicates merged up to two thousand objects but never two
     // pages into one, streams deflated, no encryption) to `path`. The file
@@ -74,6 +65,7 @@ public:
 
 private:
     friend class PageCopier;
+    friend class CombinedWriter;
     explicit Document(std::shared_ptr<DocumentData> data) : data_(std::move(data)) {}
     // Both throw PdfError once the document is closed.
     const DocumentData& data() const;

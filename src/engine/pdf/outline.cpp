@@ -10,7 +10,7 @@ namespace {
 // `last` are the places (from 1) of the bookmarks it holds.
 struct Entry {
     QString title;
-    int page = 0;
+    const Bookmark* opens = nullptr;  // the first bookmark it holds
     int first = 0;
     int last = 0;
     std::vector<Entry> children;
@@ -29,7 +29,7 @@ std::vector<Entry> grouped(std::vector<Entry> entries) {
         for (size_t from = 0; from < entries.size(); from += MOST_SIBLINGS) {
             const auto begin = entries.begin() + qsizetype(from);
             const auto end = entries.begin() + qsizetype(std::min(entries.size(), from + MOST_SIBLINGS));
-            Entry group{{}, begin->page, begin->first, std::prev(end)->last, {}};
+            Entry group{{}, begin->opens, begin->first, std::prev(end)->last, {}};
             group.title = QStringLiteral("%1〜%2 件目").arg(group.first).arg(group.last);
             group.children.assign(std::make_move_iterator(begin), std::make_move_iterator(end));
             groups.push_back(std::move(group));
@@ -51,7 +51,8 @@ void write_entries(const PdfDocumentHandle& doc, pdf_obj* parent, const std::vec
         call(ctx, pdf_dict_put_text_string, item.get(), PDF_NAME(Title), entry.title.toUtf8().constData());
         call(ctx, pdf_dict_put, item.get(), PDF_NAME(Parent), parent);
         pdf_obj* destination = call(ctx, pdf_dict_put_array, item.get(), PDF_NAME(Dest), 2);
-        call(ctx, pdf_array_push, destination, call(ctx, pdf_lookup_page_obj, pdf, entry.page));
+        const ObjHandle page(doc.context(), call(ctx, pdf_new_indirect, pdf, entry.opens->page_object, entry.opens->generation));
+        call(ctx, pdf_array_push, destination, page.get());
         call(ctx, pdf_array_push, destination, PDF_NAME(Fit));
         if (!entry.children.empty()) {
             write_entries(doc, item.get(), entry.children);
@@ -83,7 +84,7 @@ void set_outline(const PdfDocumentHandle& doc, const std::vector<Bookmark>& book
     entries.reserve(bookmarks.size());
     for (const Bookmark& bookmark : bookmarks) {
         const int place = int(entries.size()) + 1;
-        entries.push_back({bookmark.title, bookmark.page, place, place, {}});
+        entries.push_back({bookmark.title, &bookmark, place, place, {}});
     }
     entries = grouped(std::move(entries));
     const ObjHandle outlines(doc.context(), call(ctx, pdf_add_new_dict, pdf, 4));

@@ -10,9 +10,11 @@
 
 namespace kakiro::pdf {
 
+// A bookmark opening a page, given by its object.
 struct Bookmark {
     QString title;
-    int page = 0;  // from 0
+    int page_object = 0;
+    int generation = 0;
 };
 
 // Replaces the document's outline with one entry per bookmark, in order,

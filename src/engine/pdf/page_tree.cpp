@@ -112,67 +112,27 @@ void copy_annotations(const PdfDocumentHandle& doc, pdf_obj* original, pdf_obj* 
     call(ctx, pdf_dict_put, page, PDF_NAME(Annots), copies.get());
 }
 
-// Appends pages under new nodes of the root, so many to a node that the
-// walk down the tree to a page (for each page inserted or loaded) stays
-// short with thousands of pages.
-class Appender {
-public:
-    explicit Appender(const PdfDocumentHandle& doc) : doc_(doc), ctx_(doc.ctx()), root_(page_tree_root(ctx_, doc)) {
-        if (!root_) throw PdfError("ページの木がありません");
-    }
+}  // namespace
 
-    void append(pdf_obj* page) {
-        constexpr int PER_NODE = 64;
-        if (!node_ || in_node_ == PER_NODE) start_node();
-        call(ctx_, pdf_dict_put, page, PDF_NAME(Parent), node_.get());
-        call(ctx_, pdf_array_push, call(ctx_, pdf_dict_get, node_.get(), PDF_NAME(Kids)), page);
-        call(ctx_, pdf_dict_put_int, node_.get(), PDF_NAME(Count), ++in_node_);
-        call(ctx_, pdf_dict_put_int, root_, PDF_NAME(Count), call(ctx_, pdf_dict_get_int, root_, PDF_NAME(Count)) + 1);
-    }
-
-private:
-    void start_node() {
-        node_ = ObjHandle(doc_.context(), call(ctx_, pdf_add_new_dict, doc_.get(), 4));
-        call(ctx_, pdf_dict_put, node_.get(), PDF_NAME(Type), PDF_NAME(Pages));
-        call(ctx_, pdf_dict_put, node_.get(), PDF_NAME(Parent), root_);
-        call(ctx_, pdf_dict_put_array, node_.get(), PDF_NAME(Kids), 8);
-        call(ctx_, pdf_array_push, call(ctx_, pdf_dict_get, root_, PDF_NAME(Kids)), node_.get());
-        in_node_ = 0;
-    }
-
-    const PdfDocumentHandle& doc_;
-    fz_context* ctx_;
-    pdf_obj* root_;
-    ObjHandle node_;
-    int in_node_ = 0;
-};
-
-void append_copy(const PdfDocumentHandle& doc, pdf_obj* original, Appender& appender) {
+ObjHandle page_copy(const PdfDocumentHandle& doc, pdf_obj* original) {
     fz_context* ctx = doc.ctx();
     const ObjHandle copy(doc.context(), call(ctx, pdf_copy_dict, original));
     // What the page inherits from the tree, it holds itself: the copy hangs
     // elsewhere in the tree.
-    for (pdf_obj* key : {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)}) {
-        pdf_obj* value = call(ctx, pdf_dict_get_inheritable, original, key);
-        if (value) call(ctx, pdf_dict_put, copy.get(), key, value);
-    }
+    inline_inherited(doc, original, copy.get());
     // The structure tree and article threads know the original only.
     call(ctx, pdf_dict_del, copy.get(), PDF_NAME(StructParents));
     call(ctx, pdf_dict_del, copy.get(), PDF_NAME(B));
-    const ObjHandle ref(doc.context(), call(ctx, pdf_add_object, doc.get(), copy.get()));
+    ObjHandle ref(doc.context(), call(ctx, pdf_add_object, doc.get(), copy.get()));
     copy_annotations(doc, original, ref.get());
-    appender.append(ref.get());
+    return ref;
 }
 
-}  // namespace
-
-void append_page_copies(const PdfDocumentHandle& doc, int count, int times) {
+void inline_inherited(const PdfDocumentHandle& doc, pdf_obj* from, pdf_obj* page) {
     fz_context* ctx = doc.ctx();
-    std::vector<pdf_obj*> originals;
-    for (int i = 0; i < count; ++i) originals.push_back(call(ctx, pdf_lookup_page_obj, doc.get(), i));
-    Appender appender(doc);
-    for (int round = 0; round < times; ++round) {
-        for (pdf_obj* original : originals) append_copy(doc, original, appender);
+    for (pdf_obj* key : {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox), PDF_NAME(Rotate)}) {
+        pdf_obj* value = call(ctx, pdf_dict_get_inheritable, from, key);
+        if (value) call(ctx, pdf_dict_put, page, key, value);
     }
 }
 

@@ -19,10 +19,14 @@ void drop_missing_kids(const PdfDocumentHandle& doc);
 // never shown on another. Returns the number of copies made.
 int separate_repeated_pages(const PdfDocumentHandle& doc);
 
-// Appends `times` copies of the first `count` pages, in order. A copy is a
-// page dictionary of its own that shares the page's contents and resources
-// (so they are stored once however many copies there are) and carries its
-// own copy of each annotation; a copied widget joins its field's kids.
-void append_page_copies(const PdfDocumentHandle& doc, int count, int times);
+// A copy of the page `original`, not yet in the tree: a page dictionary of
+// its own (holding what the original inherits) that shares its contents and
+// resources, with its own copy of each annotation (a copied widget joins its
+// field's kids). Returns the reference to the copy.
+ObjHandle page_copy(const PdfDocumentHandle& doc, pdf_obj* original);
+
+// Puts into `page` what `from` inherits from its place in the tree
+// (resources, boxes, turn), so that `page` can hang anywhere.
+void inline_inherited(const PdfDocumentHandle& doc, pdf_obj* from, pdf_obj* page);
 
 }  // namespace kakiro::pdf
