@@ -101,7 +101,8 @@ namespace {
 // kept and thrown once the feed returns.
 class Scan {
 public:
-    Scan(Encoding encoding, QStringList& columns) : decoder_(decoder_for(encoding)), columns_(columns) {}
+    Scan(Encoding encoding, QStringList& columns)
+        : encoding_(encoding), decoder_(decoder_for(encoding)), columns_(columns) {}
 
     void record(std::vector<QByteArray>& cells, long long start) {
         if (problem_) return;
@@ -114,9 +115,8 @@ public:
         }
         bool empty = true;
         for (size_t i = 0; i < cells.size(); ++i) {
-            const QString text = decoded(cells[i], int(i));
+            if (!blank_cell(cells[i], int(i))) empty = false;
             if (problem_) return;
-            if (!blank(text)) empty = false;
         }
         if (empty) {
             ++empty_rows;
@@ -177,7 +177,38 @@ private:
         return place(have_header_ ? number_ : 0, column);
     }
 
-    QString decoded(const QByteArray& cell, int column) {
+    // Where a piece of `cell` from `from` may end, at about `size` bytes, so
+    // that no character is cut.
+    qsizetype piece_end(const QByteArray& cell, qsizetype from, qsizetype size) const {
+        qsizetype end = std::min(cell.size(), from + size);
+        if (end == cell.size()) return end;
+        if (encoding_ == Encoding::Utf8) {
+            while (end > from && (static_cast<unsigned char>(cell[end]) & 0xC0) == 0x80) --end;
+            return end;
+        }
+        // CP932: a lead byte's pair is told only by reading from a known start.
+        qsizetype at = from;
+        while (at < end) {
+            const auto byte = static_cast<unsigned char>(cell[at]);
+            at += (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 2 : 1;
+        }
+        return std::min(at, cell.size());
+    }
+
+    // Whether the cell holds nothing but spaces; decoded a piece at a time,
+    // so a cell of 50 MB is checked without a copy of its text.
+    bool blank_cell(const QByteArray& cell, int column) {
+        constexpr qsizetype PIECE = 1 << 20;
+        bool blank_so_far = true;
+        for (qsizetype from = 0; from < cell.size() && !problem_;) {
+            const qsizetype end = piece_end(cell, from, PIECE);
+            blank_so_far = blank(decoded(QByteArrayView(cell).sliced(from, end - from), column)) && blank_so_far;
+            from = end;
+        }
+        return blank_so_far;
+    }
+
+    QString decoded(QByteArrayView cell, int column) {
         const QString text = decoder_.decode(cell);
         // The decoder's error stays set: the first cell that sets it is the one.
         if (decoder_.hasError())
@@ -199,6 +230,7 @@ private:
         have_header_ = true;
     }
 
+    Encoding encoding_;
     QStringDecoder decoder_;
     QStringList& columns_;
     bool have_header_ = false;
