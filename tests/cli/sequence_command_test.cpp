@@ -172,6 +172,21 @@ TEST_F(SequenceCommandTest, a_store_that_cannot_be_used_stops_the_run_before_any
     }
 }
 
+// A home folder that cannot be written, where permissions bind (not for
+// root, which the ulimit case above stands in for).
+TEST_F(SequenceCommandTest, a_read_only_home_stops_the_run_before_any_file) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes in a read-only folder";
+    testing::TempHome own;
+    testing::write_bytes(sequences_path(), R"([{"template": "受付票", "next": 3}])");
+    const QStringList pdfs = forms_in(own, 2);
+    QFile::setPermissions(own.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const ProcessResult run = kakiro_fill(QStringList{"--template", tpl} + pdfs);
+    QFile::setPermissions(own.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(run.status, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("連番の記録"))) << run.err.toStdString();
+    EXPECT_EQ(testing::read_bytes(sequences_path()), QByteArray(R"([{"template": "受付票", "next": 3}])"));
+}
+
 // The numbers a run would write are checked before its first file: none
 // wraps around the 64-bit range or runs past its width.
 TEST_F(SequenceCommandTest, numbers_past_the_range_or_the_width_are_refused_before_any_file) {
