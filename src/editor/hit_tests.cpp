@@ -12,18 +12,27 @@
 namespace kakiro {
 namespace {
 
+// Where fields overlap, the press takes what the user sees and means: a
+// selected field before an unselected one (a fresh copy over its
+// original), then the one drawn on top, the later in sequence order.
 template <typename Test>
-std::optional<int> first_field(const EditorModel& model, const PageView& view, FieldPreviews& previews, Test hits) {
-    for (const auto& [index, field] : model.page_fields()) {
-        if (hits(*field, field_box(*field, previews.preview(*field), view, previews.embedded()))) return index;
+std::optional<int> topmost_field(const EditorModel& model, const PageView& view, FieldPreviews& previews, Test hits) {
+    const std::set<int> selected = model.selection();
+    std::optional<int> unselected;
+    const auto fields = model.page_fields();
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        const auto& [index, field] = *it;
+        if (!hits(*field, field_box(*field, previews.preview(*field), view, previews.embedded()))) continue;
+        if (selected.count(index)) return index;
+        if (!unselected) unselected = index;
     }
-    return std::nullopt;
+    return unselected;
 }
 
 }  // namespace
 
 std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at) {
-    return first_field(model, view, previews, [at](const Json&, const QRectF& box) {
+    return topmost_field(model, view, previews, [at](const Json&, const QRectF& box) {
         return box.left() - 6 <= at.x() && at.x() <= box.right() + 2 && box.top() - 2 <= at.y() &&
                at.y() <= box.bottom() + 6;
     });
@@ -31,7 +40,7 @@ std::optional<int> field_at(const EditorModel& model, const PageView& view, Fiel
 
 std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
                                     QPointF at) {
-    return first_field(model, view, previews, [at](const Json& field, const QRectF& box) {
+    return topmost_field(model, view, previews, [at](const Json& field, const QRectF& box) {
         const double handle_y = is_box_field(field) ? box.bottom() : box.top();
         return std::abs(at.x() - box.right()) <= 5 && std::abs(at.y() - handle_y) <= 5;
     });

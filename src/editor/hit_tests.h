@@ -12,9 +12,10 @@ class FieldPreviews;
 class PageView;
 struct EditorModel;
 
-// What lies under a canvas point. Both scan the fields of the shown page in
-// sequence order, so where fields overlap the earlier one wins; bounds are
-// inclusive and in canvas pixels at any zoom.
+// What lies under a canvas point. Where fields overlap, a selected field
+// wins over an unselected one, and among either the one drawn on top (the
+// later in sequence order); bounds are inclusive and in canvas pixels at
+// any zoom.
 
 // A field whose box, widened by 6 pixels left and below and 2 right and
 // above (so a text field's anchor dot counts), holds the point.

@@ -211,15 +211,15 @@ private slots:
         QCOMPARE(field(0).at("h").get<double>(), 5.0);
     }
 
-    void overlapping_fields_give_the_earlier_and_modifiers_toggle() {
+    void overlapping_fields_give_the_one_on_top_and_modifiers_toggle() {
         ScriptedFieldDialogs dialogs;
         tab_->replace_fields(Json::array({placed("first", 100, 200),
                                           placed("second", 100, 200),
                                           placed("third", 100, 300)}));
         click({150, 300});
-        QCOMPARE(tab_->model().selection(), std::set<int>{0});
+        QCOMPARE(tab_->model().selection(), std::set<int>{1});
         click({150, 450}, Qt::ShiftModifier);
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 2}));
+        QCOMPARE(tab_->model().selection(), (std::set<int>{1, 2}));
         QCOMPARE(tab_->panel->flist->selectedItems().size(), 2);
         click({150, 300}, Qt::ControlModifier);
         QCOMPARE(tab_->model().selection(), std::set<int>{2});

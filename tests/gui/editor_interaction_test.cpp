@@ -150,6 +150,36 @@ private slots:
         QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1, 2}));
     }
 
+    // Where fields overlap (a Ctrl+D copy over its original), a press takes
+    // the selected one, whichever was made first; with none selected, the
+    // one drawn on top.
+    void a_press_on_overlapping_fields_takes_the_selected_one_then_the_topmost() {
+        const struct {
+            const char* name;
+            std::set<int> selected;
+            int moved;
+        } cases[] = {
+            {"the later one selected", {1}, 1},
+            {"the earlier one selected", {0}, 0},
+            {"none selected: the one on top", {}, 1},
+        };
+        for (const auto& c : cases) {
+            Editor editor;
+            editor.session.load(Json::parse(R"([
+                {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100},
+                {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 103, "y": 98}])"));
+            editor.session.select(c.selected);
+            editor.pointer().press(ON_A, false);
+            editor.pointer().move(ON_A + QPointF(40, 40));
+            editor.pointer().release(ON_A + QPointF(40, 40));
+            const Json moved = editor.fields().at(size_t(c.moved));
+            const Json still = editor.fields().at(size_t(1 - c.moved));
+            QVERIFY2(moved.at("x").get<double>() > 130, c.name);
+            QVERIFY2(still.at("x").get<double>() < 110, c.name);
+            QCOMPARE(editor.session.model().selection(), std::set<int>{c.moved});
+        }
+    }
+
     // Deleting the field being dragged, even the last one, leaves nothing
     // for the drag to reach.
     void deleting_the_dragged_field_ends_its_drag() {

@@ -280,7 +280,7 @@ private slots:
 
     // ABCD at 10 pt (27.23 points in Helvetica), zoom 1: box (97, 86.5)-(130.23, 102);
     // a seal (200, 50)-(280, 90).
-    void hit_tests_widen_boxes_and_prefer_the_earlier_field() {
+    void hit_tests_widen_boxes_and_prefer_the_field_on_top() {
         EditorModel model;
         model.fields = Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
             {"type": "image", "x": 200, "y": 50, "w": 80, "h": 40},
@@ -293,8 +293,8 @@ private slots:
             std::optional<int> field;
             std::optional<int> handle;
         } cases[] = {
-            {{100, 100}, 0, std::nullopt},    // the anchor dot: the earlier of two fields
-            {{91, 108}, 0, std::nullopt},     // widened 6 left and 6 below
+            {{100, 100}, 2, std::nullopt},    // the anchor dot: the later of two fields, drawn on top
+            {{91, 108}, 2, std::nullopt},     // widened 6 left and 6 below
             {{90.9, 100}, std::nullopt, std::nullopt},
             {{128, 84.5}, 0, 0},              // widened 2 right and 2 up; the handle at the top right
             {{130.23, 81.5}, std::nullopt, 0},  // 5 pixels off the handle, outside the box
