@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -47,6 +48,28 @@ QByteArray turned_jpeg(QSize size) {
     const QByteArray exif = QByteArray("\xFF\xE1\x00\x22" "Exif\x00\x00" "MM\x00\x2A\x00\x00\x00\x08"
                                        "\x00\x01" "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00", 36);
     return plain.left(2) + exif + plain.mid(2);
+}
+
+// A JPEG of four coloured quarters (red, green / blue, yellow) whose EXIF
+// gives `orientation` (1 to 8).
+QByteArray quartered_jpeg(int orientation) {
+    QImage image(80, 40, QImage::Format_RGB32);
+    const QColor quarters[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, quarters[(y >= 20) * 2 + (x >= 40)]);
+    QByteArray plain;
+    QBuffer buffer(&plain);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    QByteArray exif = QByteArray("\xFF\xE1\x00\x22" "Exif\x00\x00" "MM\x00\x2A\x00\x00\x00\x08"
+                                 "\x00\x01" "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00" "\x00\x00\x00\x00", 36);
+    exif[29] = char(orientation);  // the low byte of the entry's big-endian value
+    return plain.left(2) + exif + plain.mid(2);
+}
+
+// The colour class of a pixel: which of the four quarters it shows.
+int quarter_of(QColor c) {
+    return (c.red() > 128 ? 1 : 0) | (c.green() > 128 ? 2 : 0) | (c.blue() > 128 ? 4 : 0);
 }
 
 QSizeF page_size(const QString& path, int page) {
@@ -97,6 +120,27 @@ private slots:
         const QImage drawn = testing::render_page(testing::Renderer::MuPdf, out, 0);
         QVERIFY(!drawn.isNull());
         QVERIFY(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).red() > 200);
+    }
+
+    // Every EXIF orientation shows the picture as Qt's reader (and a phone's
+    // gallery) shows it: each marked quarter in its corner.
+    void every_exif_orientation_shows_the_picture_upright() {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const QString path = file(QStringLiteral("o%1.jpg").arg(orientation), quartered_jpeg(orientation));
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage expected = reader.read();
+            const QString out = home_->file(QStringLiteral("o%1.pdf").arg(orientation));
+            pdf::Document::picture(path, false).save(out);
+            const QImage drawn = testing::render_page(testing::Renderer::MuPdf, out, 0);
+            QCOMPARE(drawn.width() > drawn.height(), expected.width() > expected.height());
+            for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+                const QColor want = expected.pixelColor(int(at.x() * expected.width()), int(at.y() * expected.height()));
+                const QColor got = drawn.pixelColor(int(at.x() * drawn.width()), int(at.y() * drawn.height()));
+                QVERIFY2(quarter_of(got) == quarter_of(want),
+                         qPrintable(QStringLiteral("orientation %1 at %2,%3").arg(orientation).arg(at.x()).arg(at.y())));
+            }
+        }
     }
 
     void a_picture_without_resolution_is_72_dpi_and_a4_fits_by_shape() {

@@ -12,6 +12,7 @@
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
 #include "engine/pdf/page_tree.h"
+#include "engine/pdf/picture_orientation.h"
 #include "engine/pdf/picture_resolution.h"
 
 namespace kakiro::pdf {
@@ -160,9 +161,8 @@ Document Document::picture(const QString& path, bool fit_a4, bool* without_resol
     if (without_resolution) *without_resolution = unknown;
     const double xres = unknown ? 72 : picture->xres;
     const double yres = unknown ? 72 : picture->yres;
-    const uint8_t orientation = call(c, fz_image_orientation, picture);
-    // Orientations 2, 4, 6 and 8 turn the picture a quarter.
-    const bool quarter = orientation == 2 || orientation == 4 || orientation == 6 || orientation == 8;
+    const int orientation = call(c, fz_image_orientation, picture);
+    const bool quarter = turns_quarter(orientation);
     Placed size{picture->w * 72 / xres, picture->h * 72 / yres};
     if (quarter) std::swap(size.width, size.height);
     Placed page = size;
@@ -179,7 +179,9 @@ Document Document::picture(const QString& path, bool fit_a4, bool* without_resol
     pdf_obj* xobjects = call(c, pdf_dict_put_dict, resources.get(), PDF_NAME(XObject), 1);
     call(c, pdf_dict_puts, xobjects, "Im0", xobject.get());
     // The unit square turned upright, then scaled and centred on the page.
-    const fz_matrix upright = call(c, fz_image_orientation_matrix, picture);
+    // MuPDF's own fz_image_orientation_matrix turns quarters the wrong way.
+    const UnitTransform turn = upright_transform(orientation);
+    const fz_matrix upright{float(turn.a), float(turn.b), float(turn.c), float(turn.d), float(turn.e), float(turn.f)};
     const fz_matrix placed = fz_concat(upright, fz_pre_scale(fz_translate(float((page.width - size.width) / 2),
                                                                           float((page.height - size.height) / 2)),
                                                              float(size.width), float(size.height)));
