@@ -49,6 +49,19 @@ QString form_text(const Json& size, const Json& count) {
     return parts.join(QStringLiteral("、"));
 }
 
+// What a trial's warnings say, under two headings: the fields that were
+// not written, and what was written all the same but needs a look.
+QString trial_warnings(const QStringList& warnings, const QStringList& unwritten) {
+    QStringList written_anyway;
+    for (const QString& line : warnings)
+        if (!unwritten.contains(line)) written_anyway << line;
+    QString text;
+    if (!unwritten.isEmpty()) text += QStringLiteral("\n\n書き込めなかった記入欄:\n") + unwritten.join(QLatin1Char('\n'));
+    if (!written_anyway.isEmpty())
+        text += QStringLiteral("\n\n注意（書き込みは済んでいます）:\n") + written_anyway.join(QLatin1Char('\n'));
+    return text;
+}
+
 }  // namespace
 
 EditorFiles::EditorFiles(QWidget* owner, EditorSession& session) : owner_(owner), session_(session) {}
@@ -183,12 +196,14 @@ void EditorFiles::export_now() {
     }
     int written = 0;
     QStringList warnings;
+    QStringList unwritten;
     try {
         // Filled and saved on a worker, so the window keeps drawing. A
         // trial that writes no field leaves no file, as a batch does.
         const WhileBusy busy(owner_);
         FillOptions options;
         options.write_when_empty = false;
+        options.unwritten = &unwritten;
         written = wait_off_window<int>([&] { return fill_pdf(pdf_path_, path, tpl, answers, &warnings, options); },
                                        TRIAL_STORE);
     } catch (const std::exception& e) {
@@ -201,9 +216,7 @@ void EditorFiles::export_now() {
         dialogs().show_info(owner_, QStringLiteral("結果"), said);
         return;
     }
-    const QString unwritten =
-        warnings.isEmpty() ? QString() : QStringLiteral("\n\n書き込めなかった記入欄:\n") + warnings.join(QLatin1Char('\n'));
-    dialogs().show_warning(owner_, QStringLiteral("結果"), said + unwritten);
+    dialogs().show_warning(owner_, QStringLiteral("結果"), said + trial_warnings(warnings, unwritten));
 }
 
 }  // namespace kakiro

@@ -208,10 +208,17 @@ private slots:
             << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}, {"type": "prompt", "x": 72, "y": 120},
                    {"type": "prompt", "label": "担当者", "x": 72, "y": 140}])"
             << QStringList{"山田", "件名"} << QStringList{"「担当者」を入力:", "「入力」を入力:"} << "結果" << 3 << "";
+        const QString off_page = "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「外」）";
+        const QString runs_off = "記入欄の文字がページからはみ出しています（1 ページ目、固定文字「はみ出す長い文字」）";
         QTest::newRow("a field off the page")
             << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}, {"value": "外", "x": -72.7, "y": 100}])"
             << QStringList{"山田"} << QStringList{"「担当者」を入力:"} << "結果" << 1
-            << "記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「外」）";
+            << "\n\n書き込めなかった記入欄:\n" + off_page;
+        // Written with a warning is not "書き込めなかった".
+        QTest::newRow("a text running off the page, and one not written")
+            << R"([{"value": "はみ出す長い文字", "x": 560, "y": 100}, {"value": "外", "x": -72.7, "y": 100}])"
+            << QStringList{} << QStringList{} << "結果" << 1
+            << "\n\n書き込めなかった記入欄:\n" + off_page + "\n\n注意（書き込みは済んでいます）:\n" + runs_off;
         QTest::newRow("all empty") << R"([{"type": "prompt", "label": "担当者", "x": 72, "y": 100}])" << QStringList{""}
                                    << QStringList{"「担当者」を入力:"} << "結果" << 0 << "";
     }
@@ -243,7 +250,7 @@ private slots:
         QCOMPARE(QFile::exists(out), written > 0);  // an export that writes nothing leaves no file
         const QString said = written > 0 ? QStringLiteral("%1 箇所を記入して書き出しました:\n%2").arg(written).arg(out)
                                          : QStringLiteral("記入箇所がありませんでした。");
-        QCOMPARE(last().text, warning.isEmpty() ? said : said + QStringLiteral("\n\n書き込めなかった記入欄:\n") + warning);
+        QCOMPARE(last().text, said + warning);
     }
 
     // The trial export fills and saves on a worker: the window takes its

@@ -26,7 +26,11 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
                          {options.sequence_ordinal, options.sequence_start}});
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
-        if (filling.write(field, notes)) ++written;
+        const qsizetype before = notes.size();
+        if (filling.write(field, notes))
+            ++written;
+        else if (options.unwritten)
+            *options.unwritten << notes.mid(before);
     }
     for (const int index : unreadable) notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(index + 1);
     const bool writes = written > 0 || options.write_when_empty;

@@ -40,6 +40,10 @@ struct FillOptions {
     // This file's place among the files the run numbers (sequence fields).
     long long sequence_ordinal = 0;
     std::optional<long long> sequence_start;
+    // Receives the lines of the warnings that stand for a field not
+    // written; the others are of fields written all the same (a text
+    // running off the page) or of the file (a page left out).
+    QStringList* unwritten = nullptr;
 };
 
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the
