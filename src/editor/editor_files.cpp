@@ -104,6 +104,7 @@ bool EditorFiles::save() {
     }
     saved_fields_ = fields;
     saved_embed_fonts_ = session_.model().embed_fonts;
+    fields_form_.reset();  // saved over the open sample: its form is theirs now
     const bool has_words = !signature.at("signature").empty();
     dialogs().show_info(owner_, QStringLiteral("Kakiro"),
                         QStringLiteral("保存しました:\n") + path + (has_words ? QString() : NO_SIGNATURE_NOTE));
@@ -131,6 +132,8 @@ void EditorFiles::load() {
     saved_embed_fonts_ = session_.model().embed_fonts;
     saved_fields_ = fields;
     session_.load(std::move(fields));
+    const bool records_form = !tpl.value("page_size", Json()).is_null() || !tpl.value("page_count", Json()).is_null();
+    fields_form_ = records_form ? std::optional<Json>(tpl) : std::nullopt;
     note_other_form(tpl);
 }
 

@@ -37,6 +37,12 @@ public:
     // The open sample's form as a template records it ("page_size",
     // "page_count"); absent without a sample.
     std::optional<Json> sample_form() const;
+    // The form the fields were made for: the loaded template's, or that of
+    // the sample they were placed on, until they are saved over the open
+    // sample; absent when unknown.
+    std::optional<Json> fields_form() const { return fields_form_ ? fields_form_ : sample_form(); }
+    // Another sample opens under the fields: they keep `form`.
+    void keep_fields_form(std::optional<Json> form) { fields_form_ = std::move(form); }
     // Tells the user, naming both, when `form` (a template's, or the
     // sample's the fields were placed on) is not the open sample's.
     void note_other_form(const Json& form) const;
@@ -47,6 +53,7 @@ private:
     const pdf::Document* doc_ = nullptr;
     QString pdf_path_;
     Json saved_fields_ = Json::array();  // as last saved or loaded
+    std::optional<Json> fields_form_;    // absent: the open sample's
     bool saved_embed_fonts_ = false;
 };
 

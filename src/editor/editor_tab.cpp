@@ -289,7 +289,7 @@ void EditorTab::load_pdf(const QString& path) {
     const double factor = std::exchange(zoom_factor_, 1.0);
     // The fields stay, laid on the new sample: the user hears when they
     // were placed on another form.
-    const std::optional<Json> fields_form = model().fields.empty() ? std::nullopt : files_.sample_form();
+    const std::optional<Json> fields_form = model().fields.empty() ? std::nullopt : files_.fields_form();
     try {
         pdf::Document doc = pdf::Document::open(path);
         // Checked before anything of the old sample is let go.
@@ -299,6 +299,7 @@ void EditorTab::load_pdf(const QString& path) {
         pdf_path_ = path;
         previews_.set_document(&*doc_);
         files_.set_sample(&*doc_, pdf_path_);
+        files_.keep_fields_form(fields_form);
         display_->set_sample(std::make_shared<PinnedFile>(path));
         session_.set_page(0);
         show_geometry(first);

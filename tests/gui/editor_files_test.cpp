@@ -338,6 +338,34 @@ private slots:
                                              "見本PDF: 842×595 pt、1 ページ\n記入欄が見本の上で正しい位置に来ない場合があります。"));
     }
 
+    // A template keeps its own form until it is saved over another: loaded
+    // over a turned sample, its own form opened later brings no note.
+    void a_template_keeps_its_form_until_saved_over_another() {
+        const auto tab = testing::shown_editor(900, 700);
+        const QString upright = write_form(home_->file("form.pdf"), 0);
+        const QString turned = write_form(home_->file("turned.pdf"), 90);
+        tab->handle_drop({turned});
+        (**fake_).answer(file("a4.kktpl.json", R"({"name": "A4", "version": 1, "signature": ["Estimate"],
+            "page_size": [595, 842], "page_count": 1, "fields": [{"value": "A", "x": 100, "y": 100}]})"));
+        tab->panel->btn_load->click();
+        QCOMPARE(last().kind, QStringLiteral("warning"));  // loaded over another form
+        const auto notes = [&] { return (**fake_).calls().size(); };
+        qsizetype before = notes();
+        tab->handle_drop({upright});  // the template's own form
+        QCOMPARE(notes(), before);
+        tab->handle_drop({turned});
+        QCOMPARE(notes(), before + 1);
+        QVERIFY(last().text.contains(QStringLiteral("テンプレート: 595×842 pt")));
+        (**fake_).answer(home_->file("saved.kktpl.json"));
+        tab->panel->btn_save->click();  // saved over the turned form: it is theirs now
+        before = notes();
+        tab->handle_drop({turned});
+        QCOMPARE(notes(), before);
+        tab->handle_drop({upright});
+        QCOMPARE(notes(), before + 1);
+        QVERIFY(last().text.contains(QStringLiteral("テンプレート: 842×595 pt")));
+    }
+
     void export_refuses_the_sample_itself_before_asking() {
         const auto tab = testing::shown_editor(900, 700);
         const QString sample = write_form(home_->file("form.pdf"), 0);
