@@ -1,4 +1,5 @@
 #include "pdf_pages/page_edit_tab.h"
+#include "pdf_pages/typed_number.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -453,12 +454,15 @@ void PageEditTab::choose_range() {
         dialogs().ask_text(this, QStringLiteral("ページ範囲を選択"), QStringLiteral("ページ（例: 3-7, 10）:"), {});
     if (!typed) return;
     try {
-        const merge::RowSelection range = merge::RowSelection::parse(*typed);
+        const merge::RowSelection range = merge::RowSelection::parse(as_typed_number(*typed));
         std::set<int> positions;
         for (int i = 0; i < seq_.size(); ++i) {
             if (range.contains(i + 1)) positions.insert(i);
         }
         choose(positions);
+        if (range.last() > seq_.size())
+            dialogs().show_info(nullptr, QStringLiteral("ページ範囲を選択"),
+                                QStringLiteral("%1 ページまでしかないため、%1 ページ目までを選びました: %2").arg(seq_.size()).arg(*typed));
     } catch (const merge::DataError&) {
         dialogs().show_warning(nullptr, QStringLiteral("ページ範囲を選択"),
                                QStringLiteral("ページ範囲の書き方が正しくありません（例: 3-7, 10）: %1").arg(*typed));
@@ -472,7 +476,7 @@ void PageEditTab::move_after_page() {
         this, QStringLiteral("移動"), QStringLiteral("何ページ目の後ろへ移動しますか（0 で先頭）:"), {});
     if (!typed) return;
     bool ok = false;
-    const int after = typed->trimmed().toInt(&ok);
+    const int after = as_typed_number(*typed).toInt(&ok);
     if (!ok || after < 0 || after > seq_.size()) {
         dialogs().show_warning(nullptr, QStringLiteral("移動"),
                                QStringLiteral("0 から %1 までの数を入れてください: %2").arg(seq_.size()).arg(*typed));
@@ -500,7 +504,8 @@ void PageEditTab::split() {
         QStringLiteral("何ページごとに分けますか（1 で 1 ページずつ。空欄で、選択したページの前で区切る）:"), QStringLiteral("1"));
     if (!typed) return;
     bool ok = true;
-    const int every = typed->trimmed().isEmpty() ? 0 : typed->trimmed().toInt(&ok);
+    const QString number = as_typed_number(*typed);
+    const int every = number.isEmpty() ? 0 : number.toInt(&ok);
     if (!ok || every < 0 || (every == 0 && seq_.selected().empty())) {
         dialogs().show_warning(nullptr, QStringLiteral("分割して保存"),
                                QStringLiteral("1 以上の数を入れるか、空欄にして区切りのページを選んでください。"));

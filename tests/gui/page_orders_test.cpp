@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "page_fixtures.h"
+#include "pdf_pages/typed_number.h"
 #include "pdf_pages/page_orders.h"
 #include "scripted_dialogs.h"
 #include "test_files.h"
@@ -203,6 +204,34 @@ private slots:
         tab->command("select_range")->trigger();
         QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
         QCOMPARE(tab->selected(), (std::set<int>{2, 3, 4, 9}));
+        // Past the last page: the pages there are chosen, and the user hears so.
+        fake->answer(QStringLiteral("11-20"));
+        tab->command("select_range")->trigger();
+        QCOMPARE(tab->selected(), (std::set<int>{10, 11}));
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("info"));
+        QVERIFY(fake->calls().last().text.startsWith(QStringLiteral("12 ページまでしかないため")));
+    }
+
+    // Every page number box reads what a Japanese input method types.
+    void number_boxes_take_full_width_digits_and_japanese_signs() {
+        const struct {
+            const char* typed;
+            const char* read;
+        } cases[] = {
+            {"３－７、１０", "3-7,10"}, {"３～７", "3-7"}, {"３〜７", "3-7"}, {"　５　", "5"}, {"１２", "12"}, {"3-7, 10", "3-7, 10"},
+        };
+        for (const auto& c : cases) QCOMPARE(as_typed_number(QString::fromUtf8(c.typed)), QString::fromUtf8(c.read));
+        testing::ScopedDialogs fake;
+        const auto tab = page_fixtures::tab_with({pdf("a.pdf", 12, 1)});
+        fake->answer(QStringLiteral("３－５、１０"));
+        tab->command("select_range")->trigger();
+        QCOMPARE(tab->selected(), (std::set<int>{2, 3, 4, 9}));
+        fake->answer(QStringLiteral("１"));
+        tab->command("select_range")->trigger();
+        fake->answer(QStringLiteral("３"));
+        tab->command("move_after")->trigger();
+        QCOMPARE(tab->pages().at(2).pno, 0);  // the first page, now behind the third
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("ask_text"));
     }
 };
 

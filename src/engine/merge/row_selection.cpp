@@ -38,4 +38,10 @@ bool RowSelection::contains(int number) const {
                        [number](const auto& range) { return range.first <= number && number <= range.second; });
 }
 
+int RowSelection::last() const {
+    int highest = 0;
+    for (const auto& range : ranges_) highest = std::max(highest, range.second);
+    return highest;
+}
+
 }  // namespace kakiro::merge

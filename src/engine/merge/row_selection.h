@@ -16,6 +16,8 @@ public:
     static RowSelection parse(const QString& text);
 
     bool contains(int number) const;
+    // The highest number named; 0 for every row.
+    int last() const;
 
 private:
     std::vector<std::pair<int, int>> ranges_;  // empty: every row
