@@ -425,6 +425,10 @@ void PageEditTab::interleave() {
         dialogs().show_info(nullptr, QStringLiteral("両面を統合"), QStringLiteral("先にPDFを開いてください。"));
         return;
     }
+    if (const std::optional<QString> refusal = seq_.interleave_refusal()) {
+        dialogs().show_warning(nullptr, QStringLiteral("両面を統合"), *refusal);
+        return;
+    }
     const std::optional<bool> reversed_backs = dialogs().ask_yes_no_cancel(
         this, QStringLiteral("両面を統合"),
         QStringLiteral("表面（1 つ目のファイル、または前半）と裏面（2 つ目、または後半）を交互に並べます。\n"

@@ -169,6 +169,12 @@ std::optional<QString> PageSequence::interleave(bool reversed_backs) {
     return std::nullopt;
 }
 
+std::optional<QString> PageSequence::interleave_refusal() const {
+    auto result = interleaved(pages_, selected_, false);
+    if (const QString* refusal = std::get_if<QString>(&result)) return *refusal;
+    return std::nullopt;
+}
+
 void PageSequence::reverse() {
     change([&] { pages_ = reversed(pages_, selected_); });
 }

@@ -69,6 +69,9 @@ public:
     // Fronts and backs of a duplex scan put in page order (see
     // `interleaved`); the refusal when the counts do not fit.
     std::optional<QString> interleave(bool reversed_backs);
+    // Why the pages cannot be interleaved (which way the backs run does not
+    // matter), so the user is told before being asked anything.
+    std::optional<QString> interleave_refusal() const;
     void reverse();
     // Page `index` (with the selection when it is selected) cropped to
     // `crop`, each within its own page as `file_shown` gives its size; a

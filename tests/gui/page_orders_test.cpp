@@ -74,18 +74,23 @@ private slots:
         QCOMPARE(saved_after(*tab, fake, [&] { tab->command("interleave")->trigger(); }), labels);
     }
 
+    // Counts that do not fit are refused before the user is asked anything.
     void counts_too_far_apart_change_nothing() {
         testing::ScopedDialogs fake;
         const auto tab = page_fixtures::tab_with({pdf("f.pdf", 4, 1), pdf("b.pdf", 2, 11)});
         const std::vector<PageEntry> before = tab->pages();
-        fake->answer(QStringLiteral("yes"));
+        const qsizetype calls = fake->calls().size();
         tab->command("interleave")->trigger();
+        QCOMPARE(fake->calls().size(), calls + 1);
         QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
         QCOMPARE(fake->calls().last().text, QStringLiteral("表面と裏面のページ数が合いません（表面 4 ページ、裏面 2 ページ）。"));
         QVERIFY(tab->pages() == before);
+        const auto fits = page_fixtures::tab_with({pdf("g.pdf", 2, 1), pdf("c.pdf", 2, 11)});
+        const std::vector<PageEntry> fitting = fits->pages();
         fake->cancel_next();  // キャンセル at the question changes nothing either
-        tab->command("interleave")->trigger();
-        QVERIFY(tab->pages() == before);
+        fits->command("interleave")->trigger();
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("yes_no_cancel"));
+        QVERIFY(fits->pages() == fitting);
     }
 
     void reverse_the_selection_or_everything() {
