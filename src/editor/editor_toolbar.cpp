@@ -40,7 +40,8 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     name_entry = new QLineEdit(QStringLiteral("新規テンプレート"), this);
     embed_box = new QCheckBox(QStringLiteral("フォントを埋め込む"), this);
     new Tooltip(embed_box, QStringLiteral("記入した文字の日本語フォントを出力PDFに埋め込みます。"
-                                          "送付するPDF、ほかの機械で印刷するPDF、保管するPDFに"));
+                                          "送付するPDF、ほかの機械で印刷するPDF、保管するPDFに使うと、"
+                                          "日本語フォントのない環境でも同じ見た目になります。"));
     btn_register = button("印影を登録", "印影の画像を登録します");
 
     btn_zoom_out->setFixedWidth(character_width(btn_zoom_out, 3));

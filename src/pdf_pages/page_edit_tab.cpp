@@ -101,11 +101,12 @@ void PageEditTab::build_layout() {
     btn_save_all = button(QStringLiteral("並び順で保存"), 2, QStringLiteral("すべてのページを今の並び順で書き出し (Ctrl+S)"));
     divide();
     btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
-    btn_clear = button(QStringLiteral("クリア"), 2, QStringLiteral("読み込んだページをすべて破棄"));
     divide();
     btn_undo = button(QStringLiteral("◀ 戻る"), 0, QStringLiteral("直前のページ操作を元に戻す (Ctrl+Z)"));
     btn_redo = button(QStringLiteral("進む ▶"), 2, QStringLiteral("元に戻した操作をやり直す (Ctrl+Y)"));
     toolbar->addStretch(1);
+    // Apart from the page commands at the far end: it discards every open file.
+    btn_clear = button(QStringLiteral("すべて閉じる"), 0, QStringLiteral("開いているファイルをすべて閉じ、ページを破棄します（確認あり）"));
 
     // The commands for scanned paper sit beside the status line, so the
     // toolbar keeps its width.
@@ -120,9 +121,10 @@ void PageEditTab::build_layout() {
         status_row->addWidget(b);
         return b;
     };
-    btn_order = menu_button(QStringLiteral("スキャン ▼"),
+    // The buttons' own arrow says that they open a menu.
+    btn_order = menu_button(QStringLiteral("スキャン"),
                             QStringLiteral("両面スキャンの統合、逆順（選択したページ、なければすべて）、画像をページとして追加"));
-    btn_choose = menu_button(QStringLiteral("選択 ▼"), QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
+    btn_choose = menu_button(QStringLiteral("選択"), QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
     status_row->addSpacing(6);
 
     canvas = new PageCanvas(grid_, this);
@@ -159,7 +161,7 @@ void PageEditTab::build_actions() {
         {"extract", QStringLiteral("選択を抽出"), key(Qt::CTRL | Qt::Key_E), {btn_extract}, [this] { extract(); }},
         {"save_all", QStringLiteral("並び順で保存"), key(Qt::CTRL | Qt::Key_S), {btn_save_all}, [this] { save_all(); }},
         {"select_all", QStringLiteral("全選択"), key(Qt::CTRL | Qt::Key_A), {btn_select_all}, [this] { select_all(); }},
-        {"clear", QStringLiteral("クリア"), {}, {btn_clear}, [this] { clear(); }},
+        {"clear", QStringLiteral("すべて閉じる"), {}, {btn_clear}, [this] { clear(); }},
         {"undo", QStringLiteral("戻る"), key(Qt::CTRL | Qt::Key_Z), {btn_undo}, [this] { undo(); }},
         {"redo", QStringLiteral("進む"), key(Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {btn_redo},
          [this] { redo(); }},
@@ -409,7 +411,7 @@ void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
 
 void PageEditTab::clear() {
     if (seq_.empty()) return;
-    if (!dialogs().ask_yes_no(nullptr, QStringLiteral("確認"), QStringLiteral("読み込んだページをすべて破棄しますか？")))
+    if (!dialogs().ask_yes_no(nullptr, QStringLiteral("確認"), QStringLiteral("開いているファイルをすべて閉じますか？ページの並べ替えや回転は失われます。")))
         return;
     sources_.clear();
     seq_.reset();  // the steps refer to the closed files

@@ -81,8 +81,8 @@ private slots:
         tab->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(tab.get()));
         menu_shows_table_actions(tab->command_table(), tab->page_menu(1), "the page menu");
-        menu_shows_table_actions(tab->command_table(), tab->btn_order->menu(), "スキャン ▼");
-        menu_shows_table_actions(tab->command_table(), tab->btn_choose->menu(), "選択 ▼");
+        menu_shows_table_actions(tab->command_table(), tab->btn_order->menu(), "スキャン");
+        menu_shows_table_actions(tab->command_table(), tab->btn_choose->menu(), "選択");
         each_button_and_key_runs_its_action(tab->command_table(), tab->btn_select_all);
     }
 };

@@ -338,7 +338,9 @@ private slots:
         QCOMPARE(tab->pages().size(), size_t(2));
         fake->answer(true);
         QTest::mouseClick(tab->btn_clear, Qt::LeftButton);
-        QCOMPARE(fake->calls().last().text, QStringLiteral("読み込んだページをすべて破棄しますか？"));
+        QCOMPARE(fake->calls().last().text, QStringLiteral("開いているファイルをすべて閉じますか？ページの並べ替えや回転は失われます。"));
+        QCOMPARE(tab->btn_clear->text(), QStringLiteral("すべて閉じる"));
+        QVERIFY(!tab->btn_order->text().contains(QStringLiteral("▼")) && !tab->btn_choose->text().contains(QStringLiteral("▼")));
         QVERIFY(tab->pages().empty() && tab->sources().empty());
         QVERIFY(!tab->anchor());
     }
@@ -365,7 +367,9 @@ private slots:
         send_mouse(viewport, QEvent::MouseMove, cell_centre(1, before), NONE, Qt::LeftButton);
         QVERIFY(tab->marker());
 
-        tab->resize(tab->width() + 40, tab->height());
+        // A little wider, not enough for another column.
+        const int wider = columns_for_width(viewport->width() + 40) == before ? 40 : 1;
+        tab->resize(tab->width() + wider, tab->height());
         QCoreApplication::processEvents();
         QCOMPARE(tab->cols(), before);
         QVERIFY(tab->marker());
