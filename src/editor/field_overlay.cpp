@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "editor/editor_model.h"
 #include "editor/date_seal_painting.h"
@@ -20,6 +22,7 @@
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
 #include "editor/seal_previews.h"
+#include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/records/field_record.h"
 #include "shell/colours.h"
@@ -30,28 +33,64 @@ namespace {
 constexpr double FIELD_Z = 1;      // above the page image
 constexpr int MAX_TEXT_PX = 2000;  // a hand-edited font size of 100000 pt is drawn no larger
 
-// A text item that keeps its laid-out text: the overlay paints every field
+// A stretch of a text item: where it starts and, for a field's text, the
+// width it must end at (the writer's advance); without one, its own width.
+struct ShownRun {
+    QString text;
+    double x = 0;
+    std::optional<double> width;
+};
+
+// A text item that keeps its laid-out runs: the overlay paints every field
 // of the page at each redraw, and laying Japanese text out again at every
-// paint is most of that cost.
+// paint is most of that cost. A field's runs are drawn where the writer
+// puts them, each pressed or widened to the advance it is written with, so
+// the text ends on the canvas where it ends in the output (the screen's
+// font has other widths than Helvetica's).
 class FieldText : public QGraphicsSimpleTextItem {
 public:
-    FieldText(const QString& text, const QFont& font, const QColor& colour, QGraphicsItem* parent)
-        : QGraphicsSimpleTextItem(parent), laid_out_(text) {
+    FieldText(const std::vector<ShownRun>& runs, const QFont& font, const QColor& colour, QGraphicsItem* parent)
+        : QGraphicsSimpleTextItem(parent) {
         setFont(font);
-        setText(text);
+        QString whole;
+        for (const ShownRun& run : runs) whole += run.text;
+        setText(whole);
         setBrush(colour);
-        laid_out_.setTextFormat(Qt::PlainText);
-        laid_out_.prepare(QTransform(), font);
+        for (const ShownRun& run : runs) {
+            Laid laid{QStaticText(run.text), run.x, 1};
+            laid.text.setTextFormat(Qt::PlainText);
+            laid.text.prepare(QTransform(), font);
+            const double natural = laid.text.size().width();
+            if (run.width && natural > 0) laid.stretch = *run.width / natural;
+            width_ = std::max(width_, run.x + natural * laid.stretch);
+            height_ = std::max(height_, laid.text.size().height());
+            laid_.push_back(std::move(laid));
+        }
     }
+
+    QRectF boundingRect() const override { return QRectF(0, 0, width_, height_); }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         painter->setFont(font());
         painter->setPen(brush().color());
-        painter->drawStaticText(QPointF(0, 0), laid_out_);
+        for (const Laid& laid : laid_) {
+            painter->save();
+            painter->translate(laid.x, 0);
+            painter->scale(laid.stretch, 1);
+            painter->drawStaticText(QPointF(0, 0), laid.text);
+            painter->restore();
+        }
     }
 
 private:
-    QStaticText laid_out_;
+    struct Laid {
+        QStaticText text;
+        double x;
+        double stretch;
+    };
+    std::vector<Laid> laid_;
+    double width_ = 0;
+    double height_ = 0;
 };
 
 // A dated seal, painted as the fill draws it.
@@ -88,12 +127,12 @@ public:
         item->setBrush(colour::RED);
     }
     // Text whose block has its bottom-left corner at `bottom_left`.
-    void text(const QString& content, const QFont& font, const QColor& colour, QPointF bottom_left) {
-        auto* item = new FieldText(content, font, colour, group_);
+    void text(const std::vector<ShownRun>& runs, const QFont& font, const QColor& colour, QPointF bottom_left) {
+        auto* item = new FieldText(runs, font, colour, group_);
         item->setPos(bottom_left.x(), bottom_left.y() - item->boundingRect().height());
     }
     void centred_text(const QString& content, const QColor& colour, QPointF centre) {
-        auto* item = new FieldText(content, QFont(), colour, group_);
+        auto* item = new FieldText({ShownRun{content, 0, std::nullopt}}, QFont(), colour, group_);
         item->setPos(centre - item->boundingRect().center());
     }
     void seal(const SealImage& seal, QPointF top_left) {
@@ -110,7 +149,7 @@ public:
         item->setPen(dashed(colour::BLUE, 1, {2, 2}));
         QFont font;
         font.setPointSize(8);
-        text(QStringLiteral("転記元"), font, colour::BLUE, QPointF(r.left(), r.top() - 1));
+        text({ShownRun{QStringLiteral("転記元"), 0, std::nullopt}}, font, colour::BLUE, QPointF(r.left(), r.top() - 1));
     }
 
 private:
@@ -159,7 +198,10 @@ void draw_text_field(FieldDrawing& draw, const Json& field, const QString& previ
     // The face that will be written, where the template embeds it.
     if (embedded) font.setFamily(embedded->family());
     font.setPixelSize(text_pixels(field_fontsize(field), view.zoom()));
-    draw.text(preview, font, colour::RED, anchor);
+    std::vector<ShownRun> runs;
+    for (const PlacedRun& placed : placed_runs(preview, field_fontsize(field), embedded))
+        runs.push_back({placed.run.text, placed.offset * view.zoom(), placed.advance * view.zoom()});
+    draw.text(runs, font, colour::RED, anchor);
     draw.dot(anchor);
     draw.handle(box.topRight());
     const std::optional<std::array<double, 4>> area = field_src_rect(field);

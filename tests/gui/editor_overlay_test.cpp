@@ -352,6 +352,40 @@ private slots:
         QTest::newRow("/Rotate 270, offset CropBox") << 270 << true;
         QTest::newRow("offset CropBox") << 0 << true;
     }
+    // The red text ends on the canvas where the written text ends in the
+    // output, for Helvetica's Latin, the Japanese font and both, at any zoom.
+    void canvas_texts_end_where_the_output_ends() {
+        const QString in = a4_sample("form.pdf", 1);
+        const Json fields = Json::parse(R"([{"type": "fixed", "value": "No.123 Wimmel", "fontsize": 12, "x": 100, "y": 300},
+            {"type": "fixed", "value": "山田太郎", "fontsize": 12, "x": 100, "y": 400},
+            {"type": "fixed", "value": "No.123 山田", "fontsize": 12, "x": 100, "y": 500}])");
+        const QString out = home_->file("out.pdf");
+        PromptCache answers;
+        QCOMPARE(fill_pdf(in, out, build_template(QStringLiteral("t"), fields, Json::object()), answers), 3);
+        const std::vector<pdf::Word> words = pdf::Document::open(out).page(0).words();
+        const auto written_end = [&](double baseline) {
+            double end = 0;
+            for (const pdf::Word& word : words)
+                if (std::abs(word.box.y1 - baseline) < 6) end = std::max(end, word.box.x1);
+            return end;
+        };
+        const auto tab = shown_tab();
+        tab->handle_drop({in});
+        tab->replace_fields(fields);
+        for (int step = 0; step < 3; ++step) {  // fit width, then two zooms in
+            if (step > 0) QTest::mouseClick(tab->toolbar->btn_zoom_in, Qt::LeftButton);
+            const double z = tab->zoom();
+            for (int i = 0; i < 3; ++i) {
+                const auto texts = items_of<QGraphicsSimpleTextItem>(tab->overlay().group_of(tab->model().id_at(i)));
+                QVERIFY(!texts.isEmpty());
+                const double drawn_end = texts.front()->sceneBoundingRect().right() / z;
+                const double expected = written_end(fields[size_t(i)]["y"].get<double>());
+                QVERIFY2(expected > 100 && std::abs(drawn_end - expected) <= 0.5,
+                         qPrintable(QStringLiteral("field %1 at zoom %2: drawn to %3, written to %4").arg(i).arg(z).arg(drawn_end).arg(expected)));
+            }
+        }
+    }
+
     void fields_are_drawn_where_filling_writes_them() {
         QFETCH(int, rotate);
         QFETCH(bool, offset);

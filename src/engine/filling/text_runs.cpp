@@ -63,10 +63,20 @@ double insert_inked_text(pdf::PageWriter& page, QPointF at, QPointF offset, cons
     return pen;
 }
 
+std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const EmbeddedFace* embedded) {
+    std::vector<PlacedRun> placed;
+    double pen = 0;
+    for (TextRun& run : split_runs(text, embedded)) {
+        const double width = advance(run, fontsize, embedded);
+        placed.push_back({std::move(run), pen, width});
+        pen += width;
+    }
+    return placed;
+}
+
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded) {
-    double width = 0;
-    for (const TextRun& run : split_runs(text, embedded)) width += advance(run, fontsize, embedded);
-    return width;
+    const std::vector<PlacedRun> placed = placed_runs(text, fontsize, embedded);
+    return placed.empty() ? 0 : placed.back().offset + placed.back().advance;
 }
 
 }  // namespace kakiro

@@ -33,6 +33,15 @@ double insert_text_autofont(pdf::PageWriter& page, QPointF at, const QString& te
 double insert_inked_text(pdf::PageWriter& page, QPointF at, QPointF offset, const QString& text, double fontsize,
                          const EmbeddedFace* embedded, const pdf::TextInk& ink);
 
+// A run as insert_text_autofont places it: where it starts from the text's
+// start and how far it advances, in points.
+struct PlacedRun {
+    TextRun run;
+    double offset = 0;
+    double advance = 0;
+};
+std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const EmbeddedFace* embedded = nullptr);
+
 // The advance of `text` at `fontsize` as insert_text_autofont writes it:
 // the width every box of a text field is measured by.
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded = nullptr);
