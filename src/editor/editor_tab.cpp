@@ -564,7 +564,7 @@ void EditorTab::on_double(QPointF at) {
     const std::optional<int> idx = field_at(model(), view_, previews_, at);
     if (!idx) return;
     session_.interaction().end();
-    commands_.edit_field(*idx, at);
+    commands_.edit_field(*idx);
     update_cursor();
 }
 

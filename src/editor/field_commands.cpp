@@ -53,10 +53,11 @@ void FieldCommands::add_field_at(QPointF at) {
     session_.edit([&field](EditorModel& model) { model.append(field); });
 }
 
-void FieldCommands::edit_field(int idx, std::optional<QPointF> at) {
+void FieldCommands::edit_field(int idx) {
     const Json old = session_.model().fields.at(static_cast<size_t>(idx));
-    // Beside the whole field, so that it stays in view under the dialog.
-    const QPointF beside = at.value_or(field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight());
+    // Beside the whole field, however it was asked for, so that the field
+    // stays in view next to the dialog.
+    const QPointF beside = field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight();
     const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(beside));
     if (outcome.action == DialogAction::Delete) {
         session_.edit([idx](EditorModel& model) { model.remove({idx}); });

@@ -34,9 +34,9 @@ public:
 
     // `at` in canvas pixels, which the dialog leaves in view.
     void add_field_at(QPointF at);
-    // The dialog opens beside `at` (canvas pixels), or beside the field's
-    // box without it (編集 from the panel, the menu or the key).
-    void edit_field(int idx, std::optional<QPointF> at = std::nullopt);
+    // The dialog opens beside the field's box, however it was asked for
+    // (a double click, 編集 from the panel, the menu or the key).
+    void edit_field(int idx);
     void edit_selected();
 
     // The size text typed in the size box (Return).

@@ -258,7 +258,12 @@ private slots:
         const std::unique_ptr<QMenu> menu(tab_->context_menu_at(tab_->view().to_canvas(QPointF(102, 97))));
         for (QAction* action : menu->actions())
             if (action->text() == QStringLiteral("編集")) action->trigger();
-        QCOMPARE(dialogs.shown_near.size(), 2);
+        // A double click at the field's left end: the dialog still stands beside it.
+        mouse(QEvent::MouseButtonPress, QPointF(102, 97), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, QPointF(102, 97), Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, QPointF(102, 97), Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, QPointF(102, 97), Qt::NoButton);
+        QCOMPARE(dialogs.shown_near.size(), 3);
         for (const std::optional<QPoint>& near : dialogs.shown_near) QCOMPARE(near, std::optional<QPoint>(field_on_screen));
     }
 
