@@ -82,26 +82,45 @@ bool EditorFiles::confirm_discard() {
     return false;
 }
 
+// Once the template has a file (saved or loaded), it is saved there
+// without a question, as a document is.
+bool EditorFiles::save() {
+    return template_path_.isEmpty() ? save_as() : save_to(template_path_);
+}
+
+bool EditorFiles::save_as() {
+    if (!has_fields()) return false;
+    // Where the sample is, as the export dialog opens; else by the template.
+    const QString folder = !pdf_path_.isEmpty() ? QFileInfo(pdf_path_).absolutePath()
+                                                : (template_path_.isEmpty() ? QString() : QFileInfo(template_path_).absolutePath());
+    const QString path = dialogs().save_file(owner_, QStringLiteral("テンプレートを保存"), template_filter(),
+                                             session_.model().template_name + QLatin1String(TEMPLATE_EXT), folder,
+                                             QString(TEMPLATE_EXT).mid(1));
+    if (path.isEmpty()) return false;
+    return save_to(path);
+}
+
+bool EditorFiles::has_fields() const {
+    if (!session_.model().fields.empty()) return true;
+    dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
+    return false;
+}
+
 // Written atomically: a save that fails leaves the earlier file as it was,
 // and says so rather than let the user believe the work is kept.
-bool EditorFiles::save() {
+bool EditorFiles::save_to(const QString& path) {
+    if (!has_fields()) return false;
     const Json fields = session_.model().fields;
-    if (fields.empty()) {
-        dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
-        return false;
-    }
-    const QString name = session_.model().template_name;
-    const QString path = dialogs().save_file(owner_, QStringLiteral("テンプレートを保存"), template_filter(),
-                                             name + QLatin1String(TEMPLATE_EXT), {}, QString(TEMPLATE_EXT).mid(1));
-    if (path.isEmpty()) return false;
     Json signature;
     try {
         signature = build_signature(doc_, fields);
-        write_template(path, with_font_choice(build_template(name, fields, signature), session_.model()));
+        write_template(path, with_font_choice(build_template(session_.model().template_name, fields, signature),
+                                              session_.model()));
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを保存できませんでした。\n") + message_of(e));
         return false;
     }
+    template_path_ = path;
     saved_fields_ = fields;
     saved_embed_fonts_ = session_.model().embed_fonts;
     fields_form_.reset();  // saved over the open sample: its form is theirs now
@@ -132,6 +151,7 @@ void EditorFiles::load() {
     saved_embed_fonts_ = session_.model().embed_fonts;
     saved_fields_ = fields;
     session_.load(std::move(fields));
+    template_path_ = path;
     const bool records_form = !tpl.value("page_size", Json()).is_null() || !tpl.value("page_count", Json()).is_null();
     fields_form_ = records_form ? std::optional<Json>(tpl) : std::nullopt;
     note_other_form(tpl);

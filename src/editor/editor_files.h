@@ -26,8 +26,11 @@ public:
     // The open sample (null: none), for the signature and the export.
     void set_sample(const pdf::Document* doc, const QString& path);
 
-    // True when the template was written.
+    // True when the template was written: to its file once it has one
+    // (saved or loaded), else where the user chooses.
     bool save();
+    // Always asks where.
+    bool save_as();
     void load();
     void export_now();
     // True when nothing unsaved would be lost: the fields are as last
@@ -48,10 +51,14 @@ public:
     void note_other_form(const Json& form) const;
 
 private:
+    bool has_fields() const;
+    bool save_to(const QString& path);
+
     QWidget* owner_;
     EditorSession& session_;
     const pdf::Document* doc_ = nullptr;
     QString pdf_path_;
+    QString template_path_;  // the file saved to or loaded from; empty: none yet
     Json saved_fields_ = Json::array();  // as last saved or loaded
     std::optional<Json> fields_form_;    // absent: the open sample's
     bool saved_embed_fonts_ = false;

@@ -123,6 +123,8 @@ void EditorTab::build_actions() {
         {"redo", QStringLiteral("やり直す"), key(Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {panel->btn_redo},
          [this] { session_.redo(); }},
         {"save", QStringLiteral("テンプレート保存"), key(Qt::CTRL | Qt::Key_S), {panel->btn_save}, [this] { files_.save(); }},
+        {"save_as", QStringLiteral("名前を付けて保存"), key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), {panel->btn_save_as},
+         [this] { files_.save_as(); }},
         {"load", QStringLiteral("テンプレート読込"), {}, {panel->btn_load}, [this] { files_.load(); }},
         {"export", QStringLiteral("この情報で書き出す"), {}, {panel->btn_export}, [this] { files_.export_now(); }},
         {"edit", QStringLiteral("編集"), {}, {panel->btn_edit}, edit},

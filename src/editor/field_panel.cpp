@@ -96,15 +96,17 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
     files->setContentsMargins(6, 6, 6, 6);
     files->setSpacing(0);
     btn_save = new QPushButton(QStringLiteral("テンプレート保存"), this);
+    btn_save_as = new QPushButton(QStringLiteral("名前を付けて保存"), this);
     btn_load = new QPushButton(QStringLiteral("テンプレート読込"), this);
     btn_export = new QPushButton(QStringLiteral("この情報で書き出す"), this);
-    new Tooltip(btn_save, QStringLiteral("テンプレートを保存します (Ctrl+S)"));
+    new Tooltip(btn_save, QStringLiteral("テンプレートを保存します。保存・読込したファイルがあればそこへ (Ctrl+S)"));
+    new Tooltip(btn_save_as, QStringLiteral("テンプレートを別の名前で保存します (Ctrl+Shift+S)"));
     new Tooltip(btn_load, QStringLiteral("保存したテンプレートを読み込みます"));
     new Tooltip(btn_export, QStringLiteral("見本のPDFにこの欄を記入して書き出します"));
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
-    for (QWidget* widget : {static_cast<QWidget*>(btn_save), static_cast<QWidget*>(btn_load)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(btn_save), static_cast<QWidget*>(btn_save_as), static_cast<QWidget*>(btn_load)}) {
         files->addSpacing(2);
         files->addWidget(widget);
         files->addSpacing(2);

@@ -34,6 +34,7 @@ public:
     QMap<QString, QPushButton*> move_buttons;
     QListWidget* flist;
     QPushButton* btn_save;
+    QPushButton* btn_save_as;
     QPushButton* btn_load;
     QPushButton* btn_export;
 

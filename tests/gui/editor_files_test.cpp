@@ -186,8 +186,7 @@ private slots:
         QVERIFY(testing::run_tool("pdffonts", {out}, &code).contains("CID TrueType"));
 
         tab->toolbar->embed_box->setChecked(false);
-        (**fake_).answer(path);
-        tab->panel->btn_save->click();
+        tab->panel->btn_save->click();  // to the same file, without a question
         QVERIFY(!read_template(path).contains("embed_fonts"));
         tab->toolbar->embed_box->setChecked(true);  // a change of its own: asked about before it is lost
         (**fake_).answer(QStringLiteral("discard"));
@@ -195,6 +194,41 @@ private slots:
         tab->panel->btn_load->click();
         QVERIFY(!tab->toolbar->embed_box->isChecked());
         QCOMPARE(drawn_box_width(*tab, 0), plain);
+    }
+
+    // After the first save, or a load, Ctrl+S saves to that file; 名前を付けて
+    // 保存 asks every time, starting where the sample is.
+    void ctrl_s_saves_to_the_templates_own_file() {
+        const auto tab = testing::shown_editor(900, 700);
+        QDir().mkpath(home_->file("forms"));
+        tab->handle_drop({write_form(home_->file("forms/form.pdf"), 0)});
+        tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "x": 72, "y": 100}])"));
+        const auto save_dialogs = [&] {
+            int count = 0;
+            for (const testing::DialogCall& call : (**fake_).calls()) count += call.kind == QLatin1String("save_file");
+            return count;
+        };
+        const QString first = home_->file("first.kktpl.json");
+        (**fake_).answer(first);
+        QTest::keyClick(tab->canvas->viewport(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(save_dialogs(), 1);
+        QCOMPARE((**fake_).calls().at((**fake_).calls().size() - 2).detail.section('|', 0, 0), home_->file("forms"));
+        tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "B", "x": 72, "y": 100}])"));
+        QTest::keyClick(tab->canvas->viewport(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(save_dialogs(), 1);
+        QVERIFY(read_template(first).at("fields").at(0).at("value") == "B");
+        const QString second = home_->file("second.kktpl.json");
+        (**fake_).answer(second);
+        QTest::keyClick(tab->canvas->viewport(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(save_dialogs(), 2);
+        QVERIFY(QFile::exists(second));
+        // A loaded template is saved back to its own file.
+        (**fake_).answer(first);
+        tab->panel->btn_load->click();
+        tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "C", "x": 72, "y": 100}])"));
+        tab->panel->btn_save->click();
+        QCOMPARE(save_dialogs(), 2);
+        QVERIFY(read_template(first).at("fields").at(0).at("value") == "C");
     }
 
     void export_asks_each_label_once_and_reports_data() {
