@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +74,13 @@ App::App(const QStringList& files, const TabFactory& tabs) {
     nb->addTab(runner, QStringLiteral("一括記入"));
     nb->addTab(pager, QStringLiteral("ページ編集"));
     nb->setCurrentWidget(files.isEmpty() ? static_cast<QWidget*>(editor) : runner);
+    // Each tab's keys work wherever the focus is inside it: a click on a
+    // tab's header must not take the focus out of the tabs.
+    nb->tabBar()->setFocusPolicy(Qt::NoFocus);
+    connect(nb, &QTabWidget::currentChanged, this, [this] {
+        QWidget* page = nb->currentWidget();
+        if (page && !page->isAncestorOf(QApplication::focusWidget())) page->setFocus();
+    });
 
     enable_drop();
 }

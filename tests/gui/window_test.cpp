@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QUrl>
 
@@ -75,6 +76,24 @@ private slots:
         QCOMPARE(window.nb->widget(1), static_cast<QWidget*>(window.runner));
         QCOMPARE(window.nb->widget(2), static_cast<QWidget*>(window.pager));
         QCOMPARE(window.size(), QSize(980, 680));
+    }
+
+    // A click on a tab's header leaves the focus inside a tab, so the
+    // shown tab's keys (Ctrl++, Ctrl+S...) work at once.
+    void a_click_on_a_tab_header_keeps_the_focus_in_the_tabs() {
+        App window({});
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTabBar* bar = window.nb->tabBar();
+        for (int tab : {2, 0, 1, 0}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            QCOMPARE(window.nb->currentIndex(), tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QVERIFY2(focused == window.nb->currentWidget() || window.nb->currentWidget()->isAncestorOf(focused),
+                     focused->metaObject()->className());
+        }
     }
 
     void first_tab_follows_pdf_arguments_data() {
