@@ -371,10 +371,14 @@ void EditorTab::show_geometry(const PageGeometry& page, int delay_ms) {
 
 // `keep`: a point of the viewport whose spot on the page stays under it.
 void EditorTab::zoom_by(double ratio, std::optional<QPointF> keep, int delay_ms) {
+    zoom_to(std::clamp(zoom_factor_ * ratio, MIN_ZOOM_FACTOR, MAX_ZOOM_FACTOR), keep, delay_ms);
+}
+
+void EditorTab::zoom_to(double factor, std::optional<QPointF> keep, int delay_ms) {
     if (!doc_) return;
     const QPointF pointer = keep.value_or(QPointF(0, 0));
     const QPointF page_point = view_.to_page(canvas->mapToScene(pointer.toPoint()));
-    zoom_factor_ = std::clamp(zoom_factor_ * ratio, MIN_ZOOM_FACTOR, MAX_ZOOM_FACTOR);
+    zoom_factor_ = factor;
     render(delay_ms);
     if (!keep) return;
     const QPointF shift = view_.to_canvas(page_point) - canvas->mapToScene(pointer.toPoint());
@@ -382,9 +386,9 @@ void EditorTab::zoom_by(double ratio, std::optional<QPointF> keep, int delay_ms)
     canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->value() + qRound(shift.y()));
 }
 
+// What was in the middle of the view stays there.
 void EditorTab::zoom_reset() {
-    zoom_factor_ = 1.0;
-    render();
+    zoom_to(1.0, QRectF(canvas->viewport()->rect()).center());
 }
 
 // A page fitted to the width stays fitted when the window changes size.

@@ -108,6 +108,8 @@ private:
     void show_geometry(const PageGeometry& page, int delay_ms = 0);
     void zoom_by(double ratio, std::optional<QPointF> keep = {}, int delay_ms = 0);
     void zoom_reset();
+    // `keep`: a viewport point whose page point stays under it.
+    void zoom_to(double factor, std::optional<QPointF> keep = {}, int delay_ms = 0);
     void refit();
     void on_wheel_scroll(bool away);
     void warn_page_problem(const QString& path, const QString& reason);

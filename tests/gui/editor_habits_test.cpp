@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -95,6 +96,19 @@ private slots:
             QVERIFY2(std::abs(tab_->zoom() - fit * step.factor) < 1e-6 * fit,
                      qPrintable(QStringLiteral("%1 against %2").arg(tab_->zoom()).arg(fit * step.factor)));
         }
+    }
+
+    // Ctrl+0 fits the width and keeps in the middle of the view what was
+    // there, rather than leaving the view wherever its scroll bars were.
+    void fitting_keeps_the_middle_of_the_view() {
+        for (int i = 0; i < 3; ++i) key(Qt::Key_Plus, Qt::ControlModifier);
+        QScrollBar* bar = tab_->canvas->verticalScrollBar();
+        bar->setValue(bar->maximum() * 3 / 4);
+        const QPointF middle = QRectF(tab_->canvas->viewport()->rect()).center();
+        const QPointF before = tab_->view().to_page(tab_->canvas->mapToScene(middle.toPoint()));
+        key(Qt::Key_0, Qt::ControlModifier);
+        const QPointF after = tab_->view().to_page(tab_->canvas->mapToScene(middle.toPoint()));
+        QVERIFY2(std::abs(after.y() - before.y()) < 3, qPrintable(QStringLiteral("%1 then %2").arg(before.y()).arg(after.y())));
     }
 
     void page_keys_change_the_page() {
