@@ -461,6 +461,7 @@ void EditorTab::rebuild_list() {
             row->setText(row->text() + OFF_PAGE_MARK);
             row->setForeground(colour::RED);
         }
+        row->setToolTip(row->text());  // a long row is cut short in the list
         row_map_.push_back(model().id_at(index));
     }
     select_list_rows();

@@ -35,13 +35,25 @@ namespace kakiro {
 namespace {
 
 constexpr int SEAL_ICON = 28;  // pixels of a seal's picture in the seal choice
-constexpr int SEAL_PREVIEW = 96;  // pixels of the dated seal's preview
+// The dated seal's preview: the seal at its size on a millimetre scale.
+constexpr double PREVIEW_PX_PER_MM = 5;
+constexpr int SCALE_MM = 20;          // the ruler's length, past the largest seal
+constexpr int PREVIEW_MARGIN = 6;
+constexpr int RULER_HEIGHT = 22;
+constexpr int SEAL_PREVIEW_W = int(SCALE_MM * PREVIEW_PX_PER_MM) + 2 * PREVIEW_MARGIN;
+constexpr int SEAL_PREVIEW_H = int(LARGEST_SEAL_DIAMETER_MM * PREVIEW_PX_PER_MM) + PREVIEW_MARGIN + RULER_HEIGHT;
 
 // A row of widgets placed from the left, as a panel line.
+constexpr int LABEL_GAP = 12;
+
 QHBoxLayout* line_of(QBoxLayout* column, std::initializer_list<QWidget*> widgets) {
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 2, 0, 2);
-    for (QWidget* widget : widgets) line->addWidget(widget);
+    for (QWidget* widget : widgets) {
+        // A label after a box starts a new pair: room between the two.
+        if (line->count() > 0 && qobject_cast<QLabel*>(widget)) line->addSpacing(LABEL_GAP);
+        line->addWidget(widget);
+    }
     line->addStretch(1);
     column->addLayout(line);
     return line;
@@ -329,7 +341,7 @@ QWidget* FieldDialog::build_date_seal() {
                                     std::pair{"黒", "#000000"}})
         seal_color_box->addItem(QString::fromUtf8(name), QString::fromLatin1(hex));
     seal_preview = new QLabel(panel);
-    seal_preview->setFixedSize(SEAL_PREVIEW, SEAL_PREVIEW);
+    seal_preview->setFixedSize(SEAL_PREVIEW_W, SEAL_PREVIEW_H);
     line_of(column, {new QLabel(QStringLiteral("上の文字:"), panel), seal_top_entry});
     line_of(column, {new QLabel(QStringLiteral("下の文字:"), panel), seal_bottom_entry});
     line_of(column, {new QLabel(QStringLiteral("日付の形:"), panel), seal_format_box, new QLabel(QStringLiteral("大きさ:"), panel),
@@ -371,16 +383,45 @@ QWidget* FieldDialog::build_sequence() {
     return panel;
 }
 
+namespace {
+
+// A millimetre ruler along the bottom of `painter`'s picture, its 0 at
+// the margin: a tick each millimetre, a longer one and a number each five.
+void draw_scale(QPainter& painter) {
+    const double base = SEAL_PREVIEW_H - RULER_HEIGHT + 4;
+    painter.setPen(QPen(Qt::darkGray, 1));
+    painter.drawLine(QPointF(PREVIEW_MARGIN, base), QPointF(PREVIEW_MARGIN + SCALE_MM * PREVIEW_PX_PER_MM, base));
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    painter.setFont(font);
+    for (int mm = 0; mm <= SCALE_MM; ++mm) {
+        const double x = PREVIEW_MARGIN + mm * PREVIEW_PX_PER_MM;
+        painter.drawLine(QPointF(x, base), QPointF(x, base + (mm % 5 == 0 ? 5 : 2)));
+        if (mm % 10 == 0) painter.drawText(QRectF(x - 10, base + 6, 20, 10), Qt::AlignCenter, QString::number(mm));
+    }
+    painter.drawText(QRectF(PREVIEW_MARGIN + SCALE_MM * PREVIEW_PX_PER_MM - 20, base - 12, 20, 10), Qt::AlignRight,
+                     QStringLiteral("mm"));
+}
+
+// The dated seal as the fill will draw it, at its size against the ruler.
+QPixmap seal_on_scale(const Json& field, double diameter_mm) {
+    QPixmap picture(SEAL_PREVIEW_W, SEAL_PREVIEW_H);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = diameter_mm * PREVIEW_PX_PER_MM;
+    const double bottom = SEAL_PREVIEW_H - RULER_HEIGHT;
+    paint_date_seal(painter, QRectF(PREVIEW_MARGIN, bottom - side, side, side), field, nullptr);
+    draw_scale(painter);
+    return picture;
+}
+
+}  // namespace
+
 // The dated seal drawn as the fill will draw it, and the first two numbers.
 void FieldDialog::update_kind_previews() {
     const FieldInputs in = inputs();
-    QPixmap picture(SEAL_PREVIEW, SEAL_PREVIEW);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        paint_date_seal(painter, QRectF(2, 2, SEAL_PREVIEW - 4, SEAL_PREVIEW - 4), date_seal_field(in), nullptr);
-    }
-    seal_preview->setPixmap(picture);
+    seal_preview->setPixmap(seal_on_scale(date_seal_field(in), in.seal_diameter));
     seq_preview->setText(sequence_text(in.seq_prefix, in.seq_start, in.seq_width, in.seq_suffix) + QStringLiteral("、") +
                          sequence_text(in.seq_prefix, in.seq_start + in.seq_step, in.seq_width, in.seq_suffix) +
                          QStringLiteral("、…"));

@@ -88,6 +88,10 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
 
     flist = new QListWidget(this);
     flist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A long entry is cut with "…" (its tooltip has it whole) rather than
+    // a scroll bar covering the last entry.
+    flist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flist->setTextElideMode(Qt::ElideRight);
     column->addSpacing(2);
     padded_row(column, 6, 0)->addWidget(flist);
     column->setStretch(column->count() - 1, 1);

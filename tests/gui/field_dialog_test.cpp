@@ -301,6 +301,20 @@ private slots:
         QVERIFY(!dialog.size_spin->isVisibleTo(&dialog));  // sized by its diameter
         QCOMPARE(dialog.seal_format_box->currentText(), QStringLiteral("令和8.12.16"));
         QVERIFY2(inked(dialog.seal_preview->pixmap().toImage(), QColor(NAVY)) > 50, "the preview is drawn in the ink");
+        // Drawn at its size against a millimetre scale: twice the diameter, twice as wide.
+        const auto inked_width = [&](double mm) {
+            dialog.seal_diameter_spin->setValue(mm);
+            const QImage picture = dialog.seal_preview->pixmap().toImage();
+            int left = picture.width(), right = -1;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (picture.pixelColor(x, y) == QColor(NAVY)) left = std::min(left, x), right = std::max(right, x);
+            return right - left + 1;
+        };
+        const int small = inked_width(9);
+        const int large = inked_width(18);
+        QVERIFY2(std::abs(large - 2 * small) <= 3 && std::abs(large - 90) <= 3, qPrintable(QStringLiteral("%1, %2").arg(small).arg(large)));
+        dialog.seal_diameter_spin->setValue(16.5);
         dialog.seal_top_entry->setText(QStringLiteral("受付"));
         QCOMPARE(ok_text(dialog), QString::fromUtf8(DATED_SEAL_OK));
 
