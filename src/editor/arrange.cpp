@@ -85,6 +85,64 @@ void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, c
     }
 }
 
+namespace {
+
+// Texts ending (or centred) within this of each other were aligned: a
+// position is kept to a tenth of a point.
+constexpr double ALIGNED = 0.06;
+
+// The groups of two or more texts among `boxes` whose `edge` agrees.
+template <typename Edge>
+std::vector<std::vector<size_t>> aligned_groups(const std::vector<QRectF>& boxes, const std::vector<bool>& taken, Edge edge) {
+    std::vector<std::vector<size_t>> groups;
+    std::vector<bool> grouped = taken;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (grouped[i]) continue;
+        std::vector<size_t> group{i};
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (!grouped[j] && std::abs(edge(boxes[i]) - edge(boxes[j])) <= ALIGNED) group.push_back(j);
+        if (group.size() < 2) continue;
+        for (const size_t k : group) grouped[k] = true;
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+}  // namespace
+
+int keep_aligned(Json& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
+                 const EmbeddedFace* before, const EmbeddedFace* after) {
+    std::vector<int> texts;
+    std::vector<QRectF> boxes;
+    for (const int i : indices) {
+        if (is_box_field(at(fields, i))) continue;
+        texts.push_back(i);
+        boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown, before));
+    }
+    int moved = 0;
+    const auto realign = [&](const std::vector<std::vector<size_t>>& groups, auto place) {
+        for (const auto& group : groups) {
+            for (const size_t k : group) {
+                Json& field = at(fields, texts[k]);
+                const QRectF now = shown_box(field, preview(field), to_shown, after);
+                const double left = place(boxes[group.front()], now.width());
+                if (std::abs(left - now.left()) < 0.01) continue;
+                set_shown_top_left(field, QPointF(left, now.top()), to_shown);
+                ++moved;
+            }
+        }
+    };
+    const auto right_groups = aligned_groups(boxes, std::vector<bool>(boxes.size(), false), [](const QRectF& b) { return b.right(); });
+    std::vector<bool> in_right(boxes.size(), false);
+    for (const auto& group : right_groups)
+        for (const size_t k : group) in_right[k] = true;
+    const auto centre_groups = aligned_groups(boxes, in_right, [](const QRectF& b) { return b.center().x(); });
+    // A group keeps the edge, or the centre, it had.
+    realign(right_groups, [](const QRectF& was, double width) { return was.right() - width; });
+    realign(centre_groups, [](const QRectF& was, double width) { return was.center().x() - width / 2; });
+    return moved;
+}
+
 std::optional<int> size_from_text(const QString& text) {
     bool ok = false;
     const double size = text.trimmed().toDouble(&ok);

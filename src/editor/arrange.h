@@ -71,6 +71,14 @@ void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode,
 void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
                   const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded = nullptr);
 
+// The texts among the fields at `indices` (one page's) that were right- or
+// centre-aligned with another when measured in `before` keep that edge or
+// centre together when measured in `after` (the embedded font turned on or
+// off: its widths are not Helvetica's); left-aligned ones stay as they
+// are. Returns how many fields moved.
+int keep_aligned(Json& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
+                 const EmbeddedFace* before, const EmbeddedFace* after);
+
 // The size a size text gives: its whole part, kept within 6 to 48; absent
 // for a text that is no number.
 std::optional<int> size_from_text(const QString& text);

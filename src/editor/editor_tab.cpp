@@ -231,10 +231,7 @@ void EditorTab::select_page_fields() {
 
 void EditorTab::connect_controls() {
     connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });
-    connect(toolbar->embed_box, &QCheckBox::toggled, this, [this](bool on) {
-        session_.set_embed_fonts(on);
-        show_model();  // the texts are measured and shown in the font written
-    });
+    connect(toolbar->embed_box, &QCheckBox::toggled, this, [this](bool on) { set_embed_fonts(on); });
 
     connect(canvas, &EditorCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
     connect(canvas, &EditorCanvas::dragged, this, [this](QPointF at, Qt::KeyboardModifiers m) {
@@ -427,6 +424,41 @@ void EditorTab::show_status() {
         status.selection = status.selection ? status.selection->united(box) : box;
     }
     status_line->setText(status_text(status));
+}
+
+// The texts are measured and shown in the font written; those aligned on
+// the right or the centre are aligned again in its widths (one undo step),
+// and the user is told.
+void EditorTab::set_embed_fonts(bool on) {
+    const EmbeddedFace* before = previews_.embedded();
+    const EmbeddedFace* after = on ? EmbeddedFace::find() : nullptr;
+    int moved = 0;
+    if (before != after) session_.edit([&](EditorModel& m) { moved = keep_aligned_in(m.fields, before, after); });
+    session_.set_embed_fonts(on);
+    show_model();
+    if (moved > 0)
+        dialogs().show_info(this, QStringLiteral("フォントを埋め込む"),
+                            QStringLiteral("文字の幅が変わるため、右揃え・中央揃えの記入欄 %1 件を揃え直しました"
+                                           "（「戻る」で元の位置に戻せます）。")
+                                .arg(moved));
+}
+
+int EditorTab::keep_aligned_in(Json& fields, const EmbeddedFace* before, const EmbeddedFace* after) {
+    if (!doc_) return 0;
+    std::map<int, std::vector<int>> by_page;
+    for (size_t i = 0; i < fields.size(); ++i) by_page[field_page(fields[i])].push_back(int(i));
+    int moved = 0;
+    for (const auto& [page, indices] : by_page) {
+        if (page < 0 || page >= doc_->page_count()) continue;
+        try {
+            const PageView page_view(doc_->page(page), 1.0);
+            moved += keep_aligned(fields, indices, [this](const Json& f) { return previews_.preview(f); }, page_view.to_shown(),
+                                  before, after);
+        } catch (const pdf::PdfError&) {
+            // A page that does not load keeps its fields where they are.
+        }
+    }
+    return moved;
 }
 
 void EditorTab::show_model() {

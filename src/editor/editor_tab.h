@@ -117,6 +117,10 @@ private:
     // The model shown: list, overlay, undo buttons, size box, name.
     void on_session_change(EditorSession::Change change);
     void show_model();
+    void set_embed_fonts(bool on);
+    // Realigns the right- and centre-aligned texts of every page for a font
+    // measured otherwise; the number of fields moved.
+    int keep_aligned_in(Json& fields, const EmbeddedFace* before, const EmbeddedFace* after);
     void rebuild_list();
     void select_list_rows();
     void redraw_fields();

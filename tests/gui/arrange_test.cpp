@@ -7,6 +7,7 @@
 #include "editor/page_view.h"
 #include "editor_fixtures.h"
 #include "engine/filling/fill_pdf.h"
+#include "engine/fonts/embedded_face.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"
@@ -82,6 +83,33 @@ private slots:
                  qPrintable(QStringLiteral("%1 against %2").arg(words[0].box.x1).arg(words[1].box.x1)));
     }
 
+
+    // Turning the embedded font on or off changes the widths: texts that
+    // ended together, or were centred together, still do; left-aligned ones
+    // and lone texts stay where they are.
+    void aligned_texts_stay_aligned_when_the_font_changes() {
+        const EmbeddedFace* embedded = EmbeddedFace::find();
+        if (!embedded) QSKIP("no font to embed is installed");
+        const QTransform shown = to_shown(0, false);
+        Json fields = Json::array({text_field("iiiii", 10, 100), text_field("WWW 123", 12, 120),      // right
+                                   text_field("lllll", 10, 200), text_field("MMMM", 10, 220),         // centre
+                                   text_field("left one", 10, 300), text_field("left two ii", 10, 320),  // left
+                                   text_field("alone", 10, 400)});
+        align_fields(fields, {0, 1}, AlignMode::Right, preview, shown);
+        align_fields(fields, {2, 3}, AlignMode::HCenter, preview, shown);
+        fields[6]["x"] = 333.3;
+        const Json before = fields;
+        const auto box = [&](int i, const EmbeddedFace* face) { return shown_box(fields[size_t(i)], preview(fields[size_t(i)]), shown, face); };
+        QVERIFY(std::abs(box(0, embedded).right() - box(1, embedded).right()) > 1);  // apart in the new widths, before
+        const int moved = keep_aligned(fields, {0, 1, 2, 3, 4, 5, 6}, preview, shown, nullptr, embedded);
+        QVERIFY(moved >= 3);
+        QVERIFY(std::abs(box(0, embedded).right() - box(1, embedded).right()) < 0.1);
+        QVERIFY(std::abs(box(2, embedded).center().x() - box(3, embedded).center().x()) < 0.1);
+        for (int i : {4, 5, 6}) QVERIFY(fields[size_t(i)] == before[size_t(i)]);
+        // And back: aligned again in Helvetica's widths.
+        keep_aligned(fields, {0, 1, 2, 3, 4, 5, 6}, preview, shown, embedded, nullptr);
+        QVERIFY(std::abs(box(0, nullptr).right() - box(1, nullptr).right()) < 0.1);
+    }
 
     void moves_and_aligns_on_the_shown_page_data() { testing::add_boxed_page_rows(); }
     void moves_and_aligns_on_the_shown_page() {
