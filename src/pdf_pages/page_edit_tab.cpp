@@ -194,6 +194,18 @@ void PageEditTab::build_actions() {
         commands_.add({{name, {}, key(a.key), {}, [this, delta] { move_cursor(delta(), false); }},
                        {name + "_extend", {}, key(Qt::SHIFT | a.key), {}, [this, delta] { move_cursor(delta(), true); }}});
     }
+    // As in a file manager's grid: the first and last page, and a screenful
+    // of rows up or down, moving the cursor and the selection with it.
+    const auto rows_shown = [this] { return std::max(1, canvas->viewport()->height() / grid_.metrics.cell_h); };
+    const auto jump = [this, key](const char* name, Qt::Key k, std::function<std::optional<int>(bool)> to) {
+        commands_.add({{QString::fromLatin1(name), {}, key(k), {}, [this, to] { show_cursor(to(false)); }},
+                       {QString::fromLatin1(name) + "_extend", {}, key(Qt::SHIFT | k), {}, [this, to] { show_cursor(to(true)); }}});
+    };
+    jump("first", Qt::Key_Home, [this](bool extend) { return seq_.move_cursor_to(0, extend); });
+    jump("last", Qt::Key_End, [this](bool extend) { return seq_.move_cursor_to(seq_.size() - 1, extend); });
+    jump("page_up", Qt::Key_PageUp, [this, rows_shown](bool extend) { return seq_.move_cursor(-rows_shown() * grid_.cols, extend); });
+    jump("page_down", Qt::Key_PageDown,
+         [this, rows_shown](bool extend) { return seq_.move_cursor(rows_shown() * grid_.cols, extend); });
     const auto menu_of = [this](QPushButton* button, const QStringList& names) {
         auto* menu = new QMenu(button);
         commands_.fill(menu, names);
@@ -733,9 +745,12 @@ void PageEditTab::reorder_to(int ins) {
 }
 
 void PageEditTab::move_cursor(int delta, bool extend) {
-    const std::optional<int> to = seq_.move_cursor(delta, extend);
-    if (!to) return;
-    canvas->ensure_visible(*to);
+    show_cursor(seq_.move_cursor(delta, extend));
+}
+
+void PageEditTab::show_cursor(std::optional<int> at) {
+    if (!at) return;
+    canvas->ensure_visible(*at);
     relayout();
 }
 

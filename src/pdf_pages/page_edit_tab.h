@@ -139,6 +139,8 @@ private:
     // Keyboard moves in the grid: by `delta` positions, extending the
     // selection from the anchor when `extend`.
     void move_cursor(int delta, bool extend);
+    // Scrolls the page the cursor went to into view (nothing when it went nowhere).
+    void show_cursor(std::optional<int> at);
     void open_preview();
 
     // Page commands.

@@ -51,7 +51,12 @@ void PageSequence::choose(const std::set<int>& positions) {
 std::optional<int> PageSequence::move_cursor(int delta, bool extend) {
     if (empty()) return std::nullopt;
     const int from = cursor_.value_or(selected_.empty() ? 0 : *selected_.begin());
-    const int to = std::clamp(cursor_ ? from + delta : from, 0, size() - 1);
+    return move_cursor_to(cursor_ ? from + delta : from, extend);
+}
+
+std::optional<int> PageSequence::move_cursor_to(int position, bool extend) {
+    if (empty()) return std::nullopt;
+    const int to = std::clamp(position, 0, size() - 1);
     cursor_ = to;
     if (extend && anchor_) {
         select_range(*anchor_, to);

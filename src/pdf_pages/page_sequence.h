@@ -44,6 +44,9 @@ public:
     // page, or the range from the anchor when `extend`. Returns the
     // cursor; nothing when there are no pages.
     std::optional<int> move_cursor(int delta, bool extend);
+    // Home and End: the cursor goes to `position` (clamped), as an arrow
+    // key's move would select it.
+    std::optional<int> move_cursor_to(int position, bool extend);
     // The page the keyboard works from: the cursor, else the first
     // selected, else the first page. Nothing when there are no pages.
     std::optional<int> focus() const;

@@ -213,6 +213,29 @@ private slots:
         QVERIFY(tab->pages()[0].pno != 0);  // dropped where the marker was
     }
 
+    // Home, End, PageUp and PageDown move the cursor and the selection, as
+    // in a file manager's grid, also with the focus on the grid itself.
+    void home_end_and_page_keys_move_through_the_grid() {
+        testing::ScopedDialogs fake;
+        const auto tab = tab_with({pdf("a.pdf", 40)});
+        activate(*tab);
+        tab->canvas->setFocus();
+        QWidget* grid = tab->canvas;
+        QTest::keyClick(grid, Qt::Key_End);
+        QCOMPARE(tab->selected(), std::set<int>{39});
+        QVERIFY(tab->canvas->verticalScrollBar()->value() > 0);  // the last page is in view
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(tab->selected(), std::set<int>{0});
+        QCOMPARE(tab->canvas->verticalScrollBar()->value(), 0);
+        const int screenful = std::max(1, tab->canvas->viewport()->height() / tab->metrics().cell_h) * tab->cols();
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QCOMPARE(tab->selected(), std::set<int>{screenful});
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QCOMPARE(tab->selected(), std::set<int>{0});
+        QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(tab->selected().size(), size_t(40));
+    }
+
     void keys_work_with_the_focus_on_a_button() {
         testing::ScopedDialogs fake;
         const auto tab = tab_with({pdf("a.pdf", 6)});
