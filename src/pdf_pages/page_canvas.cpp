@@ -121,22 +121,21 @@ void PageCanvas::draw_cell(QPainter& painter, int i, const PageEntry& p) const {
 
     draw_thumbnail(painter, QRect(x0 + (m.cell_w - m.thumb_w) / 2, y0 + 8, m.thumb_w, m.thumb_h), p);
 
+    // The strip under the picture: the page's number, and on a file's first
+    // page the file's name beside it, so nothing covers the page itself.
+    const QRect strip(x0 + 8, y0 + m.cell_h - 24, m.cell_w - 16, 24);
+    const QString caption = caption_of ? caption_of(i) : QString();
     painter.setPen(NUMBER_COLOUR);
-    painter.drawText(QRect(x0, y0 + m.cell_h - 24, m.cell_w, 24), Qt::AlignCenter, QString::number(i + 1));
-
-    if (const QString caption = caption_of ? caption_of(i) : QString(); !caption.isEmpty()) {
+    painter.drawText(strip, (caption.isEmpty() ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter, QString::number(i + 1));
+    if (!caption.isEmpty()) {
         QFont font = painter.font();
         font.setPointSize(8);
         painter.save();
         painter.setFont(font);
         const QFontMetrics metrics(font);
-        const QString shown = metrics.elidedText(caption, Qt::ElideMiddle, m.cell_w * 2 / 3);
-        const QRect label(x0 + 6, y0 + 10, metrics.horizontalAdvance(shown) + 6, metrics.height() + 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 220));
-        painter.drawRect(label);
-        painter.setPen(NUMBER_COLOUR);
-        painter.drawText(label, Qt::AlignCenter, shown);
+        const int room = strip.width() - metrics.horizontalAdvance(QString::number(i + 1)) - 8;
+        painter.drawText(QRect(strip.left(), strip.top(), room, strip.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(caption, Qt::ElideMiddle, room));
         painter.restore();
     }
 
