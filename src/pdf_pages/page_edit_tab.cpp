@@ -662,6 +662,8 @@ void PageEditTab::relayout() {
     grid_.marker.reset();
     btn_undo->setEnabled(seq_.can_undo());
     btn_redo->setEnabled(seq_.can_redo());
+    const auto cropped = [this](int i) { return seq_.pages().at(size_t(i)).crop.has_value(); };
+    command(QStringLiteral("clear_crop"))->setEnabled(std::any_of(seq_.selected().begin(), seq_.selected().end(), cropped));
     if (seq_.empty()) {
         status_->setText(IDLE_TEXT);
         canvas->refresh();

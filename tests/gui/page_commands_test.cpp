@@ -236,6 +236,23 @@ private slots:
         QCOMPARE(tab->selected().size(), size_t(40));
     }
 
+    // トリミングを解除 is offered only where a selected page is cropped.
+    void clearing_a_crop_is_offered_only_for_cropped_pages() {
+        testing::ScopedDialogs fake;
+        const auto tab = tab_with({pdf("a.pdf", 3)});
+        click(*tab, 1);
+        QVERIFY(!tab->command("clear_crop")->isEnabled());
+        tab->crop_entries(1, pdf::Rect{10, 10, 100, 100});
+        QVERIFY(tab->command("clear_crop")->isEnabled());
+        click(*tab, 2);
+        QVERIFY(!tab->command("clear_crop")->isEnabled());
+        click(*tab, 1, Qt::ShiftModifier);
+        QVERIFY(tab->command("clear_crop")->isEnabled());
+        tab->command("clear_crop")->trigger();
+        QVERIFY(!tab->pages()[1].crop);
+        QVERIFY(!tab->command("clear_crop")->isEnabled());
+    }
+
     void keys_work_with_the_focus_on_a_button() {
         testing::ScopedDialogs fake;
         const auto tab = tab_with({pdf("a.pdf", 6)});
