@@ -85,6 +85,14 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     canvas_->setToolTip(QStringLiteral("クリックで次のページ。ドラッグで囲んだ範囲だけを表示（トリミング）"));
     canvas_->installEventFilter(this);
     column->addWidget(canvas_, 1);
+    // What the mouse does on the page, said where it is seen, not only in a tooltip.
+    auto* hint = new QLabel(QStringLiteral("ドラッグで囲んだ範囲にトリミングします（選択中のページならその選択すべて）。"
+                                           "クリックで次のページ、← → で前後のページ。"),
+                            this);
+    hint->setObjectName(QStringLiteral("preview_hint"));
+    hint->setStyleSheet(colour::text_colour_style(colour::GRAY30));
+    hint->setContentsMargins(8, 2, 8, 4);
+    column->addWidget(hint);
     band_ = new QRubberBand(QRubberBand::Rectangle, canvas_);
     worker_ = new PagePictureWorker(1, PREVIEW_STORE, render_picture, [this](const PagePicture& p) { take_picture(p); }, this);
 

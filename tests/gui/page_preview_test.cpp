@@ -92,6 +92,9 @@ private slots:
     void stepping_clamps_and_clicks_step() {
         const auto tab = tab_with_pages(3);
         PagePreview* preview = PagePreview::open(tab.get(), 0);
+        // Under the page, a line says what a click and a drag do.
+        const auto* hint = preview->findChild<QLabel*>(QStringLiteral("preview_hint"));
+        QVERIFY(hint && hint->isVisible() && hint->text().contains(QStringLiteral("ドラッグで囲んだ範囲にトリミング")));
         QTest::mouseClick(button(preview, QStringLiteral("◀ 前")), Qt::LeftButton);
         QCOMPARE(preview->index(), 0);
         QCOMPARE(preview->label_text(), QStringLiteral("ページ 1 / 3"));
