@@ -9,6 +9,21 @@
 #include "app/exception_report.h"
 
 namespace kakiro {
+namespace {
+
+// Key names as the tooltips write them: Qt's Japanese texts keep the
+// English abbreviation "Del" in menus.
+class KeyNames : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QShortcut") == 0 && qstrcmp(source, "Del") == 0) return QStringLiteral("Delete");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -28,6 +43,8 @@ void install_japanese_translations(QCoreApplication& app) {
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+    // Installed last, so asked first.
+    QCoreApplication::installTranslator(new KeyNames(&app));
 }
 
 }  // namespace kakiro

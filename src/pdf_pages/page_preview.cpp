@@ -86,10 +86,9 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     canvas_->installEventFilter(this);
     column->addWidget(canvas_, 1);
     // What the mouse does on the page, said where it is seen, not only in a tooltip.
-    auto* hint = new QLabel(QStringLiteral("ドラッグで囲んだ範囲にトリミングします（選択中のページならその選択すべて）。"
-                                           "クリックで次のページ、← → で前後のページ。"),
-                            this);
+    auto* hint = new QLabel(QStringLiteral("ドラッグで囲んだ範囲にトリミング。クリックで次のページ。"), this);
     hint->setObjectName(QStringLiteral("preview_hint"));
+    hint->setWordWrap(true);  // never wider than the page shown
     hint->setStyleSheet(colour::text_colour_style(colour::GRAY30));
     hint->setContentsMargins(8, 2, 8, 4);
     column->addWidget(hint);

@@ -251,6 +251,8 @@ private slots:
         tab->command("clear_crop")->trigger();
         QVERIFY(!tab->pages()[1].crop);
         QVERIFY(!tab->command("clear_crop")->isEnabled());
+        // The menu names the key as the tooltips do, not Qt's "Del".
+        QCOMPARE(tab->command("delete")->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Delete"));
     }
 
     void keys_work_with_the_focus_on_a_button() {
