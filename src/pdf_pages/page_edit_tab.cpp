@@ -514,7 +514,7 @@ QString PageEditTab::page_tooltip(int index) const {
 // selected page.
 void PageEditTab::split() {
     if (seq_.empty()) {
-        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
+        dialogs().show_warning(nullptr, QStringLiteral("分割して保存"), QStringLiteral("ページがありません。"));
         return;
     }
     const std::optional<QString> typed = dialogs().ask_text(

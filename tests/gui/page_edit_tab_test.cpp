@@ -307,12 +307,13 @@ private slots:
         testing::ScopedDialogs fake;
         PageEditTab empty(nullptr);
         QTest::mouseClick(empty.btn_save_all, Qt::LeftButton);
+        empty.command("split")->trigger();  // titled by its command, as the split's other boxes
         const auto tab = tab_with({pdf("a.pdf", 2)});
         for (QPushButton* button : {tab->btn_rotate_right, tab->btn_delete, tab->btn_extract})
             QTest::mouseClick(button, Qt::LeftButton);
         QStringList seen;
         for (const testing::DialogCall& call : fake->calls()) seen << call.title + ":" + call.text;
-        QCOMPARE(seen, (QStringList{"確認:ページがありません。", "回転:回転するページを選択してください。",
+        QCOMPARE(seen, (QStringList{"確認:ページがありません。", "分割して保存:ページがありません。", "回転:回転するページを選択してください。",
                                     "削除:削除するページを選択してください。", "抽出:抽出するページを選択してください。"}));
         QCOMPARE(tab->pages().size(), size_t(2));
     }
