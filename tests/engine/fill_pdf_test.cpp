@@ -478,9 +478,9 @@ TEST_F(FillPdfTest, FieldsThatCannotShowAreNamedNotCounted) {
 }
 
 // A form with widgets: MuPDF builds their appearances each time it loads a
-// page, so a fill loads each page once (also for a pickup), and the output
-// keeps every widget.
-TEST_F(FillPdfTest, AFormWithWidgetsLoadsEachPageOnce) {
+// page, so a fill loads only the pages its fields stand on (a pickup's
+// too), each once, and the output keeps every widget.
+TEST_F(FillPdfTest, AFormWithWidgetsLoadsOnlyThePagesWrittenOn) {
     constexpr int PAGES = 13;
     constexpr int WIDGETS = 8;
     testing::write_bytes(home.file("form.pdf"), testing::widget_form_pdf(PAGES, WIDGETS));
@@ -488,7 +488,7 @@ TEST_F(FillPdfTest, AFormWithWidgetsLoadsEachPageOnce) {
                                      Json{{"type", "pickup"}, {"page", 2}, {"src_rect", {60, 30, 300, 50}}, {"x", 72}, {"y", 100}}});
     const long before = pdf::pages_loaded();
     ASSERT_EQ(fill_pdf(home.file("form.pdf"), out("out.pdf"), template_of(fields), answers), 3);
-    EXPECT_EQ(pdf::pages_loaded() - before, PAGES);
+    EXPECT_EQ(pdf::pages_loaded() - before, 3);  // pages 1, 3 and 6 of 13
     EXPECT_TRUE(glyphs_of(out("out.pdf"), 2).size() > 0);
     const QByteArray written = testing::read_bytes(out("out.pdf"));
     EXPECT_EQ(written.count("/Subtype/Widget"), PAGES * WIDGETS);

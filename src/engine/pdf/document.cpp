@@ -18,7 +18,7 @@
 namespace kakiro::pdf {
 namespace {
 
-constexpr int MAX_OBJECTS_TO_MERGE = 2000;
+constexpr int MAX_OBJECTS_TO_MERGE = 1000;
 
 using StreamHandle = Handle<fz_stream, fz_drop_stream>;
 
@@ -72,8 +72,10 @@ TreeCheck read_back(const ContextPtr& ctx, const BufferHandle& bytes) {
 }
 
 // Level 3 also merges duplicate objects, comparing every object with every
-// other: seconds at tens of thousands of objects, minutes beyond. Forms are
-// far smaller; a large file keeps level 2's collection.
+// other: seconds at tens of thousands of objects, minutes beyond, and half
+// the fill's time at 1,500 (a fillable form of 700 widgets) for 130 bytes
+// saved. Forms without widgets are far smaller; a larger file keeps level
+// 2's collection.
 int garbage_level(const PdfDocumentHandle& doc) {
     return call(doc.ctx(), pdf_xref_len, doc.get()) <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
 }
@@ -207,18 +209,32 @@ const DocumentData& Document::data() const {
 }
 
 LoadedPages Document::load_pages() const {
+    return load_pages([](int) { return true; });
+}
+
+LoadedPages Document::load_pages(const std::function<bool(int)>& wanted) const {
     LoadedPages loaded;
     const int count = page_count();
     loaded.pages.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         try {
-            loaded.pages.emplace_back(page(i));
+            if (wanted(i))
+                loaded.pages.emplace_back(page(i));
+            else if (page_object_exists(i))
+                loaded.pages.emplace_back(std::nullopt);
+            else
+                throw PdfError("ページのオブジェクトがありません");
         } catch (const PdfError&) {
             loaded.pages.emplace_back(std::nullopt);
             loaded.unreadable << i;
         }
     }
     return loaded;
+}
+
+bool Document::page_object_exists(int index) const {
+    const PdfDocumentHandle& doc = data().doc;
+    return pdf_is_dict(doc.ctx(), call(doc.ctx(), pdf_lookup_page_obj, doc.get(), index));
 }
 
 QList<int> Document::unreadable_pages() const {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,13 +47,18 @@ public:
     // Loads every page once (a page of widgets rebuilds their appearances
     // as it loads: a fill loads each page this once).
     LoadedPages load_pages() const;
+    // Loads the pages `wanted` says, once; the others are only looked up in
+    // the page tree (absent in `pages`, and in `unreadable` when the tree
+    // leads to no page there), so a fill pays nothing for pages it does not
+    // write on, such as a form's hundreds of widgets elsewhere.
+    LoadedPages load_pages(const std::function<bool(int)>& wanted) const;
     Page page(int index) const;
     // Gives each later listing of a page that the page tree lists more than
     // once a page object of its own, so that writing on one listed page
     // never shows on another. Returns the number of pages so separated.
     int separate_repeated_pages() const;
     // Writes the document, as changed in memory, compactly (unused objects
-    // removed, duplicates merged up to two thousand objects but never two
+    // removed, duplicates merged up to a thousand objects but never two
     // pages into one, streams deflated, no encryption) to `path`. The file
     // at `path` is replaced only by a complete output that parses and lists
     // as many pages as the document does now (pages are looked up, not
@@ -67,6 +73,9 @@ private:
     friend class PageCopier;
     friend class CombinedWriter;
     explicit Document(std::shared_ptr<DocumentData> data) : data_(std::move(data)) {}
+    // Whether the page tree leads to a page dictionary at `index`, without
+    // loading the page.
+    bool page_object_exists(int index) const;
     // Both throw PdfError once the document is closed.
     const DocumentData& data() const;
     std::shared_ptr<const DocumentData> shared_data() const;
