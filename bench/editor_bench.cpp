@@ -163,13 +163,21 @@ int main(int argc, char** argv) {
     tab.replace_fields(two_hundred_fields(seal_id));
     QListWidget* list = tab.panel->flist;
     int row = 0;
-    // One selection change, one redraw, and the event loop's work that
-    // follows it (the scene's bookkeeping and the paint of the canvas).
+    // One selection change, the overlay's restyle, and the event loop's work
+    // that follows it (the scene's bookkeeping and the paint of the canvas).
     QCoreApplication::processEvents();
     const double redraw = kakiro::bench::median_ms(101, [&] {
         list->item(row)->setSelected(!list->item(row)->isSelected());
         QCoreApplication::processEvents();
         row = (row + 1) % list->count();
+    });
+
+    // A change of the fields (an edit, an undo): the list and every field's
+    // items built anew, and the paint that follows.
+    const Json fields = tab.model().fields;
+    const double rebuild = kakiro::bench::median_ms(21, [&] {
+        tab.replace_fields(fields);
+        QCoreApplication::processEvents();
     });
 
     // Over the last field of the page, so every hit test scans all 200.
@@ -218,6 +226,7 @@ int main(int argc, char** argv) {
     std::printf("open and render page 1: %.2f ms\n", open);
     std::printf("MuPDF open and render at the same scale: %.2f ms\n", floor);
     std::printf("overlay redraw, 200 fields: %.2f ms\n", redraw);
+    std::printf("overlay rebuild after a change of the fields, 200 fields: %.2f ms\n", rebuild);
     std::printf("hover event, 200 fields: %.3f ms\n", hover);
     std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", kakiro::bench::median_ms(motions),
                 kakiro::bench::median_ms(releases));

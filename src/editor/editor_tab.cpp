@@ -407,7 +407,7 @@ void EditorTab::on_wheel_scroll(bool away) {
 void EditorTab::on_session_change(EditorSession::Change change) {
     if (change == EditorSession::Change::Fields) return show_model();
     select_list_rows();
-    redraw_fields();
+    overlay_.restyle(model());
     show_selection_size();
     show_status();
 }

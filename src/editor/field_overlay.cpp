@@ -116,9 +116,10 @@ class FieldDrawing {
 public:
     explicit FieldDrawing(QGraphicsItemGroup* group) : group_(group) {}
 
-    void box(const QRectF& r, bool selected) {
+    QGraphicsRectItem* box(const QRectF& r, bool selected) {
         auto* item = new QGraphicsRectItem(r, group_);
-        item->setPen(selected ? QPen(colour::ACCENT_BLUE, 2) : dashed(colour::RED, 1, {3, 2}));
+        item->setPen(outline_pen(selected));
+        return item;
     }
     void handle(QPointF centre) { square(centre, colour::RED, colour::WHITE); }
     void dot(QPointF centre) {
@@ -152,6 +153,10 @@ public:
         text({ShownRun{QStringLiteral("転記元"), 0, std::nullopt}}, font, colour::BLUE, QPointF(r.left(), r.top() - 1));
     }
 
+    static QPen outline_pen(bool selected) {
+        return selected ? QPen(colour::ACCENT_BLUE, 2) : dashed(colour::RED, 1, {3, 2});
+    }
+
 private:
     static QPen dashed(const QColor& c, int width, QList<qreal> pattern) {
         QPen pen(c, width);
@@ -172,28 +177,30 @@ int text_pixels(double fontsize, double zoom) {
     return static_cast<int>(std::clamp(std::isfinite(px) ? px : 0.0, 7.0, static_cast<double>(MAX_TEXT_PX)));
 }
 
-void draw_image_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected, const PageView& view,
-                      SealPreviews& seals, QSize seal_limit) {
+QGraphicsRectItem* draw_image_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected, const PageView& view,
+                                    SealPreviews& seals, QSize seal_limit) {
     const std::optional<SealImage> seal = seals.image(field, view.zoom(), seal_limit);
     if (seal)
         draw.seal(*seal, box.topLeft());
     else
         draw.centred_text(QStringLiteral("印鑑未登録"), colour::RED, box.center());
-    draw.box(box, selected);
+    QGraphicsRectItem* outline = draw.box(box, selected);
     draw.handle(box.bottomRight());
+    return outline;
 }
 
-void draw_date_seal_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
-                          const EmbeddedFace* embedded) {
+QGraphicsRectItem* draw_date_seal_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+                                        const EmbeddedFace* embedded) {
     draw.date_seal(field, box, embedded);
-    draw.box(box, selected);
+    QGraphicsRectItem* outline = draw.box(box, selected);
     draw.handle(box.bottomRight());
+    return outline;
 }
 
-void draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box, bool selected,
-                     const PageView& view, const EmbeddedFace* embedded) {
+QGraphicsRectItem* draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box,
+                                   bool selected, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF anchor = field_anchor(field, view);
-    draw.box(box, selected);
+    QGraphicsRectItem* outline = draw.box(box, selected);
     QFont font;
     // The face that will be written, where the template embeds it.
     if (embedded) font.setFamily(embedded->family());
@@ -209,6 +216,7 @@ void draw_text_field(FieldDrawing& draw, const Json& field, const QString& previ
         const auto& [x0, y0, x1, y1] = *area;
         draw.source_area(view.to_canvas(pdf::Rect{x0, y0, x1, y1}));
     }
+    return outline;
 }
 
 }  // namespace
@@ -218,6 +226,7 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
     for (QGraphicsItemGroup* group : groups_) delete group;  // its children with it
     groups_.clear();
     by_id_.clear();
+    box_of_.clear();
     seals.ensure(model.fields);
     const std::set<int> chosen = model.selection();
     for (const auto& [index, field] : model.page_fields()) {
@@ -227,15 +236,21 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view, previews.embedded());
         const bool selected = chosen.count(index) > 0;
-        if (is_date_seal_field(*field))
-            draw_date_seal_field(draw, *field, box, selected, previews.embedded());
-        else if (is_seal_field(*field))
-            draw_image_field(draw, *field, box, selected, view, seals, seal_limit);
-        else
-            draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
+        QGraphicsRectItem* outline =
+            is_date_seal_field(*field) ? draw_date_seal_field(draw, *field, box, selected, previews.embedded())
+            : is_seal_field(*field)    ? draw_image_field(draw, *field, box, selected, view, seals, seal_limit)
+                                       : draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
         scene_->addItem(group);  // complete, so the scene indexes it once
         groups_ << group;
         by_id_[model.id_at(index)] = group;
+        box_of_[model.id_at(index)] = outline;
+    }
+}
+
+void FieldOverlay::restyle(const EditorModel& model) {
+    for (const auto& [id, outline] : box_of_) {
+        const QPen pen = FieldDrawing::outline_pen(model.selected.count(id) > 0);
+        if (outline->pen() != pen) outline->setPen(pen);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/records/json.h"
 
 class QGraphicsItemGroup;
+class QGraphicsRectItem;
 class QGraphicsScene;
 
 namespace kakiro {
@@ -23,7 +24,8 @@ enum class FieldId : std::uint64_t;
 
 // The fields of the shown page drawn over it: one item group per field,
 // found by the field's identity, so a drag can move a field's items together.
-// Rebuilt from the model after every change; never the source of truth.
+// Rebuilt from the model after every change of the fields, restyled after
+// a change of the selection; never the source of truth.
 class FieldOverlay {
 public:
     explicit FieldOverlay(QGraphicsScene* scene) : scene_(scene) {}
@@ -31,6 +33,10 @@ public:
     // Replaces the field items; `seal_limit` caps a seal preview's pixels.
     void redraw(const EditorModel& model, const PageView& view, FieldPreviews& previews, SealPreviews& seals,
                 QSize seal_limit);
+
+    // Only the selection changed: each field's box takes the look of its
+    // selected state; nothing is rebuilt.
+    void restyle(const EditorModel& model);
 
     // The groups drawn, in sequence order.
     const QList<QGraphicsItemGroup*>& groups() const { return groups_; }
@@ -40,6 +46,7 @@ private:
     QGraphicsScene* scene_;
     QList<QGraphicsItemGroup*> groups_;
     std::map<FieldId, QGraphicsItemGroup*> by_id_;
+    std::map<FieldId, QGraphicsRectItem*> box_of_;  // the outline the selection shows on
 };
 
 }  // namespace kakiro
