@@ -4,8 +4,9 @@
 # 1,000 copies of the form with the same answer (same jobs); one PDF of all
 # rows against `qpdf --empty --pages` putting 1,000 copies of the form in
 # one file, and its bytes per row; then the peak memory of a 100,000-row
-# file with --rows 1-200 and when its first output appears. Wall times,
-# median of 3.
+# file with --rows 1-200 and when its first output appears, and of a
+# combined file of 20,000 rows. Wall times, the two sides of each ratio
+# alternated, median of 5.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -32,16 +33,27 @@ elapsed_ms() {
   end=$(date +%s%N)
   echo $(( (end - start) / 1000000 ))
 }
-median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
-three() { median3 "$(elapsed_ms "$@")" "$(elapsed_ms "$@")" "$(elapsed_ms "$@")"; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Times the commands before and after "--" alternately, five times each, so
+# a loaded machine moves both sides alike; prints both medians.
+alternate() {
+  local a=() b=() i split
+  for ((split = 1; split <= $#; split++)); do [ "${!split}" = "--" ] && break; done
+  local first=("${@:1:split-1}") second=("${@:split+1}")
+  for i in 1 2 3 4 5; do
+    a+=("$(elapsed_ms "${first[@]}")")
+    b+=("$(elapsed_ms "${second[@]}")")
+  done
+  echo "$(median "${a[@]}") $(median "${b[@]}")"
+}
 
-merge=$(three "$fill" "${tpl[@]}" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/rows" "$work/form.pdf")
-batch=$(three "$fill" "${tpl[@]}" --jobs "$jobs" --answer "件名=見積 No.1" "$work"/copies/form*.pdf)
+read -r merge batch < <(alternate "$fill" "${tpl[@]}" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/rows" "$work/form.pdf" \
+  -- "$fill" "${tpl[@]}" --jobs "$jobs" --answer "件名=見積 No.1" "$work"/copies/form*.pdf)
 written=$(find "$work/rows" -name '*.pdf' | wc -l)
-combined=$(three "$fill" "${tpl[@]}" --data "$work/rows.csv" --combined "$work/all.pdf" "$work/form.pdf")
 pages=()
 for _ in $(seq 1000); do pages+=("$work/form.pdf"); done
-qpdf=$(three qpdf --empty --pages "${pages[@]}" -- "$work/qpdf.pdf")
+read -r combined qpdf < <(alternate "$fill" "${tpl[@]}" --data "$work/rows.csv" --combined "$work/all.pdf" "$work/form.pdf" \
+  -- qpdf --empty --pages "${pages[@]}" -- "$work/qpdf.pdf")
 form_bytes=$(stat -c %s "$work/form.pdf")
 all_bytes=$(stat -c %s "$work/all.pdf")
 read -r first total peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" -- \
@@ -50,11 +62,17 @@ rm -f "$work"/rows/*.pdf
 read -r first total peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" -- \
   "$fill" "${tpl[@]}" --data "$work/large.csv" --rows 1-200 --out-dir "$work/rows" "$work/form.pdf")
 
+# The memory of a combined file of 20,000 rows, written a row at a time.
+"$tool" --csv 20000 "$work/rows20k.csv"
+read -r _ _ combined_peak < <("$tool" --watch "$work/all20k.pdf" -- \
+  "$fill" "${tpl[@]}" --data "$work/rows20k.csv" --combined "$work/all20k.pdf" "$work/form.pdf")
+
 awk -v merge="$merge" -v batch="$batch" -v written="$written" -v combined="$combined" -v qpdf="$qpdf" \
     -v form="$form_bytes" -v all="$all_bytes" -v first="$first" -v total="$total" -v peak="$peak" \
-    -v large="$(stat -c %s "$work/large.csv")" 'BEGIN {
+    -v large="$(stat -c %s "$work/large.csv")" -v combined_peak="$combined_peak" 'BEGIN {
   printf "merge: 1000 rows in %d ms, ratio %.2f (batch of 1000 copies: %d ms; %d files written)\n", merge, merge / batch, batch, written
   printf "combined: 1000 rows in %d ms, ratio %.2f (qpdf --empty --pages: %d ms)\n", combined, combined / qpdf, qpdf
   printf "combined bytes per row: %d\n", (all - form) / 1000
   printf "memory: %.0f MB (100000-row CSV of %.1f MB, --rows 1-200: first row written at %d ms, all in %d ms)\n", peak, large / 1e6, first, total
+  printf "combined memory: %.0f MB (20000 rows in one PDF)\n", combined_peak
 }'
