@@ -668,6 +668,7 @@ void PageEditTab::relayout() {
         status_->setText(IDLE_TEXT);
         canvas->refresh();
         schedule_thumbnails();
+        follow_previews();
         return;
     }
     grid_.cols = columns_for_width(canvas->viewport()->width(), grid_.metrics);
@@ -678,6 +679,12 @@ void PageEditTab::relayout() {
                          .arg(seq_.selected().size()));
     canvas->refresh();
     schedule_thumbnails();
+    follow_previews();
+}
+
+// An open preview keeps showing its own page, wherever it went.
+void PageEditTab::follow_previews() {
+    for (PagePreview* preview : findChildren<PagePreview*>()) preview->follow();
 }
 
 // --- pointer and keys ---

@@ -41,6 +41,8 @@ public:
     const std::vector<PageEntry>& pages() const { return seq_.pages(); }
     const std::vector<Source>& sources() const { return sources_; }
     const std::set<int>& selected() const { return seq_.selected(); }
+    // Where the entry of identity `id` stands now; absent when it is gone.
+    std::optional<int> index_of_entry(std::uint64_t id) const { return seq_.index_of(id); }
     std::optional<int> anchor() const { return seq_.anchor(); }
     int cols() const { return grid_.cols; }
     const GridMetrics& metrics() const { return grid_.metrics; }
@@ -140,6 +142,7 @@ private:
     // selection from the anchor when `extend`.
     void move_cursor(int delta, bool extend);
     // Scrolls the page the cursor went to into view (nothing when it went nowhere).
+    void follow_previews();
     void show_cursor(std::optional<int> at);
     void open_preview();
 

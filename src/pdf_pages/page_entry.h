@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 
 #include "engine/pdf/geometry.h"
@@ -29,6 +30,10 @@ struct PageEntry {
     // The part of the page that stays visible, in points of the page as
     // its file shows it (its own /Rotate applied, not `rot`); whole when empty.
     std::optional<pdf::Rect> crop = std::nullopt;
+    // Which entry this is while the editor runs (0: none yet): the
+    // sequence gives every entry its own, so the preview can follow a page
+    // wherever it moves. A copy takes a new one.
+    std::uint64_t id = 0;
 
     // Turns the page by `deg` (a multiple of 90, either way).
     void turn(int deg) { rot = ((rot + deg) % 360 + 360) % 360; }

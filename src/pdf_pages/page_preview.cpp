@@ -54,6 +54,7 @@ PagePreview* PagePreview::open(PageEditTab* tab, int index) {
 }
 
 PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window), tab_(tab), index_(index) {
+    if (index >= 0 && index < static_cast<int>(tab->pages().size())) entry_ = tab->pages()[size_t(index)].id;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("プレビュー"));
     setFocusPolicy(Qt::StrongFocus);
@@ -108,13 +109,27 @@ QString PagePreview::label_text() const {
 }
 
 // The label follows at once; the picture when the worker has it.
-void PagePreview::show_page() {
-    const int count = static_cast<int>(tab_->pages().size());
-    if (count == 0) {
-        close();
-        return;
+std::optional<int> PagePreview::present_index() {
+    const std::optional<int> at = tab_->index_of_entry(entry_);
+    if (at) {
+        index_ = *at;
+        return at;
     }
-    index_ = std::clamp(index_, 0, count - 1);
+    if (isVisible()) {
+        close();
+        dialogs().show_info(nullptr, QStringLiteral("プレビュー"),
+                            QStringLiteral("表示していたページがなくなったため、プレビューを閉じました。"));
+    }
+    return std::nullopt;
+}
+
+void PagePreview::follow() {
+    if (isVisible()) show_page();
+}
+
+void PagePreview::show_page() {
+    if (!present_index()) return;
+    const int count = static_cast<int>(tab_->pages().size());
     wanted_ = tab_->picture_job(index_, image_box());
     worker_->want({*wanted_});
     const PageEntry& entry = tab_->pages()[static_cast<size_t>(index_)];
@@ -143,28 +158,37 @@ void PagePreview::take_picture(const PagePicture& picture) {
 }
 
 void PagePreview::step(int delta) {
-    index_ += delta;
+    const std::optional<int> at = present_index();
+    if (!at) return;
+    const int count = static_cast<int>(tab_->pages().size());
+    entry_ = tab_->pages()[size_t(std::clamp(*at + delta, 0, count - 1))].id;
     show_page();
 }
 
-// The position may lie past the end after pages went away in the tab:
-// then the commands only show, which brings it into range.
 void PagePreview::rotate(int deg) {
-    if (index_ >= 0 && index_ < static_cast<int>(tab_->pages().size())) tab_->rotate_entry(index_, deg);
+    const std::optional<int> at = present_index();
+    if (!at) return;
+    tab_->rotate_entry(*at, deg);
     show_page();
 }
 
 void PagePreview::crop_to(const QRect& dragged) {
-    const int count = static_cast<int>(tab_->pages().size());
-    if (!shown_ || shown_ != wanted_ || index_ < 0 || index_ >= count) return;
-    const PageEntry& entry = tab_->pages()[size_t(index_)];
-    if (entry != shown_->entry) return;
-    tab_->crop_entries(index_, crop_from_view(entry, tab_->file_shown_size(index_), dragged, canvas_->size()));
+    const std::optional<int> at = present_index();
+    if (!at) return;
+    const PageEntry& entry = tab_->pages()[size_t(*at)];
+    if (!shown_ || shown_ != wanted_ || entry != shown_->entry) {
+        dialogs().show_info(nullptr, QStringLiteral("トリミング"),
+                            QStringLiteral("ページを表示し直しているため、範囲を決められませんでした。表示されてから、もう一度囲んでください。"));
+        return;
+    }
+    tab_->crop_entries(*at, crop_from_view(entry, tab_->file_shown_size(*at), dragged, canvas_->size()));
     show_page();
 }
 
 void PagePreview::clear_crop() {
-    if (index_ >= 0 && index_ < static_cast<int>(tab_->pages().size())) tab_->clear_crop(index_);
+    const std::optional<int> at = present_index();
+    if (!at) return;
+    tab_->clear_crop(*at);
     show_page();
 }
 

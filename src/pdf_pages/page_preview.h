@@ -15,9 +15,10 @@ namespace kakiro {
 class PageEditTab;
 
 // One page of the tab's sequence shown enlarged, with steps, rotation and
-// crop. Remembers a position, not an entry: after the tab's sequence
-// changes it shows whatever entry is then at that position. The page is
-// rendered on a worker thread; until it comes, the former one stays.
+// crop. It follows its entry, not a position: when the tab's sequence
+// changes it shows the same page wherever it went, and closes with a note
+// when the page is gone. The page is rendered on a worker thread; until it
+// comes, the former one stays.
 class PagePreview : public QWidget {
     Q_OBJECT
 
@@ -30,11 +31,14 @@ public:
     // A page still on its way from the worker.
     bool rendering() const { return !worker_->idle(); }
 
+    // The tab's sequence changed: the page on show is found again.
+    void follow();
+
     void step(int delta);
     void rotate(int deg);
     // Crops the shown page (with the selection when it is selected) to
-    // `dragged`, a rectangle of the picture shown; ignored while the
-    // picture on show is not the page's present one.
+    // `dragged`, a rectangle of the picture shown; while the picture on
+    // show is not the page's present one, the user is asked to drag again.
     void crop_to(const QRect& dragged);
     void clear_crop();
 
@@ -45,6 +49,9 @@ protected:
 private:
     PagePreview(PageEditTab* tab, int index);
     void show_page();
+    // Where the page on show stands now; absent (the preview closing with
+    // a note) when it is gone.
+    std::optional<int> present_index();
     void take_picture(const PagePicture& picture);
     bool on_canvas_mouse(QEvent* event);
     QSize image_box() const;
@@ -53,6 +60,7 @@ private:
 
     PageEditTab* tab_;
     int index_;
+    std::uint64_t entry_ = 0;  // the identity of the entry on show
     QLabel* lbl_;
     QLabel* canvas_;
     QRubberBand* band_;

@@ -214,7 +214,25 @@ void PageSequence::restore(PageSnapshot state) {
 void PageSequence::change(const std::function<void()>& command) {
     PageSnapshot before = snapshot();
     command();
+    give_identities();
     if (pages_ != before.pages) history_.commit(std::move(before));
+}
+
+// A new entry, or the later of two that share one (a copy), gets its own.
+void PageSequence::give_identities() {
+    std::set<std::uint64_t> seen;
+    for (PageEntry& page : pages_) {
+        if (page.id == 0 || !seen.insert(page.id).second) {
+            page.id = next_id_++;
+            seen.insert(page.id);
+        }
+    }
+}
+
+std::optional<int> PageSequence::index_of(std::uint64_t id) const {
+    for (int i = 0; i < size(); ++i)
+        if (pages_[size_t(i)].id == id) return i;
+    return std::nullopt;
 }
 
 void PageSequence::undo() {

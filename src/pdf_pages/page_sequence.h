@@ -24,6 +24,8 @@ public:
     std::optional<int> anchor() const { return anchor_; }
     std::optional<int> cursor() const { return cursor_; }
     bool empty() const { return pages_.empty(); }
+    // Where the entry of identity `id` stands now; absent when it is gone.
+    std::optional<int> index_of(std::uint64_t id) const;
     int size() const { return static_cast<int>(pages_.size()); }
     bool can_undo() const { return history_.can_undo(); }
     bool can_redo() const { return history_.can_redo(); }
@@ -90,12 +92,14 @@ public:
 private:
     // Runs a command: one undo step when it changed the entries.
     void change(const std::function<void()>& command);
+    void give_identities();
     PageSnapshot snapshot() const;
     void restore(PageSnapshot state);
     void select_range(int a, int b);
     void select_block(int first, int size);
 
     std::vector<PageEntry> pages_;
+    std::uint64_t next_id_ = 1;  // never reused, so an identity names one entry for good
     std::set<int> selected_;
     std::optional<int> anchor_;
     std::optional<int> cursor_;

@@ -6,7 +6,10 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
+#include "page_fixtures.h"
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
 #include "pdf_pages/page_grid.h"
@@ -212,15 +215,56 @@ private slots:
         preview->close();
     }
 
-    void closes_at_next_show_when_the_sequence_is_empty() {
-        testing::ScopedDialogs fake;
-        const auto tab = tab_with_pages(2);
-        QPointer<PagePreview> preview = PagePreview::open(tab.get(), 1);
-        fake->answer(true);
-        QTest::mouseClick(tab->btn_clear, Qt::LeftButton);
-        QVERIFY(!preview.isNull());  // keeps its last page until its next show
-        preview->rotate(90);         // past the end: addresses no entry
-        QTRY_VERIFY(preview.isNull());
+    // The preview follows its page when the grid changes, and its turn and
+    // crop act on that page alone; when the page is gone it closes with a
+    // note. The pages are told apart by their number in the file.
+    void the_preview_follows_its_page_through_every_change() {
+        struct Case {
+            const char* name;
+            std::function<void(PageEditTab&, testing::ScopedDialogs&)> change;
+            std::optional<int> now_at;  // where page 5 of the file stands afterwards; absent: gone
+        };
+        const std::vector<Case> cases = {
+            {"a page before it deleted", [](PageEditTab& tab, auto&) { page_fixtures::click(tab, 2); tab.command("delete")->trigger(); }, 3},
+            {"the page itself deleted", [](PageEditTab& tab, auto&) { page_fixtures::click(tab, 4); tab.command("delete")->trigger(); },
+             std::nullopt},
+            {"a later page moved to the front", [](PageEditTab& tab, auto&) { page_fixtures::click(tab, 8); tab.command("to_start")->trigger(); }, 5},
+            {"a deletion undone", [](PageEditTab& tab, auto&) {
+                 page_fixtures::click(tab, 0);
+                 tab.command("delete")->trigger();
+                 tab.command("undo")->trigger();
+             }, 4},
+            {"every file closed", [](PageEditTab& tab, testing::ScopedDialogs& fake) {
+                 fake->answer(true);
+                 tab.command("clear")->trigger();
+             }, std::nullopt},
+        };
+        for (const Case& c : cases) {
+            testing::ScopedDialogs fake;
+            const auto tab = tab_with_pages(12);
+            QPointer<PagePreview> preview = PagePreview::open(tab.get(), 4);
+            image_label(preview);
+            c.change(*tab, fake);
+            if (!c.now_at) {
+                QVERIFY2(preview.isNull() || !preview->isVisible(), c.name);
+                QCOMPARE(fake->calls().last().text, QStringLiteral("表示していたページがなくなったため、プレビューを閉じました。"));
+                continue;
+            }
+            QCOMPARE(preview->index(), *c.now_at);
+            QCOMPARE(preview->label_text(), QStringLiteral("ページ %1 / %2").arg(*c.now_at + 1).arg(tab->pages().size()));
+            page_fixtures::click(*tab, *c.now_at == 0 ? 1 : 0);  // another page selected: the commands act on the one shown
+            preview->rotate(90);
+            image_label(preview);
+            drag(preview, QPoint(5, 5), QPoint(60, 60));
+            for (size_t i = 0; i < tab->pages().size(); ++i) {
+                const PageEntry& page = tab->pages()[i];
+                const bool shown = page.pno == 4;
+                QCOMPARE(page.rot, shown ? 90 : 0);
+                QCOMPARE(page.crop.has_value(), shown);
+            }
+            QCOMPARE(tab->pages()[size_t(*c.now_at)].pno, 4);
+            preview->close();
+        }
     }
 
     void double_click_opens_a_preview_per_click() {
