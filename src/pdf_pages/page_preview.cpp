@@ -130,8 +130,13 @@ void PagePreview::follow() {
 void PagePreview::show_page() {
     if (!present_index()) return;
     const int count = static_cast<int>(tab_->pages().size());
-    wanted_ = tab_->picture_job(index_, image_box());
-    worker_->want({*wanted_});
+    // The same picture asked for again (the grid changed elsewhere) is
+    // already on its way or on show.
+    const PagePictureJob job = tab_->picture_job(index_, image_box());
+    if (job != wanted_) {
+        wanted_ = job;
+        worker_->want({job});
+    }
     const PageEntry& entry = tab_->pages()[static_cast<size_t>(index_)];
     const QString rotation = entry.rot != 0 ? QStringLiteral("\u3000回転 %1°").arg(entry.rot) : QString();
     const QString cropped = entry.crop ? QStringLiteral("\u3000トリミング") : QString();

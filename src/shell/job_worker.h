@@ -24,7 +24,8 @@ namespace kakiro {
 //
 // - `want` replaces the jobs still waiting. A job being run that is no
 //   longer wanted is cancelled and delivers nothing; one still wanted is
-//   neither cancelled nor queued again, so no job runs twice.
+//   neither cancelled nor queued again, so no job runs twice (one wanted
+//   again after its run was cancelled is queued anew).
 // - Each thread has its own `State` (its MuPDF documents, say), made and
 //   dropped on that thread: MuPDF objects never cross threads. Its MuPDF
 //   context keeps no more than `store_limit` bytes for reuse.
@@ -94,8 +95,11 @@ private:
         std::shared_ptr<pdf::RenderCancel> cancel;
     };
 
+    // A run already cancelled delivers nothing: the job wanted again is
+    // queued anew, or it would never come.
     bool is_running(const Job& job) const {
-        return std::any_of(running_.begin(), running_.end(), [&](const Running& r) { return r.job == job; });
+        return std::any_of(running_.begin(), running_.end(),
+                           [&](const Running& r) { return r.job == job && !r.cancel->cancelled(); });
     }
 
     void work(std::size_t store_limit) {

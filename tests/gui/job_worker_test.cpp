@@ -81,6 +81,21 @@ private slots:
         QCOMPARE(delivered, (std::vector<int>{20}));
     }
 
+    // A job wanted again after its run was cancelled (the preview's page
+    // cropped, uncropped, cropped again) runs anew and delivers.
+    void a_job_wanted_again_after_its_cancel_delivers() {
+        Ledger ledger;
+        std::vector<int> delivered;
+        const auto worker = held_worker(ledger, delivered);
+        worker->want({1});
+        QTRY_COMPARE(ledger.running.load(), 1);
+        worker->want({2});  // cancels 1, which has not yet seen it
+        worker->want({1});
+        ledger.release = true;
+        QTRY_VERIFY(worker->idle());
+        QCOMPARE(delivered, (std::vector<int>{10}));
+    }
+
     // Asking again for the jobs under way neither stops nor repeats them.
     void no_job_runs_twice() {
         Ledger ledger;
