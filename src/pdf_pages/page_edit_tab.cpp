@@ -106,6 +106,7 @@ void PageEditTab::build_layout() {
     btn_redo = button(QStringLiteral("進む ▶"), 2, QStringLiteral("元に戻した操作をやり直す (Ctrl+Y)"));
     toolbar->addStretch(1);
     // Apart from the page commands at the far end: it discards every open file.
+    divide();
     btn_clear = button(QStringLiteral("すべて閉じる"), 0, QStringLiteral("開いているファイルをすべて閉じ、ページを破棄します（確認あり）"));
 
     // The commands for scanned paper sit beside the status line, so the
