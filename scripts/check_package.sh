@@ -30,7 +30,9 @@ printf '%s\n' '%PDF-1.4' \
 printf '%s\n' '{"name": "check", "fields": [{"type": "fixed", "value": "PACKAGE CHECK 記入", "x": 72, "y": 100}]}' \
   > "$work/check.kktpl.json"
 kakiro-fill --template "$work/check.kktpl.json" "$work/form.pdf" > "$work/summary" || fail "the fill failed: $(cat "$work/summary")"
-pdftotext "$work/form_記入済.pdf" - | grep -q 'PACKAGE CHECK 記入' || fail "the filled form does not show the text"
+# Read whole before grep: with pipefail, grep -q leaving early fails the writer.
+text=$(pdftotext "$work/form_記入済.pdf" -)
+grep -q 'PACKAGE CHECK 記入' <<<"$text" || fail "the filled form does not show the text"
 
 # The window starts from the installed files: still running after 5 s.
 status=0
@@ -39,7 +41,8 @@ QT_QPA_PLATFORM=offscreen timeout 5 kakiro > "$work/window.log" 2>&1 || status=$
 
 desktop-file-validate /usr/share/applications/kakiro.desktop || fail "the desktop entry does not validate"
 appstreamcli validate --no-net /usr/share/metainfo/jp.kakiro.Kakiro.metainfo.xml >/dev/null || fail "the metainfo does not validate"
-dpkg-deb -c "$deb" | grep -q 'usr/share/man/man1/kakiro-fill.1' || fail "no man page for kakiro-fill"
+listing=$(dpkg-deb -c "$deb")
+grep -q 'usr/share/man/man1/kakiro-fill.1' <<<"$listing" || fail "no man page for kakiro-fill"
 for size in 16 48 256; do
   [ -f "/usr/share/icons/hicolor/${size}x${size}/apps/kakiro.png" ] || fail "no ${size}x${size} icon"
 done
