@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cli/field_listing.h"
 #include "cli/terminal_text.h"
 #include "engine/batch/batch_run.h"
 #include "engine/batch/sequence_numbering.h"
@@ -18,6 +19,7 @@ namespace {
 // The templates of the run: the one given, or those of the folder with
 // what the summary says of them.
 batch::FolderTemplates load_templates(const FillOptions& options) {
+    if (options.template_file.isEmpty() && options.folder.isEmpty()) return {};  // a form's own fields only
     if (!options.template_file.isEmpty()) {
         try {
             return {{read_template(options.template_file)}, 0, {}};
@@ -71,6 +73,7 @@ batch::RunOptions run_options(const FillOptions& options, const batch::FolderTem
     batch::RunOptions run;
     run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
     run.embed_fonts = options.embed_fonts;
+    run.flatten = options.flatten;
     run.date = options.date;
     run.sequence_start = options.start;
     run.template_warnings = loaded.unreadable;
@@ -129,6 +132,12 @@ void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, c
         else
             lines << QStringLiteral("✗ %1（列なし: 答えがないため空欄）").arg(input.label);
     }
+    for (const merge::ColumnMapping::Input& field : plan.mapping.fields) {
+        if (field.column)
+            lines << QStringLiteral("✓ 入力欄 %1 ← 列「%2」").arg(field.label, data.columns()[*field.column]);
+        else
+            lines << QStringLiteral("✗ 入力欄 %1（列なし: そのまま）").arg(field.label);
+    }
     if (!plan.mapping.unused.isEmpty()) lines << QStringLiteral("使わない列: %1").arg(plan.mapping.unused.join(QStringLiteral("、")));
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const QString target = settings.combined.isEmpty() ? plan.outputs[i]
@@ -176,6 +185,7 @@ int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& 
         out << usage_text();
         return EXIT_ALL_FILLED;
     }
+    if (options.list_fields) return list_fields(options.pdfs.front(), out, err);
     batch::FolderTemplates loaded;
     try {
         loaded = load_templates(options);

@@ -44,7 +44,14 @@ long long start_of(const QString& text) {
 
 void check(const FillOptions& options) {
     if (options.help) return;
-    if (options.template_file.isEmpty() == options.folder.isEmpty())
+    if (options.list_fields) {
+        if (options.pdfs.size() != 1) throw UsageError("--list-fields にはPDFを 1 つだけ指定してください");
+        return;
+    }
+    if (!options.template_file.isEmpty() && !options.folder.isEmpty())
+        throw UsageError("--template と --folder のどちらか一方を指定してください");
+    // A fillable form merged without a template fills its own fields.
+    if (options.template_file.isEmpty() && options.folder.isEmpty() && options.data.isEmpty())
         throw UsageError("--template と --folder のどちらか一方を指定してください");
     if (options.pdfs.isEmpty()) throw UsageError("PDFを指定してください");
     if (const std::optional<QString> problem = suffix_problem(options.suffix)) throw UsageError(problem->toStdString());
@@ -125,6 +132,10 @@ FillOptions parse_fill_options(const QStringList& args) {
             options.start = start_of(value_of(args, i));
         } else if (arg == QLatin1String("--embed-fonts")) {
             options.embed_fonts = true;
+        } else if (arg == QLatin1String("--flatten")) {
+            options.flatten = true;
+        } else if (arg == QLatin1String("--list-fields")) {
+            options.list_fields = true;
         } else if (arg == QLatin1String("--dry-run")) {
             options.dry_run = true;
         } else if (arg == QLatin1String("--help")) {
@@ -140,10 +151,11 @@ FillOptions parse_fill_options(const QStringList& args) {
 QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
-        "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--dry-run] PDF...\n"
-        "        kakiro-fill (--template FILE | --folder DIR) --data FILE [--encoding cp932|utf-8] [--name PATTERN]\n"
+        "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--flatten] [--dry-run] PDF...\n"
+        "        kakiro-fill [--template FILE | --folder DIR] --data FILE [--encoding cp932|utf-8] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows ROWS] [--answer LABEL=VALUE]... "
-        "[--jobs N] [--dry-run] FORM.pdf\n"
+        "[--jobs N] [--flatten] [--dry-run] FORM.pdf\n"
+        "        kakiro-fill --list-fields FORM.pdf\n"
         "\n"
         "PDFをテンプレートで記入し、入力と同じフォルダに「元の名前 + 末尾文字」で保存します。\n"
         "  --template FILE       すべてのPDFにこのテンプレートを使う\n"
@@ -157,11 +169,16 @@ QString usage_text() {
         "  --embed-fonts         日本語フォント（BIZ UDゴシック、なければ IPAexゴシック）を使う文字だけにして\n"
         "                        出力に埋め込む（テンプレートの「フォントを埋め込む」と同じ）。日本語フォントのない\n"
         "                        環境でも同じ見た目になる。フォントがなければ埋め込まずに書き、警告する\n"
+        "  --flatten             入力欄のあるPDF（フォーム）の入力欄を平坦化する: 入力欄の見た目をページに描き込み、\n"
+        "                        入力欄を除く（どのビューアでも同じ見た目になり、編集はできなくなる）\n"
+        "  --list-fields         PDFの入力欄（名前、種類、ページ、位置 mm、選択肢）を一覧し、何も書かない\n"
         "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
         "                        （差し込みでは列の対応と書き出すファイル名を表示する）\n"
         "\n"
         "差し込み（--data）: 様式のPDFをデータの 1 行ごとに記入する。1 行目の列名と同じ名前の実行時入力に\n"
-        "その列の値が入る（前後の空白と全角・半角の違いは無視）。\n"
+        "その列の値が入る（前後の空白と全角・半角の違いは無視）。入力欄のあるPDFでは、列名と同じ名前の入力欄にも\n"
+        "その列の値が入る（--template も --folder もなければ入力欄だけを記入する。チェックボックスは はい/いいえ、\n"
+        "有/無、✓、○、1/0 など）。--combined のPDFは常に平坦化する。\n"
         "  --data FILE           CSV / TSV（Excel の「CSV (コンマ区切り)」= CP932、「CSV UTF-8」など）\n"
         "  --encoding ENC        文字コード cp932 / utf-8（既定: BOM があれば UTF-8、UTF-8 として正しければ UTF-8、\n"
         "                        それ以外は CP932）\n"

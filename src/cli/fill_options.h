@@ -23,6 +23,8 @@ struct FillOptions {
     QMap<QString, QString> answers;
     bool dry_run = false;
     bool embed_fonts = false;
+    bool flatten = false;      // --flatten: the form's fields drawn into the pages
+    bool list_fields = false;  // --list-fields: print the form's fields and fill nothing
     std::optional<QDate> date;            // --date: the date the run writes
     std::optional<long long> start;       // --start: the first sequence number
     int jobs = 0;  // files filled side by side; 0: as many as the machine has cores

@@ -90,6 +90,11 @@ struct RunOptions {
     std::optional<QDate> date;
     // The first number of every sequence field (kakiro-fill --start).
     std::optional<long long> sequence_start;
+    // Values for the fillable form's own fields of the item at `index`, by
+    // their names (a merge row's cells).
+    std::function<std::map<QString, QString>(int index)> form_values;
+    // Every output draws the form's fields into its pages (--flatten).
+    bool flatten = false;
 };
 
 // The warning, said once for the run, when its outputs are to embed their

@@ -2,13 +2,25 @@
 
 #include <set>
 
+#include "engine/filling/form_filling.h"
 #include "engine/filling/page_filling.h"
+#include "engine/pdf/form.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/records/field_record.h"
 #include "engine/records/template_file.h"
 
 namespace kakiro {
+namespace {
+
+// Writes each value into the form's field of its name; how many were written.
+int fill_form_values(FormFilling& filling, const std::map<QString, QString>& values, QStringList& notes) {
+    int written = 0;
+    for (const auto& [name, value] : values) written += filling.fill(name, value, notes) ? 1 : 0;
+    return written;
+}
+
+}  // namespace
 
 int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache,
              QStringList* warnings, const FillOptions& options) {
@@ -27,9 +39,11 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     SealImages library_now;
     QStringList notes;
     const bool embedding = options.embed_fonts || embeds_fonts(tpl);
+    const EmbeddedFace* embedded = embedding ? EmbeddedFace::find() : nullptr;
+    pdf::Form form = pdf::Form::read(doc);
+    FormFilling form_filling(form, embedded);
     PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now,
-                        {options.pickups, embedding ? EmbeddedFace::find() : nullptr,
-                         {options.sequence_ordinal, options.sequence_start}});
+                        {options.pickups, embedded, {options.sequence_ordinal, options.sequence_start}, &form_filling});
     int written = 0;
     for (const Json& field : template_fields(tpl)) {
         const qsizetype before = notes.size();
@@ -38,9 +52,20 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
         else if (options.unwritten)
             *options.unwritten << notes.mid(before);
     }
+    if (options.form_values) written += fill_form_values(form_filling, *options.form_values, notes);
+    notes << form.problems();
     for (const int index : unreadable) notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(index + 1);
     const bool writes = written > 0 || options.write_when_empty;
-    if (writes) notes << filling.finish();
+    if (writes) {
+        if (form.is_signed()) notes << QStringLiteral("署名済みのPDFです。記入すると署名は無効になります");
+        if (options.flatten || flattens(tpl)) {
+            filling.flatten(form, [&doc](int index) { return pdf::PageWriter::unloaded(doc, index); }, true);
+        } else {
+            notes << filling.hidden_under(form);
+            form.write_values();
+        }
+        notes << filling.finish();
+    }
     if (warnings) *warnings << notes;
     if (!writes) return 0;
     doc.save(out_path);

@@ -44,6 +44,12 @@ struct FillOptions {
     // written; the others are of fields written all the same (a text
     // running off the page) or of the file (a page left out).
     QStringList* unwritten = nullptr;
+    // Values for the fillable form's own fields, by their full names (a
+    // merge row's cells).
+    const std::map<QString, QString>* form_values = nullptr;
+    // Draw the form's fields into the pages (kakiro-fill --flatten); a
+    // template asks for it with "flatten": true.
+    bool flatten = false;
 };
 
 // Fills the PDF at `in_path` by `tpl` and saves it at `out_path`; returns the

@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/filling/date_seal.h"
 #include "engine/filling/fill_pdf.h"
+#include "engine/filling/form_filling.h"
 #include "engine/filling/seal_date.h"
 #include "engine/filling/sequence_number.h"
 #include "engine/filling/text_runs.h"
@@ -37,6 +38,12 @@ public:
         auto it = writers_.find(index);
         if (it == writers_.end()) it = writers_.emplace(index, pdf::PageWriter(page(index))).first;
         return it->second;
+    }
+    // A page's writer, made by `unloaded` for a page that was not loaded.
+    pdf::PageWriter& any(int index, const std::function<pdf::PageWriter(int)>& unloaded) {
+        const bool loaded = index < int(loaded_.pages.size()) && loaded_.pages[size_t(index)];
+        if (loaded || writers_.count(index)) return at(index);
+        return writers_.emplace(index, unloaded(index)).first->second;
     }
     // Writes the fields into their pages; a warning for each page whose
     // damaged inline images had to be left out.
@@ -106,11 +113,26 @@ public:
             return false;
         }
         const QPointF anchor = required_position(field);
+        if (const QString target = field_form_field(field); !target.isEmpty()) return write_into_form(field, index, target, warnings);
         if (is_date_seal_field(field)) return write_date_seal(field, index, anchor, warnings);
         return is_seal_field(field) ? write_seal(field, index, anchor, warnings) : write_text(field, index, anchor, warnings);
     }
 
     QStringList finish() { return pages_.finish(); }
+
+    void flatten(pdf::Form& form, const std::function<pdf::PageWriter(int)>& unloaded, bool drop_form) {
+        form.flatten([&](int index) -> pdf::PageWriter& { return pages_.any(index, unloaded); }, drop_form);
+    }
+
+    QStringList hidden_under(const pdf::Form& form) const {
+        QStringList warnings;
+        for (const Placed& placed : placed_) {
+            if (const std::optional<QString> widget = form.covering(placed.page, placed.box))
+                warn(warnings, QStringLiteral("記入欄「%1」がPDFの入力欄「%2」に隠れます。テンプレートでこの記入欄を入力欄「%2」に記入するように設定してください")
+                                   .arg(placed.title, *widget));
+        }
+        return warnings;
+    }
 
 private:
     static void warn(QStringList& warnings, const QString& line) {
@@ -139,7 +161,11 @@ private:
             return false;
         }
         const QRectF placed = box.place(page, anchor, box.size);
-        if (finite(placed) && placed.intersects(QRectF(0, 0, visible.width(), visible.height()))) return true;
+        if (finite(placed) && placed.intersects(QRectF(0, 0, visible.width(), visible.height()))) {
+            const pdf::Rect shown{placed.left(), placed.top(), placed.right(), placed.bottom()};
+            placed_.push_back({index, page.from_display(shown), field_title(field)});
+            return true;
+        }
         warn(warnings, QStringLiteral("記入欄がページの外にあるため書き込めません（%1 ページ目、%2）")
                            .arg(index + 1)
                            .arg(field_title(field)));
@@ -159,6 +185,14 @@ private:
             known = shapes_.emplace(index, Shape{page.rect(), page.visible_area_empty()}).first;
         }
         return known->second;
+    }
+
+    bool write_into_form(const Json& field, int index, const QString& target, QStringList& warnings) {
+        if (!aids_.form) {
+            warn(warnings, QStringLiteral("PDFに入力欄「%1」がありません").arg(target));
+            return false;
+        }
+        return aids_.form->fill(target, value_of(field, index), warnings);
     }
 
     bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
@@ -231,6 +265,13 @@ private:
         return resolve_value(field, in_path_, answers_, &pages_.page(index));
     }
 
+    // Where each field written onto a page stands: page coordinates.
+    struct Placed {
+        int page;
+        pdf::Rect box;
+        QString title;
+    };
+    std::vector<Placed> placed_;
     const pdf::LoadedPages& loaded_;
     std::map<int, Shape> shapes_;
     const QString& in_path_;
@@ -263,6 +304,14 @@ bool PageFilling::write(const Json& field, QStringList& warnings) {
 
 QStringList PageFilling::finish() {
     return filling_->finish();
+}
+
+void PageFilling::flatten(pdf::Form& form, const std::function<pdf::PageWriter(int)>& unloaded, bool drop_form) {
+    filling_->flatten(form, unloaded, drop_form);
+}
+
+QStringList PageFilling::hidden_under(const pdf::Form& form) const {
+    return filling_->hidden_under(form);
 }
 
 }  // namespace kakiro

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +12,8 @@
 
 #include "engine/filling/field_value.h"
 #include "engine/pdf/document.h"
+#include "engine/pdf/form.h"
+#include "engine/pdf/page_writer.h"
 #include "engine/records/json.h"
 #include "engine/stores/stamp_library.h"
 
@@ -17,6 +21,7 @@ namespace kakiro {
 
 class EmbeddedFace;
 class Filling;
+class FormFilling;
 
 // What each pickup field of a template reads on a form, by the field's JSON
 // text: the same on every copy of the form, so a merge reads it once.
@@ -40,6 +45,8 @@ struct FillingAids {
     // Texts are written in this font, embedded, where it has their characters.
     const EmbeddedFace* embedded = nullptr;
     SequencePlace sequence;
+    // The fillable form's fields, for the fields written into them.
+    FormFilling* form = nullptr;
 };
 
 // Writes a template's fields on pages loaded once (a file's, or one row's
@@ -58,6 +65,12 @@ public:
     // Writes what was collected into the pages; a warning for each page
     // whose damaged inline images had to be left out.
     QStringList finish();
+    // Draws the form's widgets into their pages under what we write there
+    // (pages without fields of ours through `unloaded`), and removes them.
+    void flatten(pdf::Form& form, const std::function<pdf::PageWriter(int)>& unloaded, bool drop_form);
+    // A warning for each field written onto a page where a widget of
+    // `form` paints over it, so that it does not show.
+    QStringList hidden_under(const pdf::Form& form) const;
 
 private:
     std::unique_ptr<Filling> filling_;

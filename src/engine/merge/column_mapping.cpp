@@ -28,14 +28,18 @@ QStringList ColumnMapping::unmapped() const {
     return labels;
 }
 
-ColumnMapping map_columns(const QStringList& labels, const QStringList& columns) {
+ColumnMapping map_columns(const QStringList& labels, const QStringList& columns, const QStringList& field_names) {
     ColumnMapping mapping;
     std::vector<bool> used(size_t(columns.size()), false);
-    for (const QString& label : labels) {
-        const std::optional<int> column = column_for(label, columns);
-        if (column) used[size_t(*column)] = true;
-        mapping.inputs.push_back({label, column});
-    }
+    const auto map_onto = [&](const QStringList& names, std::vector<ColumnMapping::Input>& mapped) {
+        for (const QString& name : names) {
+            const std::optional<int> column = column_for(name, columns);
+            if (column) used[size_t(*column)] = true;
+            mapped.push_back({name, column});
+        }
+    };
+    map_onto(labels, mapping.inputs);
+    map_onto(field_names, mapping.fields);
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (!used[size_t(i)] && !columns[i].isEmpty()) mapping.unused << columns[i];
     }

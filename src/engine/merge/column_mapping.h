@@ -15,7 +15,8 @@ struct ColumnMapping {
         std::optional<int> column;  // absent: no column of that name
     };
     std::vector<Input> inputs;  // in the template's order
-    QStringList unused;         // columns that fill no input, in the file's order
+    std::vector<Input> fields;  // a fillable form's fields, by their full names, in the form's order
+    QStringList unused;         // columns that fill neither, in the file's order
 
     // The labels without a column: asked once for all rows.
     QStringList unmapped() const;
@@ -24,7 +25,8 @@ struct ColumnMapping {
 // A column fills the input whose label it names: the same text wins;
 // otherwise names are compared with spaces trimmed and after NFKC, so that
 // "Ｎｏ．" fills "No.". Empty column names fill nothing.
-ColumnMapping map_columns(const QStringList& labels, const QStringList& columns);
+// The form's fields `field_names` are filled by columns of their names alike.
+ColumnMapping map_columns(const QStringList& labels, const QStringList& columns, const QStringList& field_names = {});
 
 // A name as a column and a label are compared when they are not the same text.
 QString comparable_name(const QString& name);

@@ -6,7 +6,9 @@
 
 #include "engine/batch/sequence_numbering.h"
 #include "engine/clock.h"
+#include "engine/filling/form_filling.h"
 #include "engine/filling/page_filling.h"
+#include "engine/pdf/form.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/pdf/combined_writer.h"
@@ -54,8 +56,12 @@ public:
         numbered_.clear();
     }
 
-    // Writes the rest of the file with a bookmark per row written.
-    void save(const QStringList& titles) { writer_->finish(titles); }
+    // Writes the rest of the file with a bookmark per row written; the
+    // form's fields are all drawn into the pages by then.
+    void save(const QStringList& titles) {
+        pdf::Form::drop(doc_);
+        writer_->finish(titles);
+    }
 
 private:
     batch::FileOutcome fill_copy(int first_page, int index, const QString& name, PromptCache answers, int count) {
@@ -73,11 +79,22 @@ private:
                     notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(page + 1);
                 }
             }
-            PageFilling filling(pages, form_, answers, seals_, {&pickups_, embedded_, place});
+            // Each copy's fields are drawn into its pages: one name on every
+            // row would otherwise share one value, and the file is for printing.
+            pdf::Form fields = pdf::Form::read(doc_, first_page, writer_->form_pages());
+            FormFilling form_filling(fields, embedded_);
+            PageFilling filling(pages, form_, answers, seals_, {&pickups_, embedded_, place, &form_filling});
             for (const Json& field : template_fields(tpl_)) {
                 if (filling.write(field, notes)) ++outcome.written;
             }
-            if (outcome.written > 0) notes << filling.finish();
+            if (options_.form_values) {
+                for (const auto& [field, value] : options_.form_values(index))
+                    outcome.written += form_filling.fill(field, value, notes) ? 1 : 0;
+            }
+            if (outcome.written > 0) {
+                filling.flatten(fields, [&](int page) { return pdf::PageWriter::unloaded(doc_, first_page + page); }, false);
+                notes << filling.finish();
+            }
         } catch (const Cancelled&) {
             numbering_.settle(tpl_, place, false);
             writer_->drop_copy();

@@ -6,6 +6,7 @@
 #include "engine/filling/page_filling.h"
 #include "engine/merge/combined_output.h"
 #include "engine/paths.h"
+#include "engine/pdf/form.h"
 #include "engine/records/template_file.h"
 
 namespace kakiro::merge {
@@ -21,6 +22,29 @@ QString writable_folder(const MergeSettings& settings) {
     if (!info.isDir()) refuse(QStringLiteral("出力先のフォルダがありません: %1").arg(folder));
     if (!info.isWritable()) refuse(QStringLiteral("出力先のフォルダに書き込めません: %1").arg(folder));
     return folder;
+}
+
+// The fields of the form a column can fill, by name; none when the form
+// does not open (each row then says why).
+QStringList fillable_fields(const QString& form) {
+    QStringList names;
+    try {
+        const pdf::Form fields = pdf::Form::read(pdf::Document::open(form));
+        for (const pdf::FormField& field : fields.fields()) {
+            if (field.kind != pdf::FieldKind::PushButton && field.kind != pdf::FieldKind::Signature) names << field.name;
+        }
+    } catch (const pdf::PdfError&) {
+    }
+    return names;
+}
+
+std::map<QString, QString> row_fields(const DataFile& data, const MergePlan& plan, int place) {
+    std::map<QString, QString> values;
+    const QStringList cells = data.cells(plan.rows[size_t(place)]);
+    for (const ColumnMapping::Input& field : plan.mapping.fields) {
+        if (field.column) values[field.label] = cells.value(*field.column);
+    }
+    return values;
 }
 
 PromptCache row_answers(const DataFile& data, const MergePlan& plan, const PromptCache& asked, int place) {
@@ -60,10 +84,17 @@ MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, c
                      std::vector<int> rows) {
     if (rows.empty()) refuse(QStringLiteral("記入する行がありません"));
     MergePlan plan;
-    const batch::Assignment assigned = batch::assign_template(settings.form, templates);
-    if (!assigned.choice) refuse(assigned.problem);
-    plan.choice = *assigned.choice;
-    plan.mapping = map_columns(gather_prompts(*plan.choice.tpl), data.columns());
+    const QStringList fields = fillable_fields(settings.form);
+    if (templates.empty()) {
+        if (fields.isEmpty()) refuse(QStringLiteral("様式のPDFに入力欄がありません。テンプレートを指定してください"));
+        plan.own_template = std::make_shared<const Json>(Json{{"name", "入力欄のみ"}, {"fields", Json::array()}});
+        plan.choice = {plan.own_template.get(), std::nullopt};
+    } else {
+        const batch::Assignment assigned = batch::assign_template(settings.form, templates);
+        if (!assigned.choice) refuse(assigned.problem);
+        plan.choice = *assigned.choice;
+    }
+    plan.mapping = map_columns(gather_prompts(*plan.choice.tpl), data.columns(), fields);
     const NamePattern pattern = NamePattern::parse(settings.pattern, data.columns());
     plan.rows = std::move(rows);
     const QString stem = stem_of(settings.form);
@@ -85,6 +116,7 @@ batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const 
                              const batch::RunOptions& options) {
     batch::RunOptions run = options;
     run.preset = [&](int place) { return row_answers(data, plan, asked, place); };
+    run.form_values = [&](int place) { return row_fields(data, plan, place); };
     batch::BatchResult result;
     if (!settings.combined.isEmpty()) {
         std::vector<CombinedRow> rows;

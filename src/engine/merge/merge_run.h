@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 #include "engine/batch/batch_run.h"
@@ -25,6 +26,9 @@ struct MergeSettings {
 // What a merge will do, worked out before anything is written.
 struct MergePlan {
     batch::Choice choice;  // the form's template
+    // The template made for a fillable form merged without one: it only
+    // fills the form's fields.
+    std::shared_ptr<const Json> own_template;
     ColumnMapping mapping;
     std::vector<int> rows;          // the data's rows (by index) to fill, in order
     std::vector<QString> outputs;   // each row's output (one PDF per row)
@@ -38,8 +42,9 @@ struct MergePlan {
 // The rows of `data` that `selection` chooses, by index.
 std::vector<int> chosen_rows(const DataFile& data, const RowSelection& selection);
 
-// Chooses the template for the form (detected when there are several),
-// maps the columns and names the outputs. Throws DataError for what stops
+// Chooses the template for the form (detected when there are several;
+// with none, a fillable form's fields are filled alone), maps the columns
+// to run-time inputs and to the form's fields, and names the outputs. Throws DataError for what stops
 // the merge before it starts: no template fits, a pattern naming a column
 // the data lacks, a folder that cannot be written, no row chosen.
 MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, const MergeSettings& settings,

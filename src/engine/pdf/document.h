@@ -72,6 +72,8 @@ public:
 private:
     friend class PageCopier;
     friend class CombinedWriter;
+    friend class PageWriter;
+    friend class Form;
     explicit Document(std::shared_ptr<DocumentData> data) : data_(std::move(data)) {}
     // Whether the page tree leads to a page dictionary at `index`, without
     // loading the page.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/pdf/content_stream.h"
+#include "engine/pdf/document.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
@@ -122,7 +123,9 @@ struct NamedObject {
 }  // namespace
 
 struct PageWriter::State {
-    std::shared_ptr<PageData> page;
+    std::shared_ptr<DocumentData> doc;
+    std::shared_ptr<PageData> page;  // kept alive while we write on it; absent for a page not loaded
+    ObjHandle target;                // the page object; absent for an appearance
     PageTransform transform{};
     NameSpace font_names;
     NameSpace xobject_names;
@@ -130,11 +133,12 @@ struct PageWriter::State {
     QByteArray japanese_name;
     QByteArray embedded_name;
     std::vector<NamedObject> images;  // each of the document's images once
+    QByteArray underlay;  // drawn before our content: widgets' appearances flattened into the page
     QByteArray content;
     int dropped_images = 0;
 
-    DocumentData& document() const { return *page->document; }
-    fz_context* ctx() const { return page->ctx(); }
+    DocumentData& document() const { return *doc; }
+    fz_context* ctx() const { return doc->ctx(); }
 
     fz_point display_to_user_point(fz_point display) const { return display_to_user(transform, display); }
 
@@ -195,7 +199,7 @@ struct PageWriter::State {
 
     void write_resources() {
         fz_context* c = ctx();
-        pdf_obj* page_obj = page->pdf()->obj;
+        pdf_obj* page_obj = target.get();
         ObjHandle resources = own_copy(document(), call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources)));
         add_resources(resources.get(), PDF_NAME(Font), fonts());
         add_resources(resources.get(), PDF_NAME(XObject), images);
@@ -207,14 +211,15 @@ struct PageWriter::State {
     // nothing open.
     void write_contents() {
         fz_context* c = ctx();
-        pdf_obj* page_obj = page->pdf()->obj;
+        pdf_obj* page_obj = target.get();
         pdf_obj* resources = call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources));
         const OwnContent own = own_content(document(), page_obj, resources);
         dropped_images = own.dropped_images;
         pdf_obj* open = opening_stream(document(), own.saves_before);
-        const ObjHandle ours = add_content_stream(document(), '\n' + QByteArray("EMC\n").repeated(own.open_marks) +
-                                                                  QByteArray("Q\n").repeated(own.restores_after) + content);
-        ObjHandle contents(page->page.context(),
+        const ObjHandle ours =
+            add_content_stream(document(), '\n' + QByteArray("EMC\n").repeated(own.open_marks) +
+                                               QByteArray("Q\n").repeated(own.restores_after) + underlay + content);
+        ObjHandle contents(doc->doc.context(),
                            call(c, pdf_new_array, document().doc.get(), int(own.streams.size()) + 2));
         call(c, pdf_array_push, contents.get(), open);
         for (const ObjHandle& stream : own.streams) call(c, pdf_array_push, contents.get(), stream.get());
@@ -224,10 +229,37 @@ struct PageWriter::State {
 };
 
 PageWriter::PageWriter(const Page& page) : state_(std::make_unique<State>()) {
+    state_->doc = page.data_->document;
     state_->page = page.data_;
     state_->transform = page_transform(*state_->page);
+    take_page_names(call(state_->ctx(), pdf_keep_obj, state_->page->pdf()->obj));
+}
+
+PageWriter::PageWriter(std::shared_ptr<DocumentData> document, pdf_obj* page_obj) : state_(std::make_unique<State>()) {
+    state_->doc = std::move(document);
     fz_context* c = state_->ctx();
-    pdf_obj* resources = call(c, pdf_dict_get_inheritable, state_->page->pdf()->obj, PDF_NAME(Resources));
+    call(c, pdf_page_obj_transform, page_obj, &state_->transform.box, &state_->transform.ctm);
+    take_page_names(call(c, pdf_keep_obj, page_obj));
+}
+
+PageWriter::PageWriter(std::shared_ptr<DocumentData> document, QSizeF size) : state_(std::make_unique<State>()) {
+    state_->doc = std::move(document);
+    const float w = float(size.width());
+    const float h = float(size.height());
+    // The box's own space, y up from its bottom-left corner, shown y down.
+    state_->transform = PageTransform{fz_make_rect(0, 0, w, h), fz_make_matrix(1, 0, 0, -1, 0, h)};
+}
+
+PageWriter PageWriter::unloaded(const Document& document, int index) {
+    const DocumentData& data = document.data();
+    pdf_obj* page_obj = call(data.ctx(), pdf_lookup_page_obj, data.doc.get(), index);
+    return PageWriter(document.data_, page_obj);
+}
+
+void PageWriter::take_page_names(pdf_obj* page_obj) {
+    fz_context* c = state_->ctx();
+    state_->target = ObjHandle(state_->doc->doc.context(), page_obj);
+    pdf_obj* resources = call(c, pdf_dict_get_inheritable, page_obj, PDF_NAME(Resources));
     state_->font_names.taken = names_in(c, resources, PDF_NAME(Font));
     state_->xobject_names.taken = names_in(c, resources, PDF_NAME(XObject));
 }
@@ -289,6 +321,20 @@ void PageWriter::add_line(QPointF anchor, QPointF from, QPointF to, double width
     s.content += "q " + number(width) + " w " + colour_operands(colour) + " RG " + at(from) + " m " + at(to) + " l S Q\n";
 }
 
+void PageWriter::add_rectangle(QPointF anchor, const QRectF& box, const std::optional<Rgb>& fill,
+                               const std::optional<Rgb>& stroke, double width) {
+    State& s = *state_;
+    const fz_point origin = s.display_of(anchor);
+    const auto at = [&](QPointF offset) {
+        const fz_point user = s.display_to_user_point(point(origin.x + offset.x(), origin.y + offset.y()));
+        return number(user.x) + ' ' + number(user.y);
+    };
+    const QByteArray path = at(box.topLeft()) + " m " + at(box.topRight()) + " l " + at(box.bottomRight()) + " l " +
+                            at(box.bottomLeft()) + " l h ";
+    if (fill) s.content += "q " + colour_operands(*fill) + " rg " + path + "f Q\n";
+    if (stroke && width > 0) s.content += "q " + number(width) + " w " + colour_operands(*stroke) + " RG " + path + "S Q\n";
+}
+
 void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_bytes) {
     State& s = *state_;
     const AddedImage& image = image_xobject(s.document(), image_bytes);
@@ -309,11 +355,35 @@ void PageWriter::add_image(QPointF anchor, QSizeF box, const QByteArray& image_b
     s.content += "q " + cm + " cm /" + s.image_name(image.xobject.get()) + " Do Q\n";
 }
 
+void PageWriter::add_underlay(pdf_obj* xobject, const std::array<double, 6>& matrix) {
+    State& s = *state_;
+    QByteArray cm;
+    for (const double value : matrix) cm += number(value) + ' ';
+    s.underlay += "q " + cm + "cm /" + s.image_name(xobject) + " Do Q\n";
+}
+
+pdf_obj* PageWriter::finish_appearance() {
+    State& s = *state_;
+    fz_context* c = s.ctx();
+    ObjHandle resources(s.doc->doc.context(), call(c, pdf_new_dict, s.doc->doc.get(), 2));
+    s.add_resources(resources.get(), PDF_NAME(Font), s.fonts());
+    s.add_resources(resources.get(), PDF_NAME(XObject), s.images);
+    ObjHandle stream = add_content_stream(s.document(), s.content);
+    pdf_obj* dict = stream.get();
+    call(c, pdf_dict_put, dict, PDF_NAME(Type), PDF_NAME(XObject));
+    call(c, pdf_dict_put, dict, PDF_NAME(Subtype), PDF_NAME(Form));
+    call(c, pdf_dict_put_rect, dict, PDF_NAME(BBox), s.transform.box);
+    call(c, pdf_dict_put, dict, PDF_NAME(Resources), resources.get());
+    s.content.clear();
+    return call(c, pdf_keep_obj, dict);
+}
+
 int PageWriter::finish() {
-    if (state_->content.isEmpty()) return 0;
+    if (state_->content.isEmpty() && state_->underlay.isEmpty()) return 0;
     state_->write_resources();
     state_->write_contents();
     state_->content.clear();
+    state_->underlay.clear();
     return state_->dropped_images;
 }
 

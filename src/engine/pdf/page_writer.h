@@ -2,12 +2,17 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/pdf/page.h"
+
+struct pdf_obj;
 
 namespace kakiro::pdf {
 
@@ -36,9 +41,15 @@ struct TextInk {
 // graphics state cannot move ours; our resource names never clash with
 // the page's. Positions are page coordinates; everything is placed along
 // the axes of the shown page and reads upright on it, also on rotated pages.
+class Document;
+struct DocumentData;
+
 class PageWriter {
 public:
     explicit PageWriter(const Page& page);
+    // A writer for page `index` of `document` that does not load the page
+    // (loading a page of widgets rebuilds their appearances).
+    static PageWriter unloaded(const Document& document, int index);
     ~PageWriter();
     PageWriter(PageWriter&&) noexcept;
     PageWriter& operator=(PageWriter&&) noexcept;
@@ -55,6 +66,11 @@ public:
     // page, `width` points wide.
     void add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour);
 
+    // A rectangle given from `anchor` on the shown page, filled and/or
+    // outlined `width` points wide.
+    void add_rectangle(QPointF anchor, const QRectF& box, const std::optional<Rgb>& fill,
+                       const std::optional<Rgb>& stroke, double width);
+
     // An image file's bytes, fitted into the box of `box` points whose
     // top-left corner is `anchor`, proportions and transparency kept,
     // centred in the box.
@@ -67,6 +83,18 @@ public:
     int finish();
 
 private:
+    friend class Form;
+    // An appearance of `size` points (a widget's normal look), its shown
+    // page the box, y down from its top-left corner.
+    PageWriter(std::shared_ptr<DocumentData> document, QSizeF size);
+    PageWriter(std::shared_ptr<DocumentData> document, pdf_obj* page_obj);
+    void take_page_names(pdf_obj* page_obj);
+    // A form XObject drawn with `matrix` (in the page's user space) before
+    // everything else we write on the page.
+    void add_underlay(pdf_obj* xobject, const std::array<double, 6>& matrix);
+    // The appearance written, as a new form XObject (a reference the caller drops).
+    pdf_obj* finish_appearance();
+
     struct State;
     std::unique_ptr<State> state_;
 };

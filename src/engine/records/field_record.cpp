@@ -102,6 +102,10 @@ QString field_seq_prefix(const Json& field) {
     return string_member(field, "prefix");
 }
 
+QString field_form_field(const Json& field) {
+    return string_member(field, "form_field");
+}
+
 QString field_seq_suffix(const Json& field) {
     return string_member(field, "suffix");
 }

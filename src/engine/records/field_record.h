@@ -49,6 +49,8 @@ QString field_seal_color(const Json& field);        // DEFAULT_SEAL_COLOR; a val
 
 // The sequence number's members.
 QString field_seq_prefix(const Json& field);   // ""
+// The fillable form's field a text is written into instead of onto the page; "" for none.
+QString field_form_field(const Json& field);
 QString field_seq_suffix(const Json& field);   // ""
 long long field_seq_start(const Json& field);  // 1
 long long field_seq_step(const Json& field);   // 1

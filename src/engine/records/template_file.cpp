@@ -84,10 +84,22 @@ Json build_template(const QString& name, const Json& fields, const Json& signatu
                 {"page_count", member("page_count", nullptr)}};
 }
 
-bool embeds_fonts(const Json& tpl) {
+namespace {
+
+bool flag_of(const Json& tpl, const char* key) {
     if (!tpl.is_object()) return false;
-    const auto it = tpl.find("embed_fonts");
+    const auto it = tpl.find(key);
     return it != tpl.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+bool embeds_fonts(const Json& tpl) {
+    return flag_of(tpl, "embed_fonts");
+}
+
+bool flattens(const Json& tpl) {
+    return flag_of(tpl, "flatten");
 }
 
 Json template_fields(const Json& tpl) {

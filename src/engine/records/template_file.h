@@ -24,6 +24,8 @@ Json build_template(const QString& name, const Json& fields, const Json& signatu
 // Whether the template's outputs embed their Japanese font ("embed_fonts":
 // true); false when the member is missing or not a boolean.
 bool embeds_fonts(const Json& tpl);
+// Whether its outputs draw a fillable form's fields into the pages ("flatten": true).
+bool flattens(const Json& tpl);
 
 // Reader of a template's `fields`: an empty array when missing.
 Json template_fields(const Json& tpl);
