@@ -217,21 +217,34 @@ TEST_F(MergeRunTest, what_stops_a_merge_before_it_starts) {
 
 // A form's annotations and widgets appear on every row's pages, each page
 // with copies of its own.
-TEST_F(MergeRunTest, every_row_carries_the_forms_annotations) {
-    testing::write_bytes(form(), testing::widget_form_pdf(1, 2));
+TEST_F(MergeRunTest, the_combined_file_of_a_fillable_form_is_flattened_each_row_with_its_own_values) {
+    testing::write_bytes(form(), testing::widget_form_pdf(2, 2));
     const QString combined = home.file("all.pdf");
-    // The same values in every row: every row's page must look the same.
-    const batch::BatchResult result = merge(data("氏名,会社\nA,B\nA,B\nA,B\n"), settings(combined));
+    // p0f0 is a comb field, p0f1 a plain one.
+    const batch::BatchResult result =
+        merge(data("氏名,会社,p0f0,p0f1\nA,B,1357,first\nA,B,2468,second\nA,B,9753,third\n"), settings(combined));
     EXPECT_EQ(result.done, 3) << result.summary().toStdString();
+    EXPECT_FALSE(result.failed()) << result.summary().toStdString();
     int code = 0;
     const QString check = run_tool("qpdf", {"--check", combined}, &code);
     EXPECT_EQ(code, 0) << check.toStdString();
     const QString expanded_file = expanded(combined);
-    EXPECT_EQ(expanded_file.count("/Subtype /Widget"), 6);
+    EXPECT_FALSE(expanded_file.contains("/Widget"));
+    EXPECT_FALSE(expanded_file.contains("/AcroForm"));
     const pdf::Document doc = pdf::Document::open(combined);
-    ASSERT_EQ(doc.page_count(), 3);
-    for (int page = 1; page < 3; ++page)
-        EXPECT_EQ(testing::poppler_render(combined, page), testing::poppler_render(combined, 0)) << page;
+    ASSERT_EQ(doc.page_count(), 6);
+    const char* const rows[][2] = {{"1357", "first"}, {"2468", "second"}, {"9753", "third"}};
+    for (int row = 0; row < 3; ++row) {
+        const int page = 2 * row;
+        QString poppler = run_tool("pdftotext", {"-raw", "-f", QString::number(page + 1), "-l", QString::number(page + 1),
+                                                 combined, "-"}, &code);
+        QString mupdf = page_text(combined, page);
+        for (QString* text : {&poppler, &mupdf}) text->remove(QRegularExpression("\\s"));  // comb cells read apart
+        for (const char* value : rows[row]) {
+            EXPECT_TRUE(mupdf.contains(value)) << row << value << mupdf.toStdString();
+            EXPECT_TRUE(poppler.contains(value)) << row << value << poppler.toStdString();
+        }
+    }
 }
 
 TEST(RunMomentTest, a_run_keeps_one_moment_for_its_dates) {

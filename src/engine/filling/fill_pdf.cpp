@@ -58,6 +58,7 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     const bool writes = written > 0 || options.write_when_empty;
     if (writes) {
         if (form.is_signed()) notes << QStringLiteral("署名済みのPDFです。記入すると署名は無効になります");
+        form_filling.draw_missing(options.form_values ? *options.form_values : std::map<QString, QString>(), notes);
         if (options.flatten || flattens(tpl)) {
             filling.flatten(form, [&doc](int index) { return pdf::PageWriter::unloaded(doc, index); }, true);
         } else {

@@ -194,6 +194,15 @@ bool FormFilling::fill(const QString& name, const QString& value, QStringList& w
     return false;
 }
 
+void FormFilling::draw_missing(const std::map<QString, QString>& set, QStringList& warnings) {
+    for (const pdf::FormField& field : form_.fields()) {
+        const bool lacking = std::any_of(field.widgets.begin(), field.widgets.end(),
+                                         [](const pdf::FormWidget& w) { return !w.has_appearance; });
+        if (lacking && field.writes_text() && !field.value.isEmpty() && !set.count(field.name))
+            fill(field.name, field.value, warnings);
+    }
+}
+
 bool FormFilling::fill_text(size_t index, QString value, QStringList& warnings) {
     const pdf::FormField& field = form_.fields()[index];
     const qsizetype length = value.toUcs4().size();

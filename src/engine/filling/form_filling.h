@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 
 #include "engine/pdf/form.h"
@@ -35,6 +36,12 @@ public:
     // button, a signature) or the value is none of its choices. A text too
     // long for a comb field is written cut, with a warning.
     bool fill(const QString& name, const QString& value, QStringList& warnings);
+
+    // Writes the appearance of each text or choice field that has a value
+    // but no appearance of its own, which viewers were left to make: once
+    // the form is flattened, or no longer asks them to, the value would
+    // not show. Fields `set` already are left as they are.
+    void draw_missing(const std::map<QString, QString>& set, QStringList& warnings);
 
 private:
     bool fill_text(size_t index, QString value, QStringList& warnings);

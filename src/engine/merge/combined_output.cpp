@@ -92,6 +92,7 @@ private:
                     outcome.written += form_filling.fill(field, value, notes) ? 1 : 0;
             }
             if (outcome.written > 0) {
+                form_filling.draw_missing(options_.form_values ? options_.form_values(index) : std::map<QString, QString>(), notes);
                 filling.flatten(fields, [&](int page) { return pdf::PageWriter::unloaded(doc_, first_page + page); }, false);
                 notes << filling.finish();
             }

@@ -182,7 +182,9 @@ struct Reader {
         Form::Data::Entry& entry = data.entries[at];
         const fz_rect rect = call(ctx, pdf_dict_get_rect, widget, PDF_NAME(Rect));
         const int flags = call(ctx, pdf_dict_get_int, widget, PDF_NAME(F));
-        field.widgets.push_back({page, page_box(rect, visible), (flags & (HIDDEN | NO_VIEW)) == 0});
+        pdf_obj* normal = call(ctx, pdf_dict_getp, widget, "AP/N");
+        field.widgets.push_back({page, page_box(rect, visible), (flags & (HIDDEN | NO_VIEW)) == 0,
+                                 call(ctx, pdf_is_stream, normal) || call(ctx, pdf_is_dict, normal)});
         Form::Data::Widget placed{data.keep(widget), page, {}, {}, std::nullopt};
         if (field.kind == FieldKind::CheckBox || field.kind == FieldKind::Radio) {
             const std::vector<QByteArray> states = on_states(ctx, widget);

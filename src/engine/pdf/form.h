@@ -25,6 +25,7 @@ struct FormWidget {
     int page = 0;
     Rect box;
     bool shown = true;  // neither hidden nor kept off the screen by its flags
+    bool has_appearance = true;  // it has a normal appearance of its own (else viewers make one, or show nothing)
 };
 
 // A field of a fillable PDF, as a viewer lets the user fill it.
