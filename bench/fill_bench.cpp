@@ -14,6 +14,8 @@
 #include "engine/pdf/document.h"
 #include "engine/pdf/page_copier.h"
 #include "engine/records/template_file.h"
+#include "form_fixture.h"
+#include "test_files.h"
 #include "large_file.h"
 #include "many_fields.h"
 #include "median_time.h"
@@ -71,9 +73,50 @@ int prepare(const QString& dir) {
     return 0;
 }
 
+// A PDF text string of `text` in UTF-16BE, as forms name their fields.
+QByteArray pdf_text(const QString& text) {
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return hex + ">";
+}
+
+// `fill_bench --prepare-fillable DIR` writes DIR/fillable.pdf, a form of 4
+// text fields (件名, 氏名, 住所, 会社), a check box (同意) and a radio group
+// (区分), DIR/flat.pdf, the same pages without fields, and
+// DIR/flat.kktpl.json, whose run-time inputs of those names stand where
+// the fields do, for bench/forms.sh.
+int prepare_fillable(const QString& dir) {
+    using namespace kakiro;
+    const QStringList texts{"件名", "氏名", "住所", "会社"};
+    QList<testing::FixtureField> fields;
+    Json inputs = Json::array();
+    const auto input = [&](const QString& label, double x, double top) {
+        inputs.push_back(Json{{"type", "prompt"}, {"label", to_utf8(label)}, {"fontsize", 12}, {"page", 0}, {"x", x}, {"y", 842 - top + 14}});
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray bottom = QByteArray::number(700 - 40 * i);
+        const QByteArray top = QByteArray::number(720 - 40 * i);
+        fields << testing::FixtureField{0, "/FT /Tx /T " + pdf_text(texts[i]) + " /Rect [100 " + bottom + " 400 " + top +
+                                               "] /DA (/Helv 0 Tf 0 g) /MK << /BG [1] >>", {}};
+        input(texts[i], 102, 720 - 40 * i);
+    }
+    fields << testing::FixtureField{0, "/FT /Btn /T " + pdf_text("同意") + " /Rect [100 520 115 535]", {}};
+    fields << testing::FixtureField{
+        0, "/FT /Btn /Ff 32768 /T " + pdf_text("区分"),
+        {{0, "/Rect [100 490 112 502] /AP << /N << /A @AP(0 g 3 3 6 6 re f)@ /Off @AP( )@ >> >>"},
+         {0, "/Rect [130 490 142 502] /AP << /N << /B @AP(0 g 3 3 6 6 re f)@ /Off @AP( )@ >> >>"}}};
+    input("同意", 100, 535);
+    input("区分", 100, 502);
+    testing::write_bytes(dir + QStringLiteral("/fillable.pdf"), testing::fillable_pdf(fields, 2));
+    testing::write_bytes(dir + QStringLiteral("/flat.pdf"), testing::fillable_pdf({}, 2));
+    write_template(dir + QStringLiteral("/flat.kktpl.json"), build_template(QStringLiteral("flat"), inputs, Json::object()));
+    return 0;
+}
+
 int main(int argc, char** argv) {
     using namespace kakiro;
     if (argc == 3 && std::string(argv[1]) == "--prepare") return prepare(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--prepare-fillable") return prepare_fillable(QString::fromLocal8Bit(argv[2]));
     testing::TempHome home;
     const QString in = home.file("form.pdf");
     bench::write_typical_form(in);

@@ -30,18 +30,19 @@ int write_csv(int rows, const char* path) {
     const QStringList family{"佐藤", "髙橋", "鈴木", "田中", "山﨑", "渡辺", "伊藤", "中村"};
     const QStringList given{"太郎", "花子", "一郎", "美咲", "翔太", "陽菜"};
     const QStringList towns{"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中区栄", "福岡県福岡市博多区"};
-    QString text = QStringLiteral("件名,氏名,住所,会社\r\n");
+    QString text = QStringLiteral("件名,氏名,住所,会社,同意,区分\r\n");
     QStringEncoder cp932("CP932");
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return 1;
     for (int i = 1; i <= rows; ++i) {
-        text += QStringLiteral("見積 No.%1,%2 %3,\"%4%5-%6-%7\",㈱サンプル商事 第%8営業部\r\n")
+        text += QStringLiteral("見積 No.%1,%2 %3,\"%4%5-%6-%7\",㈱サンプル商事 第%8営業部,%9\r\n")
                     .arg(i)
                     .arg(family[i % family.size()], given[i % given.size()], towns[i % towns.size()])
                     .arg(i % 9 + 1)
                     .arg(i % 20 + 1)
                     .arg(i % 30 + 1)
-                    .arg(i % 5 + 1);
+                    .arg(i % 5 + 1)
+                    .arg(i % 2 ? QStringLiteral("はい,A") : QStringLiteral("いいえ,B"));
         if (text.size() > 1 << 16 || i == rows) {
             file.write(cp932.encode(text));
             text.clear();

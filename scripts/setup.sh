@@ -16,7 +16,7 @@ PACKAGES=(
   dpkg-dev file appstream desktop-file-utils
 )
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(img2pdf)
+  PACKAGES+=(img2pdf pdftk-java)
 fi
 
 missing=()
