@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,24 @@ namespace {
 
 constexpr int UTF8_ITEM = 0;
 constexpr int CP932_ITEM = 1;
+
+// A form's fields under a list's columns: each filled one, and the first
+// of those left as they are (a form may have hundreds).
+QStringList field_lines(const merge::ColumnMapping& mapping, const QStringList& columns) {
+    constexpr int SHOWN_UNFILLED = 10;
+    QStringList lines;
+    QStringList unfilled;
+    for (const merge::ColumnMapping::Input& field : mapping.fields) {
+        if (field.column)
+            lines << QStringLiteral("✓ 入力欄 %1 ← 列「%2」").arg(field.label, columns[*field.column]);
+        else
+            unfilled << field.label;
+    }
+    for (const QString& name : unfilled.mid(0, SHOWN_UNFILLED)) lines << QStringLiteral("✗ 入力欄 %1（列なし: そのまま）").arg(name);
+    if (unfilled.size() > SHOWN_UNFILLED)
+        lines << QStringLiteral("ほか列のない入力欄 %1 個（そのまま）").arg(unfilled.size() - SHOWN_UNFILLED);
+    return lines;
+}
 
 }  // namespace
 
@@ -94,6 +113,9 @@ void MergePanel::build_layout() {
     combined_line->addWidget(btn_combined);
     modes->addButton(per_row);
     modes->addButton(combined);
+    flatten_box = new QCheckBox(QStringLiteral("平坦化（入力欄の内容をページに描き込み、編集できないようにする。1 つのPDFでは常に）"), this);
+    flatten_box->setVisible(false);
+    column->addWidget(flatten_box);
 
     connect(btn_pick_form, &QPushButton::clicked, this, [this] { pick_form(); });
     connect(btn_close, &QPushButton::clicked, this, [this] {
@@ -144,6 +166,8 @@ void MergePanel::choose_encoding(int index) {
 
 void MergePanel::set_form(const QString& path) {
     form_ = path;
+    form_fields_ = path.isEmpty() ? QStringList() : merge::form_field_names(path);
+    flatten_box->setVisible(!form_fields_.isEmpty());
     form_label->setText(QStringLiteral("様式PDF: %1").arg(path.isEmpty() ? QStringLiteral("（未選択）") : QFileInfo(path).fileName()));
     form_label->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     if (!path.isEmpty() && combined_entry->text().isEmpty())
@@ -152,14 +176,17 @@ void MergePanel::set_form(const QString& path) {
 
 void MergePanel::show_mapping(const std::optional<QStringList>& labels) {
     if (!has_data()) return mapping_label->clear();
-    if (!labels) return mapping_label->setText(QStringLiteral("テンプレートを選ぶと、列が埋める実行時入力を表示します"));
-    const merge::ColumnMapping mapping = merge::map_columns(*labels, data().columns());
+    if (!labels && form_fields_.isEmpty())
+        return mapping_label->setText(QStringLiteral("テンプレートを選ぶと、列が埋める実行時入力を表示します"));
+    const merge::ColumnMapping mapping = merge::map_columns(labels.value_or(QStringList()), data().columns(), form_fields_);
     QStringList lines;
     for (const merge::ColumnMapping::Input& input : mapping.inputs) {
         lines << (input.column ? QStringLiteral("✓ %1 ← 列「%2」").arg(input.label, data().columns()[*input.column])
                                : QStringLiteral("✗ %1（列なし: 記入の前に 1 回だけ入力）").arg(input.label));
     }
-    if (mapping.inputs.empty()) lines << QStringLiteral("テンプレートに実行時入力がありません");
+    if (labels && mapping.inputs.empty()) lines << QStringLiteral("テンプレートに実行時入力がありません");
+    if (!labels) lines << QStringLiteral("テンプレートなし: 様式の入力欄だけを記入します");
+    lines << field_lines(mapping, data().columns());
     if (!mapping.unused.isEmpty()) lines << QStringLiteral("使わない列: %1").arg(mapping.unused.join(QStringLiteral("、")));
     mapping_label->setText(lines.join(QLatin1Char('\n')));
 }
@@ -173,6 +200,7 @@ merge::MergeSettings MergePanel::settings(const QString& suffix) const {
     settings.form = form_;
     settings.pattern = name_entry->text().isEmpty() ? merge::DEFAULT_NAME_PATTERN : name_entry->text();
     settings.suffix = suffix;
+    settings.flatten = flatten_box->isChecked();
     if (per_row->isChecked())
         settings.out_dir = folder_entry->text();
     else

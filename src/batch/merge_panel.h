@@ -10,6 +10,7 @@
 #include "engine/merge/merge_run.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -35,8 +36,13 @@ public:
     const merge::DataFile& data() const;
     void set_form(const QString& path);
     const QString& form() const { return form_; }
+    // The fillable form's fields that columns can fill (none for a form
+    // without fields).
+    const QStringList& form_fields() const { return form_fields_; }
     // Shows which column fills each of `labels` (the template's run-time
-    // inputs); without labels, that a template is yet to be chosen.
+    // inputs) and each of the form's fields; without labels, that a
+    // template is yet to be chosen, unless the form's fields can be filled
+    // without one.
     void show_mapping(const std::optional<QStringList>& labels);
     // The checked rows, by index into the data.
     std::vector<int> chosen_rows() const;
@@ -56,6 +62,7 @@ public:
     QLineEdit* folder_entry;
     QRadioButton* combined;      // すべての行を 1 つのPDFに
     QLineEdit* combined_entry;
+    QCheckBox* flatten_box;      // 平坦化: the form's fields drawn into the pages
     // Told when the user presses 解除, and when the form or the columns change.
     std::function<void()> closed;
     std::function<void()> changed;
@@ -70,6 +77,7 @@ private:
     void toggled_row(const QModelIndex& index);
 
     QString form_;
+    QStringList form_fields_;
     int anchor_ = -1;  // the row last clicked without Shift
 };
 

@@ -330,7 +330,8 @@ void RunTab::refresh_list() {
 }
 
 void RunTab::run() {
-    if (templates_.empty()) {
+    // A fillable form merged without a template fills its own fields.
+    if (templates_.empty() && !(merging() && !merge_panel->form_fields().isEmpty())) {
         dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("テンプレートを選択してください。"));
         return;
     }

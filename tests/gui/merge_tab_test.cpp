@@ -1,6 +1,7 @@
 // 差し込み in the batch tab: the data dropped, the mapping and rows shown,
 // a run stopped part way, a question cancelled before anything is written.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include "batch/merge_panel.h"
 #include "batch/run_tab.h"
 #include "engine/pdf/document.h"
+#include "engine/pdf/form.h"
+#include "form_fixture.h"
 #include "engine/records/template_file.h"
 #include "home_test_case.h"
 #include "pdf_fixture.h"
@@ -137,6 +140,31 @@ private slots:
         QCOMPARE(fake->calls().last().kind, QStringLiteral("ask_text"));
         QVERIFY(outputs().isEmpty());
         QVERIFY(tab->btn_run->isEnabled());
+    }
+
+    // A fillable form and a list, no template: the list's columns fill the
+    // form's fields of their names.
+    void a_fillable_form_is_filled_by_its_fields_without_a_template() {
+        testing::ScopedDialogs fake;
+        const QString form = home_->file("form.pdf");
+        testing::write_bytes(form, testing::fillable_pdf({
+            {0, "/FT /Tx /T <FEFF6C0F540D> /Rect [100 700 300 720] /DA (/Helv 12 Tf 0 g)", {}},  // 氏名
+            {0, "/FT /Btn /T (agree) /Rect [100 650 115 665]", {}},
+        }));
+        testing::write_bytes(home_->file("list.csv"), "氏名,備考\n山田,x\n");
+        RunTab tab(nullptr, {form});
+        tab.handle_drop({home_->file("list.csv")});
+        MergePanel& panel = *tab.merge_panel;
+        QCOMPARE(panel.mapping_label->text(), QStringLiteral("テンプレートなし: 様式の入力欄だけを記入します\n"
+                                                             "✓ 入力欄 氏名 ← 列「氏名」\n✗ 入力欄 agree（列なし: そのまま）\n使わない列: 備考"));
+        QVERIFY(panel.flatten_box->isVisibleTo(&tab));
+        panel.flatten_box->setChecked(true);
+        QTest::mouseClick(tab.btn_run, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.running(), 60000);
+        const QStringList written = outputs();
+        QCOMPARE(written.size(), 1);
+        QVERIFY(pdf::Document::open(home_->file(written.front())).page(0).text().contains(QStringLiteral("山田")));
+        QVERIFY(pdf::Form::read(pdf::Document::open(home_->file(written.front()))).fields().empty());  // flattened
     }
 
     void data_that_cannot_be_used_is_refused_and_the_list_stays() {

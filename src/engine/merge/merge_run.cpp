@@ -24,20 +24,6 @@ QString writable_folder(const MergeSettings& settings) {
     return folder;
 }
 
-// The fields of the form a column can fill, by name; none when the form
-// does not open (each row then says why).
-QStringList fillable_fields(const QString& form) {
-    QStringList names;
-    try {
-        const pdf::Form fields = pdf::Form::read(pdf::Document::open(form));
-        for (const pdf::FormField& field : fields.fields()) {
-            if (field.kind != pdf::FieldKind::PushButton && field.kind != pdf::FieldKind::Signature) names << field.name;
-        }
-    } catch (const pdf::PdfError&) {
-    }
-    return names;
-}
-
 std::map<QString, QString> row_fields(const DataFile& data, const MergePlan& plan, int place) {
     std::map<QString, QString> values;
     const QStringList cells = data.cells(plan.rows[size_t(place)]);
@@ -68,6 +54,19 @@ PickupCache form_pickups(const QString& form, const Json& tpl) {
 
 }  // namespace
 
+QStringList form_field_names(const QString& form) {
+    QStringList names;
+    try {
+        const pdf::Form fields = pdf::Form::read(pdf::Document::open(form));
+        for (const pdf::FormField& field : fields.fields()) {
+            if (field.kind != pdf::FieldKind::PushButton && field.kind != pdf::FieldKind::Signature) names << field.name;
+        }
+    } catch (const pdf::PdfError&) {
+        // Each row then says why the form does not open.
+    }
+    return names;
+}
+
 QString MergePlan::row_name(const DataFile& data, int place) const {
     return QStringLiteral("%1行目").arg(data.number_at(rows[size_t(place)]));
 }
@@ -84,7 +83,7 @@ MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, c
                      std::vector<int> rows) {
     if (rows.empty()) refuse(QStringLiteral("記入する行がありません"));
     MergePlan plan;
-    const QStringList fields = fillable_fields(settings.form);
+    const QStringList fields = form_field_names(settings.form);
     if (templates.empty()) {
         if (fields.isEmpty()) refuse(QStringLiteral("様式のPDFに入力欄がありません。テンプレートを指定してください"));
         plan.own_template = std::make_shared<const Json>(Json{{"name", "入力欄のみ"}, {"fields", Json::array()}});
@@ -117,6 +116,7 @@ batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const 
     batch::RunOptions run = options;
     run.preset = [&](int place) { return row_answers(data, plan, asked, place); };
     run.form_values = [&](int place) { return row_fields(data, plan, place); };
+    run.flatten = run.flatten || settings.flatten;
     batch::BatchResult result;
     if (!settings.combined.isEmpty()) {
         std::vector<CombinedRow> rows;

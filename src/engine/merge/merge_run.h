@@ -21,7 +21,12 @@ struct MergeSettings {
     QString suffix = QStringLiteral("_記入済");
     QString out_dir;   // one PDF per row; empty: the form's folder
     QString combined;  // the one PDF of all rows; empty: one PDF per row
+    bool flatten = false;  // a fillable form's fields drawn into each row's pages (the one PDF always is)
 };
+
+// The fields of a fillable form that columns can fill, by their full
+// names, in the form's order; none when the form does not open.
+QStringList form_field_names(const QString& form);
 
 // What a merge will do, worked out before anything is written.
 struct MergePlan {
