@@ -22,10 +22,12 @@ namespace {
 // One sample filled once: little is worth keeping for reuse.
 constexpr std::size_t TRIAL_STORE = 32 * pdf::MB;
 
-// The template with its outputs' font choice; only a template that embeds
-// says so, so the files of the others stay as they were.
-Json with_font_choice(Json tpl, const EditorModel& model) {
+// The template with its outputs' font and flattening choices; only a
+// template that makes one says so, so the files of the others stay as
+// they were.
+Json with_output_choices(Json tpl, const EditorModel& model) {
     if (model.embed_fonts) tpl["embed_fonts"] = true;
+    if (model.flatten) tpl["flatten"] = true;
     return tpl;
 }
 
@@ -72,7 +74,8 @@ void EditorFiles::set_sample(const pdf::Document* doc, const QString& path) {
 }
 
 bool EditorFiles::confirm_discard() {
-    if (session_.model().fields == saved_fields_ && session_.model().embed_fonts == saved_embed_fonts_) return true;
+    const EditorModel& model = session_.model();
+    if (model.fields == saved_fields_ && model.embed_fonts == saved_embed_fonts_ && model.flatten == saved_flatten_) return true;
     switch (dialogs().ask_save_discard(owner_, QStringLiteral("確認"),
                                        QStringLiteral("保存していない記入欄の変更があります。保存しますか？"))) {
     case Dialogs::SaveAnswer::Save: return save();
@@ -114,7 +117,7 @@ bool EditorFiles::save_to(const QString& path) {
     Json signature;
     try {
         signature = build_signature(doc_, fields);
-        write_template(path, with_font_choice(build_template(session_.model().template_name, fields, signature),
+        write_template(path, with_output_choices(build_template(session_.model().template_name, fields, signature),
                                               session_.model()));
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを保存できませんでした。\n") + message_of(e));
@@ -123,6 +126,7 @@ bool EditorFiles::save_to(const QString& path) {
     template_path_ = path;
     saved_fields_ = fields;
     saved_embed_fonts_ = session_.model().embed_fonts;
+    saved_flatten_ = session_.model().flatten;
     fields_form_.reset();  // saved over the open sample: its form is theirs now
     const bool has_words = !signature.at("signature").empty();
     dialogs().show_info(owner_, QStringLiteral("Kakiro"),
@@ -148,7 +152,9 @@ void EditorFiles::load() {
     }
     session_.set_name(string_member(tpl, "name", QStringLiteral("テンプレート")));
     session_.set_embed_fonts(embeds_fonts(tpl));
+    session_.set_flatten(flattens(tpl));
     saved_embed_fonts_ = session_.model().embed_fonts;
+    saved_flatten_ = session_.model().flatten;
     saved_fields_ = fields;
     session_.load(std::move(fields));
     template_path_ = path;
@@ -208,7 +214,7 @@ void EditorFiles::export_now() {
         dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("元のPDFと同じパスには書き出せません。"));
         return;
     }
-    const Json tpl = with_font_choice(Json{{"name", to_utf8(session_.model().template_name)}, {"fields", fields}},
+    const Json tpl = with_output_choices(Json{{"name", to_utf8(session_.model().template_name)}, {"fields", fields}},
                                       session_.model());
     PromptCache answers;
     for (const QString& label : gather_prompts(tpl)) {

@@ -62,6 +62,7 @@ private:
     Json saved_fields_ = Json::array();  // as last saved or loaded
     std::optional<Json> fields_form_;    // absent: the open sample's
     bool saved_embed_fonts_ = false;
+    bool saved_flatten_ = false;
 };
 
 }  // namespace kakiro

@@ -19,8 +19,8 @@ enum class FieldId : std::uint64_t {};
 
 // What the editor edits, apart from any widget: the template's fields with
 // their identities, the page shown, the selected fields (owned here alone:
-// the list and the overlay follow it), the template's name and whether its
-// outputs embed their Japanese font.
+// the list and the overlay follow it), the template's name, whether its
+// outputs embed their Japanese font and whether they flatten a form.
 //
 // `fields` holds the records as they are saved. Whatever adds or removes
 // records goes through the members below, which keep `ids` beside them;
@@ -32,6 +32,7 @@ struct EditorModel {
     std::set<FieldId> selected;
     QString template_name = QStringLiteral("新規テンプレート");
     bool embed_fonts = false;
+    bool flatten = false;  // its outputs draw a fillable form's fields into the pages
 
     // The records on the shown page, with their indices, in sequence order.
     std::vector<std::pair<int, const Json*>> page_fields() const;

@@ -53,6 +53,7 @@ public:
     void set_page(int index);
     void set_name(const QString& name) { model_.template_name = name; }
     void set_embed_fonts(bool on) { model_.embed_fonts = on; }
+    void set_flatten(bool on) { model_.flatten = on; }
 
     // For the interaction's own gestures, which then commit or end
     // through this session.

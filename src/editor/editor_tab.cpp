@@ -29,6 +29,7 @@
 #include "editor/text_undo_fallback.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
+#include "engine/pdf/form.h"
 #include "engine/records/field_record.h"
 #include "engine/records/vocabulary.h"
 #include "engine/stores/stamp_library.h"
@@ -70,10 +71,12 @@ EditorTab::EditorTab(QWidget* master)
       files_(this, session_),
       icons_(load_icons()),
       scene_(new QGraphicsScene(this)),
-      overlay_(scene_) {
+      overlay_(scene_),
+      outlines_(scene_) {
     // The overlay is rebuilt wholesale after every change; keeping a BSP
     // index of items that live one redraw long costs more than it saves.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
+    commands_.form_field_at = [this](int page, QPointF point) { return outlines_.text_field_at(page, point); };
     build_layout();
     display_ = new PageDisplay(canvas, this);
     display_->on_problem = [this](int page, const QString& reason) {
@@ -232,6 +235,7 @@ void EditorTab::select_page_fields() {
 void EditorTab::connect_controls() {
     connect(toolbar->name_entry, &QLineEdit::textChanged, this, [this](const QString& text) { session_.set_name(text); });
     connect(toolbar->embed_box, &QCheckBox::toggled, this, [this](bool on) { set_embed_fonts(on); });
+    connect(toolbar->flatten_box, &QCheckBox::toggled, this, [this](bool on) { session_.set_flatten(on); });
 
     connect(canvas, &EditorCanvas::pressed, this, [this](QPointF at, Qt::KeyboardModifiers m) { on_press(at, m); });
     connect(canvas, &EditorCanvas::dragged, this, [this](QPointF at, Qt::KeyboardModifiers m) {
@@ -297,6 +301,7 @@ void EditorTab::load_pdf(const QString& path) {
         doc_ = std::move(doc);
         pdf_path_ = path;
         previews_.set_document(&*doc_);
+        outlines_.set_fields(pdf::Form::read(*doc_).fields());
         files_.set_sample(&*doc_, pdf_path_);
         files_.keep_fields_form(fields_form);
         display_->set_sample(std::make_shared<PinnedFile>(path));
@@ -466,6 +471,9 @@ void EditorTab::show_model() {
     {
         const QSignalBlocker quiet(toolbar->embed_box);
         toolbar->embed_box->setChecked(model().embed_fonts);
+        const QSignalBlocker quiet_flatten(toolbar->flatten_box);
+        toolbar->flatten_box->setChecked(model().flatten);
+        toolbar->flatten_box->setVisible(model().flatten || !outlines_.fields().empty());
     }
     rebuild_list();
     redraw_fields();
@@ -517,6 +525,7 @@ void EditorTab::select_list_rows() {
 void EditorTab::redraw_fields() {
     const QSize visible = canvas->viewport()->size().expandedTo(QSize(MIN_SEAL_LIMIT, MIN_SEAL_LIMIT));
     overlay_.redraw(model(), view_, previews_, seals_, visible);
+    outlines_.redraw(model().page_index, view_);
 }
 
 // The selection's size, or an empty box when the selected sizes differ.

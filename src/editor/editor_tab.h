@@ -12,6 +12,7 @@
 #include "editor/editor_session.h"
 #include "editor/field_commands.h"
 #include "editor/field_overlay.h"
+#include "editor/form_outlines.h"
 #include "editor/field_preview.h"
 #include "editor/icon_buttons.h"
 #include "editor/page_display.h"
@@ -164,6 +165,7 @@ private:
     QGraphicsLineItem* guide_x_item_ = nullptr;
     QGraphicsLineItem* guide_y_item_ = nullptr;
     FieldOverlay overlay_;
+    FormOutlines outlines_;  // the sample's own fields, if it is a fillable form
     SealPreviews seals_;
     std::vector<FieldId> row_map_;  // the field of each list row
     std::optional<QPointF> pointer_;  // on the shown page, in points

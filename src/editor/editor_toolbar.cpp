@@ -42,6 +42,10 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     new Tooltip(embed_box, QStringLiteral("記入した文字の日本語フォントを出力PDFに埋め込みます。"
                                           "送付するPDF、ほかの機械で印刷するPDF、保管するPDFに使うと、"
                                           "日本語フォントのない環境でも同じ見た目になります。"));
+    flatten_box = new QCheckBox(QStringLiteral("平坦化"), this);
+    new Tooltip(flatten_box, QStringLiteral("PDFの入力欄の内容をページに描き込み、入力欄をなくします。"
+                                            "どのビューアでも同じ見た目になり、入力欄は編集できなくなります。"));
+    flatten_box->setVisible(false);
     btn_register = button("印影を登録", "印影の画像を登録します");
 
     btn_zoom_out->setFixedWidth(character_width(btn_zoom_out, 3));
@@ -64,6 +68,7 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     place(name_lbl, 16, 2);
     place(name_entry, 0, 0);
     place(embed_box, 8, 0);
+    place(flatten_box, 8, 0);
     place(btn_register, 4, 4);
     row->addStretch(1);
 }

@@ -25,6 +25,7 @@ public:
     QPushButton* btn_fit;
     QLineEdit* name_entry;
     QCheckBox* embed_box;  // フォントを埋め込む
+    QCheckBox* flatten_box;  // 平坦化, shown for a fillable sample
     QPushButton* btn_register;
 };
 

@@ -49,8 +49,20 @@ void FieldCommands::add_field_at(QPointF at) {
     Json field = *outcome.result;
     field["page"] = session_.model().page_index;
     set_field_position(field, view_.to_page(at));
+    offer_form_field(field, view_.to_page(at));
     if (is_pickup(field)) return begin_pick(field, std::nullopt);
     session_.edit([&field](EditorModel& model) { model.append(field); });
+}
+
+void FieldCommands::offer_form_field(Json& field, QPointF page_point) const {
+    if (is_seal_field(field) || is_date_seal_field(field) || !form_field_at) return;
+    const std::optional<QString> name = form_field_at(session_.model().page_index, page_point);
+    if (!name) return;
+    const bool into = dialogs().ask_yes_no(owner_, QStringLiteral("入力欄「%1」に記入").arg(*name),
+                                           QStringLiteral("ここはPDFの入力欄「%1」です。入力欄「%1」に記入しますか？\n"
+                                                          "（いいえ: ページの上に書きます。入力欄の背景に隠れることがあります）")
+                                               .arg(*name));
+    if (into) field["form_field"] = to_utf8(*name);
 }
 
 void FieldCommands::edit_field(int idx) {

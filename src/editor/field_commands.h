@@ -32,8 +32,12 @@ public:
     FieldCommands(QWidget* owner, EditorSession& session, const PageView& view, FieldPreviews& previews,
                   ScreenOf screen_of = {});
 
-    // `at` in canvas pixels, which the dialog leaves in view.
+    // `at` in canvas pixels, which the dialog leaves in view. A text placed
+    // inside a fillable form's field is offered to be written into it.
     void add_field_at(QPointF at);
+    // The sample's field taking a text at a point of a page (page
+    // coordinates), if any.
+    std::function<std::optional<QString>(int page, QPointF page_point)> form_field_at;
     // The dialog opens beside the field's box, however it was asked for
     // (a double click, 編集 from the panel, the menu or the key).
     void edit_field(int idx);
@@ -63,6 +67,7 @@ public:
 private:
     std::vector<int> selected() const;
     void begin_pick(Json field, std::optional<int> replace);
+    void offer_form_field(Json& field, QPointF page_point) const;
     PreviewOf preview_of() const;
     // Copies of the selected fields; with none, `ask` is shown under `title`.
     std::optional<Json> selected_fields(const QString& title, const QString& ask) const;

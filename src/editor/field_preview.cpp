@@ -75,7 +75,9 @@ QString list_row(const Json& field, const QString& preview) {
                          : is_seal_field(field)
                              ? whole_part(field_w(field)) + QStringLiteral("×") + whole_part(field_h(field))
                              : QString::number(field_fontsize(field)) + QStringLiteral("pt");
-    return QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);
+    const QString row = QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);
+    const QString target = field_form_field(field);
+    return target.isEmpty() ? row : row + QStringLiteral("  → 入力欄「%1」").arg(target);
 }
 
 }  // namespace kakiro
