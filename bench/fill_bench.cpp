@@ -100,7 +100,10 @@ int prepare_fillable(const QString& dir) {
                                                "] /DA (/Helv 0 Tf 0 g) /MK << /BG [1] >>", {}};
         input(texts[i], 102, 720 - 40 * i);
     }
-    fields << testing::FixtureField{0, "/FT /Btn /T " + pdf_text("同意") + " /Rect [100 520 115 535]", {}};
+    // As form makers write a check box: an appearance for each state.
+    fields << testing::FixtureField{0, "/FT /Btn /T " + pdf_text("同意") +
+                                           " /Rect [100 520 115 535] /AP << /N << /Yes @AP(0 g 2 2 11 11 re f)@ /Off @AP( )@ >> >>",
+                                    {}};
     fields << testing::FixtureField{
         0, "/FT /Btn /Ff 32768 /T " + pdf_text("区分"),
         {{0, "/Rect [100 490 112 502] /AP << /N << /A @AP(0 g 3 3 6 6 re f)@ /Off @AP( )@ >> >>"},

@@ -1,7 +1,6 @@
 #include "engine/pdf/form.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -71,7 +70,7 @@ std::optional<Rgb> colour_of(fz_context* ctx, pdf_obj* array) {
 
 // The size and colour a default appearance string (/DA) sets: "/Helv 0 Tf 0 g".
 void read_default_appearance(const QString& da, FormField& field) {
-    const QStringList tokens = da.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList tokens = da.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const auto operand = [&](int i) { return i >= 0 ? tokens[i].toDouble() : 0.0; };
     for (int i = 0; i < tokens.size(); ++i) {
         if (tokens[i] == QLatin1String("Tf")) field.font_size = std::max(0.0, operand(i - 1));
@@ -129,7 +128,6 @@ struct Reader {
     Form::Data& data;
     fz_context* ctx;
     std::map<int, size_t> by_terminal;  // field dictionary number -> entry
-    QHash<QString, size_t> by_name;
     QSet<int> widgets_seen;
     pdf_obj* acroform = nullptr;
 
@@ -203,7 +201,7 @@ struct Reader {
         if (num > 0) {
             if (const auto known = by_terminal.find(num); known != by_terminal.end()) return known->second;
         }
-        if (const auto named = by_name.find(name); named != by_name.end()) {
+        if (const auto named = data.by_name.find(name); named != data.by_name.end()) {
             // The same name on another dictionary: one field to a viewer.
             data.entries[*named].terminals.push_back(data.keep(terminal));
             if (num > 0) by_terminal[num] = *named;
@@ -214,7 +212,7 @@ struct Reader {
         data.entries.push_back({});
         data.entries.back().terminals.push_back(data.keep(terminal));
         if (num > 0) by_terminal[num] = at;
-        by_name.insert(name, at);
+        data.by_name.insert(name, at);
         return at;
     }
 
@@ -259,7 +257,7 @@ struct Reader {
 Form Form::read(const Document& document, int first, int count) {
     auto data = std::make_shared<Data>();
     data->document = std::const_pointer_cast<DocumentData>(document.shared_data());
-    Reader reader{*data, data->ctx(), {}, {}, {}, nullptr};
+    Reader reader{*data, data->ctx(), {}, {}, nullptr};
     reader.acroform = call(reader.ctx, pdf_dict_getp, call(reader.ctx, pdf_trailer, data->document->doc.get()), "Root/AcroForm");
     const int last = count < 0 ? document.page_count() : std::min(document.page_count(), first + count);
     for (int i = first; i < last; ++i) {
@@ -281,9 +279,8 @@ QStringList Form::problems() const {
 }
 
 std::optional<size_t> Form::find(const QString& name) const {
-    for (size_t i = 0; i < data_->fields.size(); ++i)
-        if (data_->fields[i].name == name) return i;
-    return std::nullopt;
+    const auto found = data_->by_name.find(name);
+    return found == data_->by_name.end() ? std::nullopt : std::optional<size_t>(*found);
 }
 
 bool Form::is_signed() const {

@@ -3,6 +3,8 @@
 // Internal to src/engine/pdf: what a Form holds.
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 
 #include <map>
 #include <optional>
@@ -35,6 +37,7 @@ struct Form::Data {
     };
     std::vector<FormField> fields;
     std::vector<Entry> entries;
+    QHash<QString, size_t> by_name;  // each field's place in `fields`
     QStringList problems;
     // The pages read (by their place from the first read) and their widgets
     // in order, for flattening.
