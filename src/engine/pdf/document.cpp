@@ -98,6 +98,23 @@ BufferHandle write_bytes(const PdfDocumentHandle& doc, int garbage) {
     return bytes;
 }
 
+// A file up to this size is read whole and parsed from memory: a fill
+// reads each object it needs with a seek and a read otherwise, which costs
+// more than the rest of filling a small form.
+constexpr qint64 READ_WHOLE_UP_TO = qint64(8 * MB);
+
+PdfDocumentHandle open_pdf(const ContextPtr& ctx, const QString& path, const QByteArray& name) {
+    fz_context* c = ctx.get();
+    QFile file(path);
+    if (file.size() > READ_WHOLE_UP_TO || !file.open(QIODevice::ReadOnly))
+        return PdfDocumentHandle(ctx, call(c, pdf_open_document, name.constData()));
+    const QByteArray bytes = file.readAll();
+    const BufferHandle buffer(ctx, call(c, fz_new_buffer_from_copied_data, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())));
+    const StreamHandle stream(ctx, call(c, fz_open_buffer, buffer.get()));
+    return PdfDocumentHandle(ctx, call(c, pdf_open_document_with_stream, stream.get()));
+}
+
 }  // namespace
 
 Document Document::open(const QString& path) {
@@ -109,7 +126,7 @@ Document Document::open(const QString& path) {
     ContextPtr ctx = thread_context();
     auto data = std::make_shared<DocumentData>();
     try {
-        data->doc = PdfDocumentHandle(ctx, call(ctx.get(), pdf_open_document, name.constData()));
+        data->doc = open_pdf(ctx, path, name);
     } catch (const PdfError& e) {
         throw PdfError(QStringLiteral("PDF ファイルではないか、壊れています（%1）").arg(QString::fromUtf8(e.what())).toStdString());
     }
