@@ -62,15 +62,6 @@ int ink(const QImage& page, double x0, double y0, double x1, double y1) {
     return dark;
 }
 
-// The dark pixels in a box of page coordinates (y down) of a 72 dpi render.
-int ink(const QImage& page, const pdf::Rect& box) {
-    int dark = 0;
-    for (int y = std::max(0, int(box.y0) + 1); y < std::min(page.height(), int(box.y1) - 1); ++y)
-        for (int x = std::max(0, int(box.x0) + 1); x < std::min(page.width(), int(box.x1) - 1); ++x)
-            dark += qGray(page.pixel(x, y)) < 128;
-    return dark;
-}
-
 // The pixels of a box of page coordinates that differ between two renders.
 int changed(const QImage& before, const QImage& after, const pdf::Rect& box) {
     int differing = 0;
@@ -289,6 +280,13 @@ TEST_F(FormFillTest, our_text_under_a_painted_widget_is_warned_of_and_shows_once
     const QString in = form(every_kind(), 2, {});
     const QStringList warnings = fill(in, home.file("out.pdf"), {}, false, fields);
     ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    // Not counted as written, and listed among what was not.
+    PromptCache answers;
+    QStringList unwritten;
+    FillOptions options;
+    options.unwritten = &unwritten;
+    EXPECT_EQ(fill_pdf(in, home.file("again.pdf"), build_template("t", fields, Json::object()), answers, nullptr, options), 1);
+    EXPECT_EQ(unwritten, warnings);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("記入欄「固定文字「HIDDEN」」がPDFの入力欄「name」に隠れます"))) << warnings[0].toStdString();
     const QStringList flat = fill(in, home.file("flat.pdf"), {}, true, fields);
     EXPECT_TRUE(flat.isEmpty()) << flat.join('\n').toStdString();

@@ -53,18 +53,25 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
             *options.unwritten << notes.mid(before);
     }
     if (options.form_values) written += fill_form_values(form_filling, *options.form_values, notes);
+    // Flattened, the form's widgets go under our fields; else a field a
+    // widget paints over does not show, and is not counted as written.
+    const bool flatten = options.flatten || flattens(tpl);
+    if (!flatten) {
+        const PageFilling::Hidden hidden = filling.hidden_under(form);
+        written -= hidden.fields;
+        notes << hidden.warnings;
+        if (options.unwritten) *options.unwritten << hidden.warnings;
+    }
     notes << form.problems();
     for (const int index : unreadable) notes << QStringLiteral("%1 ページ目を読めないため除きました").arg(index + 1);
     const bool writes = written > 0 || options.write_when_empty;
     if (writes) {
         if (form.is_signed()) notes << QStringLiteral("署名済みのPDFです。記入すると署名は無効になります");
         form_filling.draw_missing(options.form_values ? *options.form_values : std::map<QString, QString>(), notes);
-        if (options.flatten || flattens(tpl)) {
+        if (flatten)
             filling.flatten(form, [&doc](int index) { return pdf::PageWriter::unloaded(doc, index); }, true);
-        } else {
-            notes << filling.hidden_under(form);
+        else
             form.write_values();
-        }
         notes << filling.finish();
     }
     if (warnings) *warnings << notes;

@@ -124,14 +124,17 @@ public:
         form.flatten([&](int index) -> pdf::PageWriter& { return pages_.any(index, unloaded); }, drop_form);
     }
 
-    QStringList hidden_under(const pdf::Form& form) const {
-        QStringList warnings;
+    PageFilling::Hidden hidden_under(const pdf::Form& form) const {
+        PageFilling::Hidden hidden;
         for (const Placed& placed : placed_) {
-            if (const std::optional<QString> widget = form.covering(placed.page, placed.box))
-                warn(warnings, QStringLiteral("記入欄「%1」がPDFの入力欄「%2」に隠れます。テンプレートでこの記入欄を入力欄「%2」に記入するように設定してください")
-                                   .arg(placed.title, *widget));
+            const std::optional<QString> widget = form.covering(placed.page, placed.box);
+            if (!widget) continue;
+            ++hidden.fields;
+            warn(hidden.warnings,
+                 QStringLiteral("記入欄「%1」がPDFの入力欄「%2」に隠れます。テンプレートでこの記入欄を入力欄「%2」に記入するように設定してください")
+                     .arg(placed.title, *widget));
         }
-        return warnings;
+        return hidden;
     }
 
 private:
@@ -310,7 +313,7 @@ void PageFilling::flatten(pdf::Form& form, const std::function<pdf::PageWriter(i
     filling_->flatten(form, unloaded, drop_form);
 }
 
-QStringList PageFilling::hidden_under(const pdf::Form& form) const {
+PageFilling::Hidden PageFilling::hidden_under(const pdf::Form& form) const {
     return filling_->hidden_under(form);
 }
 

@@ -68,9 +68,13 @@ public:
     // Draws the form's widgets into their pages under what we write there
     // (pages without fields of ours through `unloaded`), and removes them.
     void flatten(pdf::Form& form, const std::function<pdf::PageWriter(int)>& unloaded, bool drop_form);
-    // A warning for each field written onto a page where a widget of
-    // `form` paints over it, so that it does not show.
-    QStringList hidden_under(const pdf::Form& form) const;
+    // The fields written onto a page where a widget of `form` paints over
+    // them, so that they do not show: how many, and a warning for each.
+    struct Hidden {
+        int fields = 0;
+        QStringList warnings;
+    };
+    Hidden hidden_under(const pdf::Form& form) const;
 
 private:
     std::unique_ptr<Filling> filling_;
