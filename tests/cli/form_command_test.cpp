@@ -49,6 +49,11 @@ TEST_F(FormCommandTest, list_fields_prints_every_field_with_kind_page_and_positi
     const ProcessResult real = kakiro_fill({"--list-fields", testing::real_form("with_combed_fields.pdf")});
     EXPECT_EQ(real.status, 0);
     EXPECT_EQ(real.out.count('\n'), 1 + 726) << "a header and every field (728 widgets, two fields of two)";
+    const ProcessResult japanese = kakiro_fill({"--list-fields", testing::real_form("japanese_acroform.pdf")});
+    EXPECT_EQ(japanese.status, 0);
+    EXPECT_EQ(japanese.out.count('\n'), 1 + 24);
+    EXPECT_TRUE(japanese.out.contains(QString::fromUtf8("gender1 | ラジオボタン | 1 |"))) << japanese.out.toStdString();
+    EXPECT_TRUE(japanese.out.contains(QString::fromUtf8("女性/男/非バイナリ")));
 }
 
 TEST_F(FormCommandTest, a_list_fills_the_forms_fields_by_column_without_a_template) {

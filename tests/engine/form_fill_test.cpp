@@ -159,7 +159,7 @@ TEST_F(FormFillTest, values_show_in_every_viewer_and_come_back_flattened_or_not)
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         int code = 0;
         EXPECT_EQ((testing::run_tool("qpdf", {"--check", out}, &code), code), 0);
-        for (const Renderer renderer : {Renderer::MuPdf, Renderer::Poppler}) {
+        for (const Renderer renderer : {Renderer::MuPdf, Renderer::Poppler, Renderer::Ghostscript}) {
             const QImage page = testing::render_page(renderer, out, 0);
             ASSERT_FALSE(page.isNull());
             EXPECT_GT(ink(page, 100, 700, 300, 720), 20) << "name";
