@@ -98,19 +98,22 @@ BufferHandle write_bytes(const PdfDocumentHandle& doc, int garbage) {
     return bytes;
 }
 
-// A file up to this size is read whole and parsed from memory: a fill
-// reads each object it needs with a seek and a read otherwise, which costs
-// more than the rest of filling a small form.
-constexpr qint64 READ_WHOLE_UP_TO = qint64(8 * MB);
+// A file up to this size (a form) is read whole and parsed from memory: a
+// fill reads each object it needs with a seek and a read otherwise, which
+// costs more than the rest of filling a small form. A larger file (a scan)
+// is read as MuPDF needs it: whole, it fills slower.
+constexpr qint64 READ_WHOLE_UP_TO = qint64(MB);
 
 PdfDocumentHandle open_pdf(const ContextPtr& ctx, const QString& path, const QByteArray& name) {
     fz_context* c = ctx.get();
     QFile file(path);
     if (file.size() > READ_WHOLE_UP_TO || !file.open(QIODevice::ReadOnly))
         return PdfDocumentHandle(ctx, call(c, pdf_open_document, name.constData()));
-    const QByteArray bytes = file.readAll();
-    const BufferHandle buffer(ctx, call(c, fz_new_buffer_from_copied_data, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                        static_cast<size_t>(bytes.size())));
+    // Read straight into MuPDF's buffer: the file is copied once.
+    const BufferHandle buffer(ctx, call(c, fz_new_buffer, static_cast<size_t>(std::max<qint64>(file.size(), 1))));
+    const qint64 read = file.read(reinterpret_cast<char*>(buffer.get()->data), file.size());
+    if (read < 0) return PdfDocumentHandle(ctx, call(c, pdf_open_document, name.constData()));
+    buffer.get()->len = static_cast<size_t>(read);
     const StreamHandle stream(ctx, call(c, fz_open_buffer, buffer.get()));
     return PdfDocumentHandle(ctx, call(c, pdf_open_document_with_stream, stream.get()));
 }
