@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/filling/line_breaking.h"
+#include "engine/filling/box_layout.h"
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
 
@@ -17,10 +17,6 @@ QString comparable(const QString& text) {
 constexpr double SMALLEST_SIZE = 4;
 constexpr double LARGEST_WRAPPED = 12;
 constexpr double LINE_SPACING = 1.15;
-// How far below a line's top its baseline sits, and how far a single
-// line's baseline sits below the box's middle, in ems.
-constexpr double ASCENT = 0.88;
-constexpr double CENTRE_DROP = 0.32;
 
 struct TextBox {
     const pdf::FormField& field;
@@ -48,16 +44,13 @@ struct TextBox {
         return std::max(SMALLEST_SIZE, size);
     }
 
-    QStringList wrapped(const QString& text, double size) const {
-        return break_lines(text, inner_width(), [&](const QString& piece) { return width_of(piece, size); });
-    }
-
-    // The largest size whose lines fit the box, half a point at a time.
-    double wrapped_size(const QString& text) const {
-        if (field.font_size > 0) return field.font_size;
-        double size = std::min(LARGEST_WRAPPED, inner_height() / LINE_SPACING);
-        while (size > SMALLEST_SIZE && wrapped(text, size).size() * size * LINE_SPACING > inner_height()) size -= 0.5;
-        return std::max(SMALLEST_SIZE, size);
+    // Lines wrapped in the box, as large as fit (at most 12 pt) when auto.
+    BoxLayout wrapped(const QString& text) const {
+        const bool automatic = field.font_size <= 0;
+        const BoxStyle style{automatic ? std::min(LARGEST_WRAPPED, inner_height() / LINE_SPACING) : field.font_size,
+                             automatic ? SMALLEST_SIZE : field.font_size, field.alignment, 0, LINE_SPACING};
+        return lay_out_in_box(text, QSizeF(inner_width(), inner_height()), style,
+                              [this](const QString& piece, double size) { return width_of(piece, size); });
     }
 };
 
@@ -77,27 +70,21 @@ bool paint_text(pdf::PageWriter& writer, const TextBox& t, const QString& text) 
         const double cell = t.box.size.width() / t.field.max_len;
         const double size = t.field.font_size > 0 ? t.field.font_size
                                                   : std::max(SMALLEST_SIZE, std::min(t.inner_height() / LINE_SPACING, cell * 0.9));
-        const QList<uint> characters = text.toUcs4();
-        for (qsizetype i = 0; i < characters.size(); ++i) {
-            const char32_t c = characters[i];
-            const QString one = QString::fromUcs4(&c, 1);
-            const QPointF at(cell * double(i) + (cell - t.width_of(one, size)) / 2, height / 2 + size * CENTRE_DROP);
-            insert_inked_text(writer, {0, 0}, at, one, size, t.embedded, ink);
+        for (const CellChar& c : lay_out_cells(text, t.field.max_len, false, false).chars) {
+            const QPointF at(cell * c.cell + (cell - t.width_of(c.text, size)) / 2, height / 2 + size * CENTRED_BASELINE_DROP_EM);
+            insert_inked_text(writer, {0, 0}, at, c.text, size, t.embedded, ink);
         }
         return true;
     }
     if (t.field.kind == pdf::FieldKind::MultilineText) {
-        const double size = t.wrapped_size(text);
-        const QStringList lines = t.wrapped(text, size);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QPointF at(t.x_for(lines[i], size), t.padding() + size * ASCENT + double(i) * size * LINE_SPACING);
-            insert_inked_text(writer, {0, 0}, at, lines[i], size, t.embedded, ink);
-        }
-        return double(lines.size()) * size * LINE_SPACING <= t.inner_height() + 0.01;
+        const BoxLayout layout = t.wrapped(text);
+        for (const LaidLine& line : layout.lines)
+            insert_inked_text(writer, {0, 0}, line.origin + QPointF(t.padding(), t.padding()), line.text, layout.size, t.embedded, ink);
+        return !layout.overflow_line;
     }
     const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const double size = t.single_size(line);
-    insert_inked_text(writer, {0, 0}, QPointF(t.x_for(line, size), height / 2 + size * CENTRE_DROP), line, size,
+    insert_inked_text(writer, {0, 0}, QPointF(t.x_for(line, size), height / 2 + size * CENTRED_BASELINE_DROP_EM), line, size,
                       t.embedded, ink);
     return t.width_of(line, size) <= t.inner_width() + 0.01;
 }
@@ -110,7 +97,7 @@ void paint_list(pdf::PageWriter& writer, const TextBox& t, int chosen) {
     for (qsizetype i = 0; i < t.field.options.size(); ++i) {
         const double top = t.padding() + double(i) * size * LINE_SPACING;
         if (i == chosen) writer.add_rectangle({0, 0}, QRectF(t.padding(), top, t.inner_width(), size * LINE_SPACING), marked, {}, 0);
-        insert_inked_text(writer, {0, 0}, QPointF(t.padding() + 1, top + size * ASCENT), t.field.options[i], size,
+        insert_inked_text(writer, {0, 0}, QPointF(t.padding() + 1, top + size * ASCENT_EM), t.field.options[i], size,
                           t.embedded, {t.field.colour, 1});
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/io_error.h"
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
+#include "engine/pdf/thread_store.h"
 #include "engine/pdf/page_tree.h"
 #include "engine/pdf/picture_orientation.h"
 #include "engine/pdf/picture_resolution.h"
