@@ -30,11 +30,13 @@ QString pickup_value(const pdf::Document* doc, const Json& field) {
 
 QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache, const pdf::Page* page) {
     const QString type = field_type(field);
-    if (type == QLatin1String("fixed")) return field_value(field);
+    if (type == QLatin1String("fixed") || type == QLatin1String("choice_mark") || type == QLatin1String("check_mark")) {
+        if (!asks_at_run_time(field)) return field_value(field);
+    }
     if (type == QLatin1String("today")) return build_today_text(field);
     if (type == QLatin1String("pickup")) return page ? pickup_text(*page, field) : QString();
     if (type == QLatin1String("filename")) return stem_of(in_path);
-    if (type == QLatin1String("prompt")) {
+    if (asks_at_run_time(field)) {
         const QString label = field_label(field);
         if (!prompt_cache.contains(label)) prompt_cache.insert(label, QString());
         return prompt_cache.value(label);

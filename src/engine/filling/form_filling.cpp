@@ -133,7 +133,7 @@ QString field_kind_name(const pdf::FormField& field) {
 }
 
 std::optional<bool> ticks(const QString& value, const QStringList& on_states) {
-    static const QStringList ON{"はい", "有", "✓", "✔", "○", "〇", "◯", "レ", "1", "true", "yes", "on"};
+    static const QStringList ON{"はい", "有", "✓", "✔", "○", "〇", "◯", "レ", "済", "1", "true", "yes", "on"};
     static const QStringList OFF{"いいえ", "無", "0", "false", "no", "off", ""};
     const QString word = comparable(value);
     if (ON.contains(word)) return true;

@@ -10,6 +10,7 @@
 #include "engine/filling/fill_pdf.h"
 #include "engine/filling/form_filling.h"
 #include "engine/filling/seal_date.h"
+#include "engine/filling/shaped_fields.h"
 #include "engine/filling/sequence_number.h"
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
@@ -114,6 +115,10 @@ public:
         }
         const QPointF anchor = required_position(field);
         if (const QString target = field_form_field(field); !target.isEmpty()) return write_into_form(field, index, target, warnings);
+        const QString type = field_type(field);
+        if (type == QLatin1String("choice_mark")) return write_choice(field, index, warnings);
+        if (type == QLatin1String("check_mark")) return write_check(field, index, anchor, warnings);
+        if (field_box(field) && !is_seal_field(field) && !is_date_seal_field(field)) return write_boxed(field, index, anchor, warnings);
         if (is_date_seal_field(field)) return write_date_seal(field, index, anchor, warnings);
         return is_seal_field(field) ? write_seal(field, index, anchor, warnings) : write_text(field, index, anchor, warnings);
     }
@@ -196,6 +201,27 @@ private:
             return false;
         }
         return aids_.form->fill(target, value_of(field, index), warnings);
+    }
+
+    // A text in its box, or one character a cell.
+    bool write_boxed(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const QString text = value_of(field, index);
+        if (text.isEmpty()) return false;
+        const QSizeF box = field_box(field)->size();
+        if (!shows(field, index, anchor, Box{box, seal_box, true}, warnings)) return false;
+        write_boxed_text(pages_.at(index), anchor, box, field, text, aids_.embedded, warnings);
+        return true;
+    }
+
+    bool write_check(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+        const std::optional<QRectF> box = field_box(field);
+        const QSizeF size = box ? box->size() : QSizeF(12, 12);
+        if (!shows(field, index, anchor, Box{size, seal_box, true}, warnings)) return false;
+        return write_check_mark(pages_.at(index), anchor, size, field, value_of(field, index), warnings);
+    }
+
+    bool write_choice(const Json& field, int index, QStringList& warnings) {
+        return write_choice_mark(pages_.at(index), field, value_of(field, index), warnings);
     }
 
     bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {

@@ -294,6 +294,10 @@ void PageWriter::add_text(QPointF anchor, QPointF offset, const QString& text, T
 }
 
 void PageWriter::add_circle(QPointF anchor, QPointF centre, double radius, double width, Rgb colour) {
+    add_ellipse(anchor, centre, radius, radius, width, colour);
+}
+
+void PageWriter::add_ellipse(QPointF anchor, QPointF centre, double rx, double ry, double width, Rgb colour) {
     State& s = *state_;
     // Four Bézier quarters, each control point this far out along the tangent.
     constexpr double KAPPA = 0.5522847498;
@@ -303,12 +307,12 @@ void PageWriter::add_circle(QPointF anchor, QPointF centre, double radius, doubl
         const fz_point user = s.display_to_user_point(point(c.x + dx, c.y + dy));
         return number(user.x) + ' ' + number(user.y);
     };
-    const double r = radius;
-    const double k = radius * KAPPA;
-    s.content += "q " + number(width) + " w " + colour_operands(colour) + " RG " + at(r, 0) + " m " + at(r, k) + ' ' +
-                 at(k, r) + ' ' + at(0, r) + " c " + at(-k, r) + ' ' + at(-r, k) + ' ' + at(-r, 0) + " c " +
-                 at(-r, -k) + ' ' + at(-k, -r) + ' ' + at(0, -r) + " c " + at(k, -r) + ' ' + at(r, -k) + ' ' +
-                 at(r, 0) + " c S Q\n";
+    const double kx = rx * KAPPA;
+    const double ky = ry * KAPPA;
+    s.content += "q " + number(width) + " w " + colour_operands(colour) + " RG " + at(rx, 0) + " m " + at(rx, ky) + ' ' +
+                 at(kx, ry) + ' ' + at(0, ry) + " c " + at(-kx, ry) + ' ' + at(-rx, ky) + ' ' + at(-rx, 0) + " c " +
+                 at(-rx, -ky) + ' ' + at(-kx, -ry) + ' ' + at(0, -ry) + " c " + at(kx, -ry) + ' ' + at(rx, -ky) + ' ' +
+                 at(rx, 0) + " c S Q\n";
 }
 
 void PageWriter::add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour) {

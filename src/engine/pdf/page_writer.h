@@ -62,6 +62,8 @@ public:
     // A circle's outline about the point `centre` points from `anchor` on
     // the shown page, `width` points wide.
     void add_circle(QPointF anchor, QPointF centre, double radius, double width, Rgb colour);
+    // An ellipse's outline, `rx` across and `ry` down the shown page from its centre.
+    void add_ellipse(QPointF anchor, QPointF centre, double rx, double ry, double width, Rgb colour);
     // A straight line between two points given from `anchor` on the shown
     // page, `width` points wide.
     void add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour);

@@ -102,6 +102,45 @@ QString field_seq_prefix(const Json& field) {
     return string_member(field, "prefix");
 }
 
+bool asks_at_run_time(const Json& field) {
+    const QString type = field_type(field);
+    if (type == QLatin1String("prompt")) return true;
+    const bool mark = type == QLatin1String("choice_mark") || type == QLatin1String("check_mark");
+    return mark && member(field, "label") && !member(field, "value");
+}
+
+namespace {
+
+std::optional<QRectF> box_of(const Json* box) {
+    if (!box || !box->is_array() || box->size() != 4) return std::nullopt;
+    std::array<double, 4> v{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (!(*box)[i].is_number()) return std::nullopt;
+        v[i] = (*box)[i].get<double>();
+        if (!std::isfinite(v[i])) return std::nullopt;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return std::nullopt;
+    return QRectF(v[0], v[1], v[2], v[3]);
+}
+
+}  // namespace
+
+std::optional<QRectF> field_box(const Json& field) {
+    return box_of(member(field, "box"));
+}
+
+std::vector<MarkOption> field_mark_options(const Json& field) {
+    std::vector<MarkOption> options;
+    const Json* list = member(field, "options");
+    if (!list || !list->is_array()) return options;
+    for (const Json& option : *list) {
+        if (!option.is_object()) continue;
+        const std::optional<QRectF> box = box_of(member(option, "box"));
+        if (box) options.push_back({string_member(option, "text"), *box});
+    }
+    return options;
+}
+
 QString field_form_field(const Json& field) {
     return string_member(field, "form_field");
 }

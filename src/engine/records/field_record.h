@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "engine/records/json.h"
 
@@ -35,6 +37,19 @@ bool field_pad(const Json& field);            // true
 QString field_format(const Json& field);      // ""
 std::optional<std::array<double, 4>> field_src_rect(const Json& field);
 QString field_label(const Json& field);       // "入力" when missing or empty
+// Whether its value is asked at run time (a data column of its label fills
+// it): a run-time input, or a mark whose choice is given by a label.
+bool asks_at_run_time(const Json& field);
+// A text's box, [left, top, width, height] in page points; absent when the
+// record has none or not that shape.
+std::optional<QRectF> field_box(const Json& field);
+// The choices of a choice_mark: each option's text and the box its
+// ellipse is drawn around.
+struct MarkOption {
+    QString text;
+    QRectF box;
+};
+std::vector<MarkOption> field_mark_options(const Json& field);
 QString field_stamp_id(const Json& field);    // ""
 QString field_seal_name(const Json& field);   // the seal's name as stored, else its stamp_id
 double field_w(const Json& field);            // DEFAULT_STAMP_W; a dated seal its diameter in points

@@ -48,8 +48,7 @@ void check_kinds(const Json& fields) {
         if (!type->is_string())
             refuse_field(i, QStringLiteral("記入欄の種類（type）が文字列ではありません: %1").arg(QString::fromStdString(type->dump())));
         const QString code = QString::fromStdString(type->get<std::string>());
-        const bool known = std::any_of(FIELD_TYPES.begin(), FIELD_TYPES.end(),
-                                       [&](const Term& term) { return code == QLatin1String(term.code); });
+        const bool known = TYPE_LABEL(code) != QLatin1String("?");
         if (!known) throw JsonFileError(to_utf8(QStringLiteral("この版では使えない種類の記入欄があります: %1").arg(code)));
         if (code == QLatin1String("sequence")) check_sequence(field, i);
     }
@@ -111,7 +110,7 @@ Json template_fields(const Json& tpl) {
 QStringList gather_prompts(const Json& tpl) {
     QStringList labels;
     for (const Json& field : template_fields(tpl)) {
-        if (field_type(field) != QLatin1String("prompt")) continue;
+        if (!asks_at_run_time(field)) continue;
         const QString label = field_label(field);
         if (!labels.contains(label)) labels << label;
     }

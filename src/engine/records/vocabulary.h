@@ -39,6 +39,13 @@ inline constexpr std::array<Term, 8> FIELD_TYPES{{
     {"sequence", "連番"},
 }};
 
+// Field types drawn in the shape of the paper, filled from templates
+// written by hand or by scripts; the field dialog does not offer them yet.
+inline constexpr std::array<Term, 2> SHAPED_FIELD_TYPES{{
+    {"choice_mark", "選択に○"},
+    {"check_mark", "チェック"},
+}};
+
 // The dated seal's date formats, each labelled by how 2026-12-16 reads.
 inline constexpr std::array<Term, 6> SEAL_DATE_FORMATS{{
     {"western_dot", "2026.12.16"},

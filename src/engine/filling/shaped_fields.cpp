@@ -1,0 +1,129 @@
+#include "engine/filling/shaped_fields.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "engine/filling/box_layout.h"
+#include "engine/filling/date_seal.h"
+#include "engine/filling/form_filling.h"
+#include "engine/filling/text_runs.h"
+#include "engine/records/field_record.h"
+
+namespace kakiro {
+namespace {
+
+constexpr double MARK_STROKE = 1.2;  // points: a pen's line on paper
+
+int choice_of(const QString& word, const char* first, const char* second, int fallback) {
+    if (word == QLatin1String(first)) return 0;
+    if (word == QLatin1String(second)) return 2;
+    return word == QLatin1String("center") || word == QLatin1String("middle") ? 1 : fallback;
+}
+
+BoxStyle style_of(const Json& field) {
+    BoxStyle style;
+    style.size = field_fontsize(field);
+    style.min_size = std::clamp(number_member(field, "min_size", 6), 1.0, style.size);
+    style.align = choice_of(string_member(field, "align"), "left", "right", 0);
+    style.valign = choice_of(string_member(field, "valign"), "top", "bottom", 0);
+    style.line_spacing = std::clamp(number_member(field, "line_spacing", 1.2), 0.5, 5.0);
+    return style;
+}
+
+void write_cells(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
+                 const EmbeddedFace* embedded, QStringList& warnings) {
+    const int cells = std::max(1, int(number_member(field, "cells", 1)));
+    const bool right = string_member(field, "align") == QLatin1String("right");
+    const bool digits = field.contains("digits_only") && field.at("digits_only").is_boolean() && field.at("digits_only").get<bool>();
+    const CellRow row = lay_out_cells(text, cells, right, digits);
+    const double cell = box.width() / cells;
+    const double size = std::min({field_fontsize(field), cell * 0.9, box.height() * 0.85});
+    for (const CellChar& c : row.chars) {
+        const double width = written_width(c.text, size, embedded);
+        const QPointF at(cell * c.cell + (cell - width) / 2, box.height() / 2 + size * CENTRED_BASELINE_DROP_EM);
+        insert_inked_text(writer, anchor, at, c.text, size, embedded, {});
+    }
+    if (row.dropped > 0)
+        warnings << QStringLiteral("記入欄「%1」のマス目は %2 マスのため、「%3」のうち %4 文字を書けません")
+                        .arg(field_title(field))
+                        .arg(cells)
+                        .arg(text)
+                        .arg(row.dropped);
+}
+
+}  // namespace
+
+void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
+                      const EmbeddedFace* embedded, QStringList& warnings) {
+    if (field.contains("cells")) return write_cells(writer, anchor, box, field, text, embedded, warnings);
+    const BoxLayout layout = lay_out_in_box(text, box, style_of(field), [embedded](const QString& piece, double size) {
+        return written_width(piece, size, embedded);
+    });
+    for (const LaidLine& line : layout.lines) insert_inked_text(writer, anchor, line.origin, line.text, layout.size, embedded, {});
+    if (layout.overflow_line)
+        warnings << QStringLiteral("記入欄「%1」の文字が枠に収まりません（%2 行目）").arg(field_title(field)).arg(*layout.overflow_line);
+}
+
+bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,
+                      QStringList& warnings) {
+    const std::optional<bool> on = ticks(value, {});
+    if (!on) {
+        warnings << QStringLiteral("記入欄「%1」の値「%2」はチェックの有無として読めません（はい / いいえ、有 / 無、✓、済、1 / 0 など）")
+                        .arg(field_title(field), value);
+        return false;
+    }
+    if (!*on) return false;  // off: nothing drawn, as a blank text
+    const QString mark = string_member(field, "mark", QStringLiteral("✓"));
+    const double w = box.width();
+    const double h = box.height();
+    const double side = std::min(w, h);
+    const QPointF middle(w / 2, h / 2);
+    const pdf::Rgb ink{};
+    if (mark == QLatin1String("×")) {
+        const QPointF half(side * 0.35, side * 0.35);
+        writer.add_line(anchor, middle - half, middle + half, MARK_STROKE, ink);
+        writer.add_line(anchor, middle + QPointF(-half.x(), half.y()), middle + QPointF(half.x(), -half.y()), MARK_STROKE, ink);
+    } else if (mark == QLatin1String("■")) {
+        writer.add_rectangle(anchor, QRectF(middle - QPointF(side * 0.35, side * 0.35), QSizeF(side * 0.7, side * 0.7)), ink, {}, 0);
+    } else if (mark == QLatin1String("●")) {
+        writer.add_circle(anchor, middle, side * 0.175, side * 0.35, ink);
+    } else if (mark == QLatin1String("レ")) {
+        writer.add_line(anchor, middle + QPointF(-side * 0.3, -side * 0.1), middle + QPointF(-side * 0.1, side * 0.3), MARK_STROKE, ink);
+        writer.add_line(anchor, middle + QPointF(-side * 0.1, side * 0.3), middle + QPointF(side * 0.35, -side * 0.35), MARK_STROKE, ink);
+    } else {  // ✓
+        writer.add_line(anchor, middle + QPointF(-side * 0.32, 0), middle + QPointF(-side * 0.08, side * 0.28), MARK_STROKE, ink);
+        writer.add_line(anchor, middle + QPointF(-side * 0.08, side * 0.28), middle + QPointF(side * 0.34, -side * 0.32), MARK_STROKE, ink);
+    }
+    return true;
+}
+
+bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString& value, QStringList& warnings) {
+    const std::vector<MarkOption> options = field_mark_options(field);
+    const auto comparable = [](const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); };
+    std::vector<const MarkOption*> chosen;
+    static const QRegularExpression separators(QStringLiteral("[、,，]"));
+    for (const QString& part : value.split(separators, Qt::SkipEmptyParts)) {
+        const auto found = std::find_if(options.begin(), options.end(),
+                                        [&](const MarkOption& option) { return comparable(option.text) == comparable(part); });
+        if (comparable(part).isEmpty()) continue;
+        if (found == options.end()) {
+            QStringList names;
+            for (const MarkOption& option : options) names << option.text;
+            warnings << QStringLiteral("記入欄「%1」に「%2」は選べません（選べる値: %3）")
+                            .arg(field_title(field), value, names.join(QStringLiteral("、")));
+            return false;
+        }
+        chosen.push_back(&*found);
+    }
+    if (chosen.empty()) return false;  // nothing chosen: nothing drawn, as a blank text
+    const pdf::Rgb ink = seal_rgb(string_member(field, "color", QStringLiteral("#000000")));
+    for (const MarkOption* option : chosen) {
+        const QRectF& box = option->box;
+        // Each option is placed on the page by its own box, not from the field's corner.
+        writer.add_ellipse(box.center(), QPointF(0, 0), box.width() / 2, box.height() / 2, MARK_STROKE, ink);
+    }
+    return true;
+}
+
+}  // namespace kakiro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include "engine/pdf/page_writer.h"
+#include "engine/records/json.h"
+
+namespace kakiro {
+
+class EmbeddedFace;
+
+// Fields drawn in the shape of the paper form. Each writes from `anchor`
+// (the field's top-left corner, page coordinates) along the shown page,
+// and adds a line naming the field to `warnings` for what does not go as
+// asked.
+
+// A text laid out in the field's box (wrapped, shrunk down to its smallest
+// size, aligned), or one character a cell when the field has "cells".
+// Nothing of the text is dropped but characters past the last cell.
+void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
+                      const EmbeddedFace* embedded, QStringList& warnings);
+
+// The field's mark in its box when `value` says on; false when it says off
+// (nothing drawn) and, with a warning, when it says neither.
+bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,
+                      QStringList& warnings);
+
+// An ellipse around each option `value` names (one, or several separated
+// by 、 or ,); false when it names none (nothing drawn) and, with a warning
+// naming the options, when a part of it names no option (nothing is
+// circled then).
+bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString& value, QStringList& warnings);
+
+}  // namespace kakiro
