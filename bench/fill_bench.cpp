@@ -62,6 +62,35 @@ std::pair<double, double> seals_against_texts(const kakiro::testing::TempHome& h
     return {bench::median_ms(LARGE_RUNS, [&] { fill(seals); }), bench::median_ms(LARGE_RUNS, [&] { fill(texts); })};
 }
 
+// BOX_FIELDS texts each wrapped in three lines of a box too small for them
+// at their size (so they shrink), against as many one-line texts of the
+// same characters: a box must cost about what its characters do.
+constexpr int BOX_FIELDS = 1000;
+
+std::pair<double, double> boxes_against_lines(const kakiro::testing::TempHome& home) {
+    using namespace kakiro;
+    const QString text = QStringLiteral("大阪府大阪市北区梅田1-1-1 グランフロント大阪タワーA 25階 総務部");
+    Json boxed = Json::array();
+    Json lines = Json::array();
+    for (int i = 0; i < BOX_FIELDS; ++i) {
+        const double x = 20 + (i % 4) * 140;
+        const double y = 20 + (i / 4 % 25) * 32;
+        const int page = i / 100;
+        Json field{{"type", "fixed"}, {"value", to_utf8(text)}, {"fontsize", 12}, {"page", page}, {"x", x}, {"y", y}};
+        lines.push_back(field);
+        field["box"] = {x, y, 130, 30};
+        field["min_size"] = 4;
+        boxed.push_back(field);
+    }
+    const QString in = home.file("ten pages.pdf");
+    testing::write_pdf(in, QList<testing::FixturePage>(BOX_FIELDS / 100));
+    const auto fill = [&](const Json& fields) {
+        PromptCache answers;
+        fill_pdf(in, home.file("boxes.pdf"), build_template(QStringLiteral("boxes"), fields, Json::object()), answers);
+    };
+    return alternate_medians([&] { fill(boxed); }, [&] { fill(lines); });
+}
+
 }  // namespace
 
 // `fill_bench --prepare DIR` only writes DIR/form.pdf and DIR/typical.kktpl.json,
@@ -151,6 +180,7 @@ int main(int argc, char** argv) {
     });
     const double large_floor = bench::clean_floor_ms(large, home.file("large_clean.pdf"), LARGE_RUNS);
     const auto [seals, texts] = seals_against_texts(home);
+    const auto [boxes, one_lines] = boxes_against_lines(home);
     // The same fill with the Japanese font embedded: its time and the bytes it adds.
     Json embedding = tpl;
     embedding["embed_fonts"] = true;
@@ -176,6 +206,8 @@ int main(int argc, char** argv) {
         alternate_medians([&] { fill_new_text(embedding); }, [&] { fill_new_text(tpl); });
 
     std::printf("fill:  %.3f ms (median of %d)\n", fill, RUNS);
+    std::printf("box text: %.0f ms for %d fields of 3 wrapped lines with shrink, ratio %.2f (%.0f ms as one line each)\n",
+                boxes, BOX_FIELDS, boxes / one_lines, one_lines);
     std::printf("floor: %.3f ms (open + save, garbage 3, deflate)\n", floor);
     std::printf("check: %.3f ms of the fill reopen the output and load its pages\n", check);
     std::printf("large: %.0f ms to fill 85,000 objects in object streams (median of %d)\n", large_fill, LARGE_RUNS);

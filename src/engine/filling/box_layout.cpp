@@ -1,5 +1,7 @@
 #include "engine/filling/box_layout.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include "engine/filling/line_breaking.h"
@@ -21,18 +23,23 @@ double block_height(qsizetype lines, double size, double spacing) {
 BoxLayout lay_out_in_box(const QString& text, QSizeF box, const BoxStyle& style, const TextWidth& width_at) {
     const double smallest = std::min(style.min_size, style.size);
     double size = style.size;
-    QStringList lines;
-    for (;;) {
-        lines = break_lines(text, box.width(), [&](const QString& piece) { return width_at(piece, size); });
-        if (block_height(lines.size(), size, style.line_spacing) <= box.height() + SPARE || size <= smallest) break;
+    // A width grows with the size: each piece is measured once, at 1 pt.
+    QHash<QString, double> ems;
+    const auto em_width = [&](const QString& piece) {
+        auto known = ems.find(piece);
+        if (known == ems.end()) known = ems.insert(piece, width_at(piece, 1));
+        return *known;
+    };
+    const LineBreaker breaker(text, em_width);
+    while (size > smallest && block_height(breaker.count(box.width(), size), size, style.line_spacing) > box.height() + SPARE)
         size = std::max(smallest, size - SIZE_STEP);
-    }
+    const QStringList lines = breaker.lines(box.width(), size);
     BoxLayout layout;
     layout.size = size;
     const double block = block_height(lines.size(), size, style.line_spacing);
     const double top = style.valign == 1 ? (box.height() - block) / 2 : style.valign == 2 ? box.height() - block : 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const double width = width_at(lines[i], size);
+        const double width = em_width(lines[i]) * size;
         const double x = style.align == 1 ? (box.width() - width) / 2 : style.align == 2 ? box.width() - width : 0;
         const double baseline = std::max(0.0, top) + ASCENT_EM * size + double(i) * size * style.line_spacing;
         layout.lines.push_back({lines[i], QPointF(std::max(0.0, x), baseline)});

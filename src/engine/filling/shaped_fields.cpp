@@ -58,7 +58,7 @@ void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const
                       const EmbeddedFace* embedded, QStringList& warnings) {
     if (field.contains("cells")) return write_cells(writer, anchor, box, field, text, embedded, warnings);
     const BoxLayout layout = lay_out_in_box(text, box, style_of(field), [embedded](const QString& piece, double size) {
-        return written_width(piece, size, embedded);
+        return em_width(piece, embedded) * size;
     });
     for (const LaidLine& line : layout.lines) insert_inked_text(writer, anchor, line.origin, line.text, layout.size, embedded, {});
     if (layout.overflow_line)

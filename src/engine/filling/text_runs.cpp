@@ -74,6 +74,21 @@ std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const E
     return placed;
 }
 
+double em_width(const QString& text, const EmbeddedFace* embedded) {
+    if (embedded) return written_width(text, 1, embedded);
+    double ems = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 128) {
+            ems += pdf::helvetica_width(QString(c), 1);
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        ems += 1;  // the Japanese font: one em a character
+    }
+    return ems;
+}
+
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded) {
     const std::vector<PlacedRun> placed = placed_runs(text, fontsize, embedded);
     return placed.empty() ? 0 : placed.back().offset + placed.back().advance;

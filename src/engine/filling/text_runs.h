@@ -46,4 +46,8 @@ std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const E
 // the width every box of a text field is measured by.
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded = nullptr);
 
+// The same in ems, without splitting the text into runs: a layout measures
+// every piece of a text at every size it tries.
+double em_width(const QString& text, const EmbeddedFace* embedded = nullptr);
+
 }  // namespace kakiro

@@ -140,12 +140,21 @@ struct PageWriter::State {
     DocumentData& document() const { return *doc; }
     fz_context* ctx() const { return doc->ctx(); }
 
-    fz_point display_to_user_point(fz_point display) const { return display_to_user(transform, display); }
+    // The shown page to user space, inverted once: every item written maps
+    // its points through it.
+    fz_matrix to_user = fz_identity;
 
-    // The user-space image of a displacement along the shown page's axes.
+    void set_transform(const PageTransform& t) {
+        transform = t;
+        to_user = fz_invert_matrix(t.ctm);
+    }
+
+    fz_point display_to_user_point(fz_point display) const { return fz_transform_point(display, to_user); }
+
+    // The user-space image of a displacement along the shown page's axes
+    // (as the difference of two points, so the numbers written stay as they were).
     fz_point user_vector(double dx, double dy) const {
-        const fz_point origin = display_to_user_point(point(0, 0));
-        return minus(display_to_user_point(point(dx, dy)), origin);
+        return minus(display_to_user_point(point(dx, dy)), display_to_user_point(point(0, 0)));
     }
 
     fz_point display_of(QPointF anchor) const {
@@ -231,14 +240,16 @@ struct PageWriter::State {
 PageWriter::PageWriter(const Page& page) : state_(std::make_unique<State>()) {
     state_->doc = page.data_->document;
     state_->page = page.data_;
-    state_->transform = page_transform(*state_->page);
+    state_->set_transform(page_transform(*state_->page));
     take_page_names(call(state_->ctx(), pdf_keep_obj, state_->page->pdf()->obj));
 }
 
 PageWriter::PageWriter(std::shared_ptr<DocumentData> document, pdf_obj* page_obj) : state_(std::make_unique<State>()) {
     state_->doc = std::move(document);
     fz_context* c = state_->ctx();
-    call(c, pdf_page_obj_transform, page_obj, &state_->transform.box, &state_->transform.ctm);
+    PageTransform t{};
+    call(c, pdf_page_obj_transform, page_obj, &t.box, &t.ctm);
+    state_->set_transform(t);
     take_page_names(call(c, pdf_keep_obj, page_obj));
 }
 
@@ -247,7 +258,7 @@ PageWriter::PageWriter(std::shared_ptr<DocumentData> document, QSizeF size) : st
     const float w = float(size.width());
     const float h = float(size.height());
     // The box's own space, y up from its bottom-left corner, shown y down.
-    state_->transform = PageTransform{fz_make_rect(0, 0, w, h), fz_make_matrix(1, 0, 0, -1, 0, h)};
+    state_->set_transform(PageTransform{fz_make_rect(0, 0, w, h), fz_make_matrix(1, 0, 0, -1, 0, h)});
 }
 
 PageWriter PageWriter::unloaded(const Document& document, int index) {
