@@ -19,6 +19,7 @@
 #include "editor/editor_model.h"
 #include "editor/date_seal_painting.h"
 #include "editor/field_geometry.h"
+#include "engine/filling/shaped_fields.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
 #include "editor/seal_previews.h"
@@ -197,18 +198,30 @@ QGraphicsRectItem* draw_date_seal_field(FieldDrawing& draw, const Json& field, c
     return outline;
 }
 
+// One line of a text field, its baseline starting at `baseline` (canvas pixels).
+void draw_line(FieldDrawing& draw, const QString& text, double size, QPointF baseline, const PageView& view,
+               const EmbeddedFace* embedded) {
+    QFont font;
+    // The face that will be written, where the template embeds it.
+    if (embedded) font.setFamily(embedded->family());
+    font.setPixelSize(text_pixels(size, view.zoom()));
+    std::vector<ShownRun> runs;
+    for (const PlacedRun& placed : placed_runs(text, size, embedded))
+        runs.push_back({placed.run.text, placed.offset * view.zoom(), placed.advance * view.zoom()});
+    draw.text(runs, font, colour::RED, baseline);
+}
+
 QGraphicsRectItem* draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box,
                                    bool selected, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF anchor = field_anchor(field, view);
     QGraphicsRectItem* outline = draw.box(box, selected);
-    QFont font;
-    // The face that will be written, where the template embeds it.
-    if (embedded) font.setFamily(embedded->family());
-    font.setPixelSize(text_pixels(field_fontsize(field), view.zoom()));
-    std::vector<ShownRun> runs;
-    for (const PlacedRun& placed : placed_runs(preview, field_fontsize(field), embedded))
-        runs.push_back({placed.run.text, placed.offset * view.zoom(), placed.advance * view.zoom()});
-    draw.text(runs, font, colour::RED, anchor);
+    if (const std::optional<QRectF> area = kakiro::field_box(field)) {
+        // Laid out by the fill's own function: the canvas shows its lines.
+        for (const PlacedLine& line : boxed_text(field, area->size(), preview, embedded).lines)
+            draw_line(draw, line.text, line.size, anchor + line.origin * view.zoom(), view, embedded);
+    } else {
+        draw_line(draw, preview, field_fontsize(field), anchor, view, embedded);
+    }
     draw.dot(anchor);
     draw.handle(box.topRight());
     const std::optional<std::array<double, 4>> area = field_src_rect(field);

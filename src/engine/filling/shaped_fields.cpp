@@ -31,38 +31,47 @@ BoxStyle style_of(const Json& field) {
     return style;
 }
 
-void write_cells(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
-                 const EmbeddedFace* embedded, QStringList& warnings) {
+BoxedText cells_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
     const int cells = std::max(1, int(number_member(field, "cells", 1)));
     const bool right = string_member(field, "align") == QLatin1String("right");
     const bool digits = field.contains("digits_only") && field.at("digits_only").is_boolean() && field.at("digits_only").get<bool>();
     const CellRow row = lay_out_cells(text, cells, right, digits);
     const double cell = box.width() / cells;
     const double size = std::min({field_fontsize(field), cell * 0.9, box.height() * 0.85});
+    BoxedText placed;
+    placed.dropped_cells = row.dropped;
     for (const CellChar& c : row.chars) {
         const double width = written_width(c.text, size, embedded);
-        const QPointF at(cell * c.cell + (cell - width) / 2, box.height() / 2 + size * CENTRED_BASELINE_DROP_EM);
-        insert_inked_text(writer, anchor, at, c.text, size, embedded, {});
+        placed.lines.push_back({c.text, QPointF(cell * c.cell + (cell - width) / 2, box.height() / 2 + size * CENTRED_BASELINE_DROP_EM), size});
     }
-    if (row.dropped > 0)
-        warnings << QStringLiteral("記入欄「%1」のマス目は %2 マスのため、「%3」のうち %4 文字を書けません")
-                        .arg(field_title(field))
-                        .arg(cells)
-                        .arg(text)
-                        .arg(row.dropped);
+    return placed;
 }
 
 }  // namespace
 
-void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
-                      const EmbeddedFace* embedded, QStringList& warnings) {
-    if (field.contains("cells")) return write_cells(writer, anchor, box, field, text, embedded, warnings);
+BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
+    if (field.contains("cells")) return cells_text(field, box, text, embedded);
     const BoxLayout layout = lay_out_in_box(text, box, style_of(field), [embedded](const QString& piece, double size) {
         return em_width(piece, embedded) * size;
     });
-    for (const LaidLine& line : layout.lines) insert_inked_text(writer, anchor, line.origin, line.text, layout.size, embedded, {});
-    if (layout.overflow_line)
-        warnings << QStringLiteral("記入欄「%1」の文字が枠に収まりません（%2 行目）").arg(field_title(field)).arg(*layout.overflow_line);
+    BoxedText placed;
+    placed.overflow_line = layout.overflow_line;
+    for (const LaidLine& line : layout.lines) placed.lines.push_back({line.text, line.origin, layout.size});
+    return placed;
+}
+
+void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
+                      const EmbeddedFace* embedded, QStringList& warnings) {
+    const BoxedText placed = boxed_text(field, box, text, embedded);
+    for (const PlacedLine& line : placed.lines) insert_inked_text(writer, anchor, line.origin, line.text, line.size, embedded, {});
+    if (placed.overflow_line)
+        warnings << QStringLiteral("記入欄「%1」の文字が枠に収まりません（%2 行目）").arg(field_title(field)).arg(*placed.overflow_line);
+    if (placed.dropped_cells > 0)
+        warnings << QStringLiteral("記入欄「%1」のマス目は %2 マスのため、「%3」のうち %4 文字を書けません")
+                        .arg(field_title(field))
+                        .arg(std::max(1, int(number_member(field, "cells", 1))))
+                        .arg(text)
+                        .arg(placed.dropped_cells);
 }
 
 bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 #include "engine/pdf/page_writer.h"
 #include "engine/records/json.h"
 
@@ -16,6 +19,22 @@ class EmbeddedFace;
 // (the field's top-left corner, page coordinates) along the shown page,
 // and adds a line naming the field to `warnings` for what does not go as
 // asked.
+
+// A boxed text as it is written: each line (in cells, each character) with
+// its baseline's start from the box's top-left corner and its size; the
+// first line that does not fit, and the characters past the last cell.
+// The editor draws the same, so the canvas shows what the fill writes.
+struct PlacedLine {
+    QString text;
+    QPointF origin;
+    double size = 0;
+};
+struct BoxedText {
+    std::vector<PlacedLine> lines;
+    std::optional<int> overflow_line;
+    int dropped_cells = 0;
+};
+BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded);
 
 // A text laid out in the field's box (wrapped, shrunk down to its smallest
 // size, aligned), or one character a cell when the field has "cells".
