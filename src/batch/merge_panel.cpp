@@ -17,6 +17,7 @@
 
 #include "batch/data_rows_model.h"
 #include "engine/paths.h"
+#include "engine/records/template_file.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
 
@@ -174,14 +175,15 @@ void MergePanel::set_form(const QString& path) {
         combined_entry->setText(QDir(QFileInfo(path).absolutePath()).filePath(stem_of(path) + QStringLiteral("_差し込み.pdf")));
 }
 
-void MergePanel::show_mapping(const std::optional<QStringList>& labels) {
+void MergePanel::show_mapping(const std::optional<QStringList>& labels, const Json* tpl) {
     if (!has_data()) return mapping_label->clear();
     if (!labels && form_fields_.isEmpty())
         return mapping_label->setText(QStringLiteral("テンプレートを選ぶと、列が埋める実行時入力を表示します"));
     const merge::ColumnMapping mapping = merge::map_columns(labels.value_or(QStringList()), data().columns(), form_fields_);
     QStringList lines;
     for (const merge::ColumnMapping::Input& input : mapping.inputs) {
-        lines << (input.column ? QStringLiteral("✓ %1 ← 列「%2」").arg(input.label, data().columns()[*input.column])
+        const QString use = tpl ? input_use(*tpl, input.label) : QString();
+        lines << (input.column ? QStringLiteral("✓ %1 ← 列「%2」%3").arg(input.label, data().columns()[*input.column], use)
                                : QStringLiteral("✗ %1（列なし: 記入の前に 1 回だけ入力）").arg(input.label));
     }
     if (labels && mapping.inputs.empty()) lines << QStringLiteral("テンプレートに実行時入力がありません");

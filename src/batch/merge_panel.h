@@ -43,7 +43,8 @@ public:
     // inputs) and each of the form's fields; without labels, that a
     // template is yet to be chosen, unless the form's fields can be filled
     // without one.
-    void show_mapping(const std::optional<QStringList>& labels);
+    // `tpl`, when given, tells which inputs feed a choice or a check.
+    void show_mapping(const std::optional<QStringList>& labels, const Json* tpl = nullptr);
     // The checked rows, by index into the data.
     std::vector<int> chosen_rows() const;
     merge::MergeSettings settings(const QString& suffix) const;

@@ -296,14 +296,14 @@ void RunTab::show_merge(bool shown) {
 // The run-time inputs of the form's template: the one template, or the one
 // the form's signature picks from a folder.
 void RunTab::refresh_mapping() {
-    std::optional<QStringList> labels;
+    const Json* tpl = nullptr;
     if (templates_.size() == 1) {
-        labels = gather_prompts(templates_.front());
+        tpl = &templates_.front();
     } else if (!templates_.empty() && !merge_panel->form().isEmpty()) {
         const batch::Assignment assigned = batch::assign_template(merge_panel->form(), templates_);
-        if (assigned.choice) labels = gather_prompts(*assigned.choice->tpl);
+        if (assigned.choice) tpl = assigned.choice->tpl;
     }
-    merge_panel->show_mapping(labels);
+    merge_panel->show_mapping(tpl ? std::optional<QStringList>(gather_prompts(*tpl)) : std::nullopt, tpl);
 }
 
 void RunTab::remove_selected() {

@@ -126,7 +126,8 @@ void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, c
     lines << counts + QStringLiteral("）") << batch::file_line(settings.form, batch::display_name(*plan.choice.tpl));
     for (const merge::ColumnMapping::Input& input : plan.mapping.inputs) {
         if (input.column)
-            lines << QStringLiteral("✓ %1 ← 列「%2」").arg(input.label, data.columns()[*input.column]);
+            lines << QStringLiteral("✓ %1 ← 列「%2」%3")
+                         .arg(input.label, data.columns()[*input.column], input_use(*plan.choice.tpl, input.label));
         else if (options.answers.contains(input.label))
             lines << QStringLiteral("✗ %1（列なし: --answer の値をすべての行に使う）").arg(input.label);
         else

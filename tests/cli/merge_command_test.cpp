@@ -145,3 +145,28 @@ TEST_F(MergeCommandTest, a_combined_file_of_thousands_of_rows_is_written_with_ev
 
 }  // namespace
 }  // namespace kakiro
+
+namespace kakiro {
+namespace {
+
+// Marks fed by columns: --dry-run says which input feeds a choice or a
+// check, and a value that is no option fails the row's file with exit 1.
+TEST_F(MergeCommandTest, columns_feed_choice_and_check_marks) {
+    write_template(tpl, Json{{"name", "申請書"},
+                             {"fields", Json::parse(R"([
+        {"type": "choice_mark", "label": "性別", "page": 0, "x": 100, "y": 100,
+         "options": [{"text": "男", "box": [100, 100, 20, 20]}, {"text": "女", "box": [140, 100, 20, 20]}]},
+        {"type": "check_mark", "label": "同意", "page": 0, "x": 100, "y": 140, "box": [100, 140, 14, 14]}])")}});
+    testing::write_bytes(data, "性別,同意\n女,はい\n");
+    const ProcessResult dry = kakiro_fill({"--template", tpl, "--data", data, "--dry-run", form});
+    EXPECT_TRUE(dry.out.contains(QString::fromUtf8("✓ 性別 ← 列「性別」（選択に○）"))) << dry.out.toStdString();
+    EXPECT_TRUE(dry.out.contains(QString::fromUtf8("✓ 同意 ← 列「同意」（チェック）"))) << dry.out.toStdString();
+    EXPECT_EQ(kakiro_fill({"--template", tpl, "--data", data, form}).status, 0);
+    testing::write_bytes(data, "性別,同意\n不明,はい\n");
+    const ProcessResult unknown = kakiro_fill({"--template", tpl, "--data", data, form});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.out.contains(QString::fromUtf8("（選べる値: 男、女）"))) << unknown.out.toStdString();
+}
+
+}  // namespace
+}  // namespace kakiro

@@ -117,6 +117,15 @@ QStringList gather_prompts(const Json& tpl) {
     return labels;
 }
 
+QString input_use(const Json& tpl, const QString& label) {
+    for (const Json& field : template_fields(tpl)) {
+        const QString type = field_type(field);
+        const bool mark = type == QLatin1String("choice_mark") || type == QLatin1String("check_mark");
+        if (mark && asks_at_run_time(field) && field_label(field) == label) return QStringLiteral("（%1）").arg(TYPE_LABEL(type));
+    }
+    return {};
+}
+
 Json readable_fields(const Json& tpl) {
     const auto it = tpl.find("fields");
     if (it == tpl.end()) return Json::array();

@@ -36,5 +36,8 @@ Json readable_fields(const Json& tpl);
 // The prompt labels of a template in order of first appearance, each once;
 // an empty label is asked as "入力".
 QStringList gather_prompts(const Json& tpl);
+// What a run-time input's label feeds besides texts, as the merge shows it
+// beside its column: "（選択に○）", "（チェック）"; empty for a text.
+QString input_use(const Json& tpl, const QString& label);
 
 }  // namespace kakiro
