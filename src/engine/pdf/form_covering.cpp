@@ -7,12 +7,12 @@ namespace {
 
 // Pixels a point when looking for paint: fine enough for a field's box.
 constexpr float SCALE = 2;
-// A widget hides what is under it when it paints this much of it.
+// A widget hides a field of ours when it paints this much of the field's box.
 constexpr double HIDING_SHARE = 0.5;
 
-// The share of `area` (user space) that `appearance`, placed by `matrix`,
+// The points² of `area` (user space) that `appearance`, placed by `matrix`,
 // paints.
-double painted_share(fz_context* ctx, pdf_document* doc, pdf_obj* appearance, const std::array<double, 6>& matrix,
+double painted_area(fz_context* ctx, pdf_document* doc, pdf_obj* appearance, const std::array<double, 6>& matrix,
                      const fz_rect& area) {
     const fz_irect pixels = fz_round_rect(fz_transform_rect(area, fz_scale(SCALE, SCALE)));
     const int w = pixels.x1 - pixels.x0;
@@ -20,7 +20,7 @@ double painted_share(fz_context* ctx, pdf_document* doc, pdf_obj* appearance, co
     if (w <= 0 || h <= 0) return 0;
     fz_pixmap* mask = call(ctx, fz_new_pixmap_with_bbox, static_cast<fz_colorspace*>(nullptr),
                            fz_make_irect(0, 0, w, h), static_cast<fz_separations*>(nullptr), 1);
-    double share = 0;
+    double painted_points = 0;
     fz_device* dev = nullptr;
     fz_buffer* content = nullptr;
     fz_var(dev);
@@ -41,7 +41,7 @@ double painted_share(fz_context* ctx, pdf_document* doc, pdf_obj* appearance, co
         const int stride = fz_pixmap_stride(ctx, mask);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) painted += samples[y * stride + x] > 127;
-        share = double(painted) / (double(w) * double(h));
+        painted_points = double(painted) / double(SCALE * SCALE);
     }
     fz_always(ctx) {
         fz_drop_device(ctx, dev);
@@ -49,9 +49,9 @@ double painted_share(fz_context* ctx, pdf_document* doc, pdf_obj* appearance, co
         fz_drop_pixmap(ctx, mask);
     }
     fz_catch(ctx) {
-        share = 0;  // an appearance that does not draw hides nothing
+        painted_points = 0;  // an appearance that does not draw hides nothing
     }
-    return share;
+    return painted_points;
 }
 
 }  // namespace
@@ -74,7 +74,9 @@ std::optional<QString> Form::covering(int page, const Rect& box) const {
         const auto set = read.find(call(ctx, pdf_resolve_indirect, widget.get()));
         pdf_obj* appearance = shown_appearance(ctx, widget.get(), set == read.end() ? nullptr : set->second);
         const auto matrix = appearance ? placement(ctx, widget.get(), appearance) : std::nullopt;
-        if (!matrix || painted_share(ctx, d.document->doc.get(), appearance, *matrix, area) < HIDING_SHARE) continue;
+        const double ours_area = double(ours.x1 - ours.x0) * double(ours.y1 - ours.y0);
+        if (!matrix || painted_area(ctx, d.document->doc.get(), appearance, *matrix, area) < HIDING_SHARE * ours_area)
+            continue;
         for (size_t i = 0; i < d.entries.size(); ++i)
             for (const Data::Widget& w : d.entries[i].widgets)
                 if (set != read.end() && &w == set->second) return d.fields[i].name;
