@@ -13,6 +13,7 @@
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
 #include "engine/records/field_record.h"
+#include "engine/records/vocabulary.h"
 #include "shell/dialogs.h"
 
 namespace kakiro {
@@ -22,6 +23,13 @@ constexpr double DUPLICATE_OFFSET = 10;  // points right and down on the shown p
 
 bool is_pickup(const Json& field) {
     return field_type(field) == QLatin1String("pickup");
+}
+
+// Whether the field dialog has the field's kind (the marks shaped like the
+// paper are made in template files for now).
+bool dialog_edits(const Json& field) {
+    const QString type = field_type(field);
+    return std::any_of(FIELD_TYPES.begin(), FIELD_TYPES.end(), [&](const Term& term) { return type == QLatin1String(term.code); });
 }
 
 }  // namespace
@@ -67,6 +75,12 @@ void FieldCommands::offer_form_field(Json& field, QPointF page_point) const {
 
 void FieldCommands::edit_field(int idx) {
     const Json old = session_.model().fields.at(static_cast<size_t>(idx));
+    if (!dialog_edits(old)) {
+        dialogs().show_info(owner_, QStringLiteral("記入欄の編集"),
+                            QStringLiteral("「%1」の記入欄はこの画面ではまだ編集できません。テンプレートファイルで編集してください。")
+                                .arg(TYPE_LABEL(field_type(old))));
+        return;
+    }
     // Beside the whole field, however it was asked for, so that the field
     // stays in view next to the dialog.
     const QPointF beside = field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight();
@@ -82,6 +96,12 @@ void FieldCommands::edit_field(int idx) {
     field["page"] = old.contains("page") ? old.at("page") : Json(session_.model().page_index);
     for (const char* key : {"x", "y"}) {
         if (old.contains(key)) field[key] = old.at(key);
+    }
+    // What the dialog does not show stays: a text's box and its binding to a form field.
+    if (!is_seal_field(field) && !is_date_seal_field(field)) {
+        for (const char* key : {"box", "min_size", "align", "valign", "line_spacing", "cells", "digits_only", "form_field"}) {
+            if (old.contains(key) && !field.contains(key)) field[key] = old.at(key);
+        }
     }
     if (is_pickup(field) && (outcome.repick || !field_src_rect(field))) {
         field.erase("src_rect");

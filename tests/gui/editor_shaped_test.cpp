@@ -3,17 +3,21 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
 #include <map>
 
 #include "editor/editor_tab.h"
+#include "editor/field_panel.h"
 #include "editor_fixtures.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "scripted_dialogs.h"
+#include "scripted_field_dialogs.h"
 #include "temp_home.h"
 #include "test_registry.h"
 
@@ -63,6 +67,37 @@ private slots:
                      qPrintable(QStringLiteral("a line %1 pt wide on the canvas, %2 in the output").arg(shown.width()).arg(written_width)));
             ++written;
         }
+    }
+
+    // The dialog edits a text's content: its box and its binding to a form
+    // field stay. A mark the dialog does not have is not opened in it.
+    void editing_keeps_what_the_dialog_does_not_show() {
+        testing::TempHome home;
+        testing::ScopedDialogs fake;
+        testing::ScriptedFieldDialogs dialogs;
+        const QString sample = testing::write_a4_sample(home.file("form.pdf"), 1);
+        const std::unique_ptr<EditorTab> tab = testing::shown_editor(900, 700);
+        tab->handle_drop({sample});
+        const Json check{{"type", "check_mark"}, {"label", "同意"}, {"page", 0}, {"x", 100}, {"y", 400}, {"box", {100, 400, 14, 14}}};
+        tab->replace_fields(Json::array({Json{{"type", "fixed"}, {"value", "A"}, {"fontsize", 9}, {"page", 0}, {"x", 100}, {"y", 300},
+                                              {"box", {100, 300, 120, 40}}, {"cells", 7}, {"form_field", "氏名"}},
+                                         check}));
+        dialogs.ok(Json{{"type", "fixed"}, {"value", "B"}, {"fontsize", 10}, {"font", "japan"}});
+        tab->panel->flist->item(0)->setSelected(true);
+        tab->panel->btn_edit->click();
+        const Json& edited = tab->model().fields.at(0);
+        QCOMPARE(edited.value("value", std::string()), std::string("B"));
+        QVERIFY(edited.at("box") == Json({100, 300, 120, 40}));
+        QCOMPARE(edited.value("cells", 0), 7);
+        QCOMPARE(edited.value("form_field", std::string()), std::string("氏名"));
+
+        tab->panel->flist->clearSelection();
+        tab->panel->flist->item(1)->setSelected(true);
+        const qsizetype opened = dialogs.opened.size();
+        tab->panel->btn_edit->click();
+        QCOMPARE(dialogs.opened.size(), opened);  // the dialog did not open
+        QCOMPARE(fake->calls().last().title, QStringLiteral("記入欄の編集"));
+        QVERIFY(tab->model().fields.at(1) == check);
     }
 };
 
