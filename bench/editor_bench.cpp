@@ -180,6 +180,29 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     });
 
+    // 200 texts in boxes, wrapped and shrunk by the fill's own layout: the
+    // redraw after a selection change, and the rebuild after a change.
+    Json boxed = Json::array();
+    for (int i = 0; i < 200; ++i) {
+        const double x = 40 + (i % 10) * 52;
+        const double y = 60 + (i / 10) * 38;
+        boxed.push_back(Json{{"type", "fixed"}, {"value", "大阪府大阪市北区梅田1-1-1 総務部"}, {"fontsize", 12}, {"page", 0},
+                             {"x", x}, {"y", y}, {"box", {x, y, 48, 34}}, {"min_size", 4}});
+    }
+    tab.replace_fields(boxed);
+    QCoreApplication::processEvents();
+    const double box_redraw = kakiro::bench::median_ms(101, [&] {
+        list->item(row % list->count())->setSelected(!list->item(row % list->count())->isSelected());
+        QCoreApplication::processEvents();
+        ++row;
+    });
+    const double box_rebuild = kakiro::bench::median_ms(21, [&] {
+        tab.replace_fields(boxed);
+        QCoreApplication::processEvents();
+    });
+    tab.replace_fields(fields);
+    QCoreApplication::processEvents();
+
     // Over the last field of the page, so every hit test scans all 200.
     QWidget* viewport = tab.canvas->viewport();
     const QPoint over = tab.canvas->mapFromScene(tab.view().to_canvas(QPointF(40 + 9 * 52 + 4, 60 + 19 * 38 - 3)));
@@ -227,6 +250,7 @@ int main(int argc, char** argv) {
     std::printf("MuPDF open and render at the same scale: %.2f ms\n", floor);
     std::printf("overlay redraw, 200 fields: %.2f ms\n", redraw);
     std::printf("overlay rebuild after a change of the fields, 200 fields: %.2f ms\n", rebuild);
+    std::printf("overlay redraw, 200 box fields: %.2f ms (rebuild after a change: %.2f ms)\n", box_redraw, box_rebuild);
     std::printf("hover event, 200 fields: %.3f ms\n", hover);
     std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", kakiro::bench::median_ms(motions),
                 kakiro::bench::median_ms(releases));
