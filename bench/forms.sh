@@ -22,24 +22,7 @@ export HOME="$work"
 mkdir "$work/fields" "$work/flat"
 jobs=$(nproc)
 
-elapsed_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-alternate() {
-  local a=() b=() i split
-  for ((split = 1; split <= $#; split++)); do [ "${!split}" = "--" ] && break; done
-  local first=("${@:1:split-1}") second=("${@:split+1}")
-  for i in 1 2 3 4 5; do
-    a+=("$(elapsed_ms "${first[@]}")")
-    b+=("$(elapsed_ms "${second[@]}")")
-  done
-  echo "$(median "${a[@]}") $(median "${b[@]}")"
-}
+source "$here/bench/wall_time.sh"
 
 read -r fields flat < <(alternate "$fill" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/fields" "$work/fillable.pdf" \
   -- "$fill" --template "$work/flat.kktpl.json" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/flat" "$work/flat.pdf")

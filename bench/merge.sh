@@ -26,26 +26,7 @@ for i in $(seq -w 1 1000); do cp "$work/form.pdf" "$work/copies/form$i.pdf"; don
 tpl=(--template "$work/typical.kktpl.json")
 jobs=$(nproc)
 
-elapsed_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Times the commands before and after "--" alternately, five times each, so
-# a loaded machine moves both sides alike; prints both medians.
-alternate() {
-  local a=() b=() i split
-  for ((split = 1; split <= $#; split++)); do [ "${!split}" = "--" ] && break; done
-  local first=("${@:1:split-1}") second=("${@:split+1}")
-  for i in 1 2 3 4 5; do
-    a+=("$(elapsed_ms "${first[@]}")")
-    b+=("$(elapsed_ms "${second[@]}")")
-  done
-  echo "$(median "${a[@]}") $(median "${b[@]}")"
-}
+source "$here/bench/wall_time.sh"
 
 read -r merge batch < <(alternate "$fill" "${tpl[@]}" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/rows" "$work/form.pdf" \
   -- "$fill" "${tpl[@]}" --jobs "$jobs" --answer "件名=見積 No.1" "$work"/copies/form*.pdf)
