@@ -32,16 +32,17 @@ struct Span {
 
 QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
-    if (is_box_field(field)) return QRectF(anchor, QSizeF(field_w(field), field_h(field)));
+    if (const std::optional<QRectF> area = field_area(field)) return QRectF(to_shown.map(area->topLeft()), area->size());
     const double size = field_fontsize(field);
     return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size, embedded), size);
 }
 
 void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {
-    const QPointF anchor = is_box_field(field) ? top_left : top_left + QPointF(0, field_fontsize(field));
-    const QPointF page_point = to_shown.inverted().map(anchor);
-    field["x"] = round_tenth(page_point.x());
-    field["y"] = round_tenth(page_point.y());
+    const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
+    const std::optional<QRectF> area = field_area(field);
+    // A box's corner need not be the field's own point (a choice's options).
+    const QPointF corner = area ? to_shown.map(area->topLeft()) : anchor - QPointF(0, field_fontsize(field));
+    set_field_position(field, to_shown.inverted().map(anchor + top_left - corner));
 }
 
 QPointF kept_on_page(const QRectF& box, const QSizeF& page) {

@@ -18,6 +18,7 @@ namespace kakiro {
 namespace {
 
 constexpr double MIN_SEAL_WIDTH = 10;
+constexpr double MIN_BOX_SIDE = 4;  // points: a box or an ellipse no smaller
 constexpr double MIN_PICK_PIXELS = 4;
 constexpr double SELECT_DRAG_PIXELS = 4;
 constexpr double SNAP_PIXELS = 4;  // how near a line a moved field snaps to it  // a press on paper that moves this far selects instead of adding
@@ -93,14 +94,15 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
     }
     if (state() != InteractionState::Idle) return PointerEffect::None;
     const EditorModel& model = session_.model();
-    const std::optional<int> handle = resize_handle_at(model, view_, previews_, at);
+    const std::optional<ResizeHandle> handle = resize_handle_at(model, view_, previews_, at);
     const std::optional<int> field = field_at(model, view_, previews_, at);
     if (toggle && (field || handle)) {
-        session_.toggle(field ? *field : *handle);
+        session_.toggle(field ? *field : handle->field);
         return PointerEffect::None;
     }
     if (!toggle && handle) {
-        start_drag(*handle, at, InteractionState::Resizing);
+        start_drag(handle->field, at, InteractionState::Resizing);
+        drag()->option = handle->option;
         return PointerEffect::None;
     }
     if (!toggle && field) {
@@ -117,7 +119,7 @@ void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
     const Json& field = session_.model().fields.at(static_cast<size_t>(idx));
     const QPointF anchor = field_position(field).value_or(QPointF(0, 0));
     Drag drag{session_.model().id_at(idx), session_.snapshot(), anchor - view_.to_page(at), field_anchor(field, view_),
-              mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}};
+              mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}, std::nullopt};
     if (mode == InteractionState::Moving)
         go(Moving{std::move(drag)});
     else
@@ -171,8 +173,16 @@ PointerEffect EditorInteraction::follow_band(QPointF at) {
 PointerEffect EditorInteraction::follow(QPointF at) {
     Json& field = dragged_field();
     if (state() == InteractionState::Resizing) {
-        const bool changed = is_box_field(field) ? resize_image(field, at) : resize_text(field, at);
-        return changed ? PointerEffect::FieldResized : PointerEffect::None;
+        const Json before = field;
+        if (drag()->option)
+            resize_option(field, *drag()->option, at);
+        else if (is_seal_field(field) || is_date_seal_field(field))
+            resize_image(field, at);
+        else if (is_box_field(field))
+            resize_box(field, at);
+        else
+            resize_text(field, at);
+        return field != before ? PointerEffect::FieldResized : PointerEffect::None;
     }
     const Json before = field;
     const QTransform& to_shown = view_.to_shown();
@@ -209,7 +219,7 @@ void EditorInteraction::snap_moved(Json& field) {
 
 // Along the shown page's x axis from the seal's top-left corner, keeping
 // its proportions and the page's edges.
-bool EditorInteraction::resize_image(Json& field, QPointF at) {
+void EditorInteraction::resize_image(Json& field, QPointF at) {
     const double w = is_date_seal_field(field) ? field_w(field) : number_member(field, "w", 0);
     const double ratio = w != 0 ? field_h(field) / w : 1.0;
     double width = (at.x() - field_anchor(field, view_).x()) / view_.zoom();
@@ -218,17 +228,32 @@ bool EditorInteraction::resize_image(Json& field, QPointF at) {
         width = std::min({width, page->width() - box.left(), (page->height() - box.top()) / ratio});
     }
     width = std::max(MIN_SEAL_WIDTH, width);
-    const Json before = field;
     if (is_date_seal_field(field))
         set_seal_diameter(field, width);
     else
         set_field_size(field, width, width * ratio);
-    return field != before;
+}
+
+// A box's bottom-right corner under the pointer, within the page.
+void EditorInteraction::resize_box(Json& field, QPointF at) {
+    const QPointF corner = view_.to_shown().map(field_position(field).value_or(QPointF(0, 0)));
+    QPointF far = view_.to_shown().map(view_.to_page(at));
+    if (const std::optional<QSizeF>& page = view_.shown_size()) far = QPointF(std::min(far.x(), page->width()), std::min(far.y(), page->height()));
+    set_field_box_size(field, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y())));
+}
+
+// An option's ellipse, its top-left corner kept, its bottom-right under the pointer.
+void EditorInteraction::resize_option(Json& field, size_t option, QPointF at) {
+    const std::vector<MarkOption> options = field_mark_options(field);
+    if (option >= options.size()) return;
+    const QPointF corner = options[option].box.topLeft();
+    const QPointF far = view_.to_page(at);
+    set_option_box(field, option, QRectF(corner, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y()))));
 }
 
 // The size whose box top (1.05 em above the baseline, 3 pixels spare)
 // lies under the pointer, as large as the page's edges allow.
-bool EditorInteraction::resize_text(Json& field, QPointF at) {
+void EditorInteraction::resize_text(Json& field, QPointF at) {
     const double pixels = (field_anchor(field, view_).y() - at.y() - 3) / 1.05;
     int size = std::clamp(round_half_even(pixels / view_.zoom()), MIN_FONT_SIZE, MAX_FONT_SIZE);
     Json trial = field;
@@ -236,9 +261,7 @@ bool EditorInteraction::resize_text(Json& field, QPointF at) {
         trial["fontsize"] = size;
         if (on_page(trial)) break;
     }
-    if (size == field_fontsize(field)) return false;
-    field["fontsize"] = size;
-    return true;
+    if (size != field_fontsize(field)) field["fontsize"] = size;
 }
 
 bool EditorInteraction::on_page(const Json& field) {

@@ -91,6 +91,7 @@ private:
         QPointF offset;        // the anchor minus the pressed point, in page points
         QPointF start_anchor;  // the anchor at the press, in canvas pixels
         SnapLines lines;       // the other fields', which stay put while it moves
+        std::optional<size_t> option;  // a choice's option whose ellipse is resized
     };
     struct Select {
         QPointF end;             // canvas pixels; the start is pressed_at_
@@ -142,8 +143,10 @@ private:
     PointerEffect follow(QPointF at);
     void snap_moved(Json& field);
     SnapLines snap_lines(int moving) const;
-    bool resize_image(Json& field, QPointF at);
-    bool resize_text(Json& field, QPointF at);
+    void resize_image(Json& field, QPointF at);
+    void resize_box(Json& field, QPointF at);
+    void resize_option(Json& field, size_t option, QPointF at);
+    void resize_text(Json& field, QPointF at);
     bool on_page(const Json& field);
     PointerEffect finish_pick();
     PointerEffect follow_band(QPointF at);

@@ -20,9 +20,8 @@ QPointF field_anchor(const Json& field, const PageView& view) {
 QRectF field_box(const Json& field, const QString& preview, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF at = field_anchor(field, view);
     const double z = view.zoom();
-    if (is_box_field(field))
-        return QRectF(at, QSizeF(field_w(field) * z, field_h(field) * z)).normalized();
-    if (const std::optional<QRectF> box = kakiro::field_box(field)) return QRectF(at, box->size() * z);
+    if (const std::optional<QRectF> area = field_area(field))
+        return QRectF(view.to_canvas(area->topLeft()), area->size() * z).normalized();
     const double fs = field_fontsize(field) * z;
     const double tw = std::max(written_width(preview, field_fontsize(field), embedded) * z, fs);
     return QRectF(QPointF(at.x() - SPARE, at.y() - 1.05 * fs - SPARE), QPointF(at.x() + tw + SPARE, at.y() + 0.2 * fs));

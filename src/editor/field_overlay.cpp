@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsItemGroup>
+#include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -19,6 +20,7 @@
 #include "editor/editor_model.h"
 #include "editor/date_seal_painting.h"
 #include "editor/field_geometry.h"
+#include "engine/filling/form_filling.h"
 #include "engine/filling/shaped_fields.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
@@ -146,6 +148,32 @@ public:
     void date_seal(const Json& field, const QRectF& box, const EmbeddedFace* embedded) {
         new DateSealItem(field, box, embedded, group_);
     }
+    // A check mark's strokes from `corner`, at `zoom` pixels a point.
+    void check_mark(const std::vector<MarkStroke>& strokes, QPointF corner, double zoom) {
+        const QPen pen(Qt::black, MARK_STROKE * zoom, Qt::SolidLine, Qt::FlatCap);
+        for (const MarkStroke& stroke : strokes) {
+            const QPointF a = corner + stroke.a * zoom;
+            const QPointF b = corner + stroke.b * zoom;
+            switch (stroke.kind) {
+            case MarkStroke::Kind::Line:
+                (new QGraphicsLineItem(QLineF(a, b), group_))->setPen(pen);
+                break;
+            case MarkStroke::Kind::Square:
+                filled(new QGraphicsRectItem(QRectF(a, b), group_));
+                break;
+            case MarkStroke::Kind::Disc:
+                filled(new QGraphicsEllipseItem(QRectF(a - QPointF(b.x(), b.x()) * zoom, a + QPointF(b.x(), b.x()) * zoom), group_));
+                break;
+            }
+        }
+    }
+    // An option's ellipse: drawn as written when chosen, else dotted.
+    void ellipse(const QRectF& r, const QColor& ink, double width, bool chosen) {
+        auto* item = new QGraphicsEllipseItem(r, group_);
+        QPen pen(chosen ? ink : colour::GRAY70, chosen ? width : 1);
+        if (!chosen) pen.setDashPattern({2, 2});
+        item->setPen(pen);
+    }
     void source_area(const QRectF& r) {
         auto* item = new QGraphicsRectItem(r, group_);
         item->setPen(dashed(colour::BLUE, 1, {2, 2}));
@@ -159,6 +187,10 @@ public:
     }
 
 private:
+    static void filled(QAbstractGraphicsShapeItem* item) {
+        item->setPen(Qt::NoPen);
+        item->setBrush(Qt::black);
+    }
     static QPen dashed(const QColor& c, int width, QList<qreal> pattern) {
         QPen pen(c, width);
         pen.setDashPattern(pattern);
@@ -211,19 +243,57 @@ void draw_line(FieldDrawing& draw, const QString& text, double size, QPointF bas
     draw.text(runs, font, colour::RED, baseline);
 }
 
+// The value a mark or a boxed text is shown with: the sample typed in to
+// try the field out, else its own.
+QString shown_value(const Json& field, const QString& preview) {
+    const QString sample = field_sample(field);
+    return sample.isEmpty() ? preview : sample;
+}
+
+QGraphicsRectItem* draw_check_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+                                    const PageView& view) {
+    QGraphicsRectItem* outline = draw.box(box, selected);
+    const bool run_time = asks_at_run_time(field);
+    const QString value = shown_value(field, run_time ? QString() : field_value(field));
+    // A value read at run time shows ticked, until a sample says otherwise.
+    if ((run_time && value.isEmpty()) || ticks(value, field_on_words(field)).value_or(false))
+        draw.check_mark(check_mark_strokes(string_member(field, "mark", QStringLiteral("✓")), box.size() / view.zoom()),
+                        box.topLeft(), view.zoom());
+    draw.handle(box.bottomRight());
+    return outline;
+}
+
+QGraphicsRectItem* draw_choice_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+                                     const PageView& view) {
+    QGraphicsRectItem* outline = draw.box(box, selected);
+    const QString value = shown_value(field, asks_at_run_time(field) ? QString() : field_value(field));
+    const std::vector<int> circled = circled_options(field, value).value_or(std::vector<int>{});
+    const QColor ink(string_member(field, "color", QStringLiteral("#000000")));
+    const std::vector<MarkOption> options = field_mark_options(field);
+    for (size_t i = 0; i < options.size(); ++i) {
+        const bool chosen = std::find(circled.begin(), circled.end(), int(i)) != circled.end();
+        const QRectF ellipse = view.to_canvas(pdf::Rect{options[i].box.left(), options[i].box.top(), options[i].box.right(),
+                                                        options[i].box.bottom()});
+        draw.ellipse(ellipse, ink, MARK_STROKE * view.zoom(), chosen);
+        draw.handle(ellipse.bottomRight());
+    }
+    return outline;
+}
+
 QGraphicsRectItem* draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box,
                                    bool selected, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF anchor = field_anchor(field, view);
     QGraphicsRectItem* outline = draw.box(box, selected);
     if (const std::optional<QRectF> area = kakiro::field_box(field)) {
         // Laid out by the fill's own function: the canvas shows its lines.
-        for (const PlacedLine& line : boxed_text(field, area->size(), preview, embedded).lines)
+        for (const PlacedLine& line : boxed_text(field, area->size(), shown_value(field, preview), embedded).lines)
             draw_line(draw, line.text, line.size, anchor + line.origin * view.zoom(), view, embedded);
+        draw.handle(box.bottomRight());
     } else {
         draw_line(draw, preview, field_fontsize(field), anchor, view, embedded);
+        draw.handle(box.topRight());
     }
     draw.dot(anchor);
-    draw.handle(box.topRight());
     const std::optional<std::array<double, 4>> area = field_src_rect(field);
     if (field_type(field) == QLatin1String("pickup") && area) {
         const auto& [x0, y0, x1, y1] = *area;
@@ -249,10 +319,13 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view, previews.embedded());
         const bool selected = chosen.count(index) > 0;
+        const QString type = field_type(*field);
         QGraphicsRectItem* outline =
-            is_date_seal_field(*field) ? draw_date_seal_field(draw, *field, box, selected, previews.embedded())
-            : is_seal_field(*field)    ? draw_image_field(draw, *field, box, selected, view, seals, seal_limit)
-                                       : draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
+            is_date_seal_field(*field)            ? draw_date_seal_field(draw, *field, box, selected, previews.embedded())
+            : is_seal_field(*field)               ? draw_image_field(draw, *field, box, selected, view, seals, seal_limit)
+            : type == QLatin1String("check_mark")  ? draw_check_field(draw, *field, box, selected, view)
+            : type == QLatin1String("choice_mark") ? draw_choice_field(draw, *field, box, selected, view)
+                                                   : draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
         scene_->addItem(group);  // complete, so the scene indexes it once
         groups_ << group;
         by_id_[model.id_at(index)] = group;

@@ -7,6 +7,7 @@
 #include "editor/editor_model.h"
 #include "editor/field_geometry.h"
 #include "editor/field_preview.h"
+#include "editor/page_view.h"
 #include "engine/records/field_record.h"
 
 namespace kakiro {
@@ -38,12 +39,35 @@ std::optional<int> field_at(const EditorModel& model, const PageView& view, Fiel
     });
 }
 
-std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
-                                    QPointF at) {
-    return topmost_field(model, view, previews, [at](const Json& field, const QRectF& box) {
-        const double handle_y = is_box_field(field) ? box.bottom() : box.top();
-        return std::abs(at.x() - box.right()) <= 5 && std::abs(at.y() - handle_y) <= 5;
+namespace {
+
+bool near_corner(QPointF at, QPointF corner) {
+    return std::abs(at.x() - corner.x()) <= 5 && std::abs(at.y() - corner.y()) <= 5;
+}
+
+std::optional<size_t> option_handle_at(const Json& field, const PageView& view, QPointF at) {
+    const std::vector<MarkOption> options = field_mark_options(field);
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (near_corner(at, view.to_canvas(options[i].box.bottomRight()))) return i;
+    }
+    return std::nullopt;
+}
+
+bool is_choice(const Json& field) {
+    return field_type(field) == QLatin1String("choice_mark");
+}
+
+}  // namespace
+
+std::optional<ResizeHandle> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                                             QPointF at) {
+    const std::optional<int> found = topmost_field(model, view, previews, [&view, at](const Json& field, const QRectF& box) {
+        if (is_choice(field)) return option_handle_at(field, view, at).has_value();
+        return near_corner(at, is_box_field(field) ? box.bottomRight() : box.topRight());
     });
+    if (!found) return std::nullopt;
+    const Json& field = model.fields.at(static_cast<size_t>(*found));
+    return ResizeHandle{*found, is_choice(field) ? option_handle_at(field, view, at) : std::nullopt};
 }
 
 std::set<int> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,

@@ -21,10 +21,18 @@ struct EditorModel;
 // above (so a text field's anchor dot counts), holds the point.
 std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at);
 
-// A field whose resize handle (a seal's bottom-right corner, a text's
-// top-right corner) is within 5 pixels of the point on both axes.
-std::optional<int> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
-                                    QPointF at);
+// A resize handle: the field's own, or that of one of a choice's options.
+struct ResizeHandle {
+    int field = 0;
+    std::optional<size_t> option;
+    bool operator==(const ResizeHandle&) const = default;
+};
+
+// A field whose resize handle (a box's bottom-right corner, each of a
+// choice's option ellipses' bottom-right corner, a text's top-right
+// corner) is within 5 pixels of the point on both axes.
+std::optional<ResizeHandle> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                                             QPointF at);
 
 // Every field of the shown page whose box meets the canvas rectangle.
 std::set<int> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,

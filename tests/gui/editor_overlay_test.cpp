@@ -304,7 +304,8 @@ private slots:
         };
         for (const auto& c : cases) {
             QCOMPARE(field_at(model, view, previews, c.at), c.field);
-            QCOMPARE(resize_handle_at(model, view, previews, c.at), c.handle);
+            const std::optional<ResizeHandle> handle = resize_handle_at(model, view, previews, c.at);
+            QCOMPARE(handle ? std::optional<int>(handle->field) : std::nullopt, c.handle);
         }
     }
 

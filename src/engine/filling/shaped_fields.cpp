@@ -13,8 +13,6 @@
 namespace kakiro {
 namespace {
 
-constexpr double MARK_STROKE = 1.2;  // points: a pen's line on paper
-
 int choice_of(const QString& word, const char* first, const char* second, int fallback) {
     if (word == QLatin1String(first)) return 0;
     if (word == QLatin1String(second)) return 2;
@@ -74,61 +72,73 @@ void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const
                         .arg(placed.dropped_cells);
 }
 
+std::vector<MarkStroke> check_mark_strokes(const QString& mark, QSizeF box) {
+    using Kind = MarkStroke::Kind;
+    const double side = std::min(box.width(), box.height());
+    const QPointF m(box.width() / 2, box.height() / 2);
+    const auto at = [&m, side](double x, double y) { return m + QPointF(side * x, side * y); };
+    if (mark == QLatin1String("×")) return {{Kind::Line, at(-0.35, -0.35), at(0.35, 0.35)}, {Kind::Line, at(-0.35, 0.35), at(0.35, -0.35)}};
+    if (mark == QLatin1String("■")) return {{Kind::Square, at(-0.35, -0.35), at(0.35, 0.35)}};
+    if (mark == QLatin1String("●")) return {{Kind::Disc, m, QPointF(side * 0.35, 0)}};
+    if (mark == QLatin1String("レ")) return {{Kind::Line, at(-0.3, -0.1), at(-0.1, 0.3)}, {Kind::Line, at(-0.1, 0.3), at(0.35, -0.35)}};
+    return {{Kind::Line, at(-0.32, 0), at(-0.08, 0.28)}, {Kind::Line, at(-0.08, 0.28), at(0.34, -0.32)}};  // ✓
+}
+
+std::optional<std::vector<int>> circled_options(const Json& field, const QString& value) {
+    const std::vector<MarkOption> options = field_mark_options(field);
+    const auto comparable = [](const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); };
+    static const QRegularExpression separators(QStringLiteral("[、,，]"));
+    std::vector<int> chosen;
+    for (const QString& part : value.split(separators, Qt::SkipEmptyParts)) {
+        if (comparable(part).isEmpty()) continue;
+        const auto found = std::find_if(options.begin(), options.end(),
+                                        [&](const MarkOption& option) { return comparable(option.text) == comparable(part); });
+        if (found == options.end()) return std::nullopt;
+        chosen.push_back(int(found - options.begin()));
+    }
+    return chosen;
+}
+
 bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,
                       QStringList& warnings) {
-    const std::optional<bool> on = ticks(value, {});
+    const std::optional<bool> on = ticks(value, field_on_words(field));
     if (!on) {
         warnings << QStringLiteral("記入欄「%1」の値「%2」はチェックの有無として読めません（はい / いいえ、有 / 無、✓、済、1 / 0 など）")
                         .arg(field_title(field), value);
         return false;
     }
     if (!*on) return false;  // off: nothing drawn, as a blank text
-    const QString mark = string_member(field, "mark", QStringLiteral("✓"));
-    const double w = box.width();
-    const double h = box.height();
-    const double side = std::min(w, h);
-    const QPointF middle(w / 2, h / 2);
     const pdf::Rgb ink{};
-    if (mark == QLatin1String("×")) {
-        const QPointF half(side * 0.35, side * 0.35);
-        writer.add_line(anchor, middle - half, middle + half, MARK_STROKE, ink);
-        writer.add_line(anchor, middle + QPointF(-half.x(), half.y()), middle + QPointF(half.x(), -half.y()), MARK_STROKE, ink);
-    } else if (mark == QLatin1String("■")) {
-        writer.add_rectangle(anchor, QRectF(middle - QPointF(side * 0.35, side * 0.35), QSizeF(side * 0.7, side * 0.7)), ink, {}, 0);
-    } else if (mark == QLatin1String("●")) {
-        writer.add_circle(anchor, middle, side * 0.175, side * 0.35, ink);
-    } else if (mark == QLatin1String("レ")) {
-        writer.add_line(anchor, middle + QPointF(-side * 0.3, -side * 0.1), middle + QPointF(-side * 0.1, side * 0.3), MARK_STROKE, ink);
-        writer.add_line(anchor, middle + QPointF(-side * 0.1, side * 0.3), middle + QPointF(side * 0.35, -side * 0.35), MARK_STROKE, ink);
-    } else {  // ✓
-        writer.add_line(anchor, middle + QPointF(-side * 0.32, 0), middle + QPointF(-side * 0.08, side * 0.28), MARK_STROKE, ink);
-        writer.add_line(anchor, middle + QPointF(-side * 0.08, side * 0.28), middle + QPointF(side * 0.34, -side * 0.32), MARK_STROKE, ink);
+    for (const MarkStroke& stroke : check_mark_strokes(string_member(field, "mark", QStringLiteral("✓")), box)) {
+        switch (stroke.kind) {
+        case MarkStroke::Kind::Line:
+            writer.add_line(anchor, stroke.a, stroke.b, MARK_STROKE, ink);
+            break;
+        case MarkStroke::Kind::Square:
+            writer.add_rectangle(anchor, QRectF(stroke.a, stroke.b), ink, {}, 0);
+            break;
+        case MarkStroke::Kind::Disc:  // a ring as wide as its radius fills the disc
+            writer.add_circle(anchor, stroke.a, stroke.b.x() / 2, stroke.b.x(), ink);
+            break;
+        }
     }
     return true;
 }
 
 bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString& value, QStringList& warnings) {
     const std::vector<MarkOption> options = field_mark_options(field);
-    const auto comparable = [](const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); };
-    std::vector<const MarkOption*> chosen;
-    static const QRegularExpression separators(QStringLiteral("[、,，]"));
-    for (const QString& part : value.split(separators, Qt::SkipEmptyParts)) {
-        const auto found = std::find_if(options.begin(), options.end(),
-                                        [&](const MarkOption& option) { return comparable(option.text) == comparable(part); });
-        if (comparable(part).isEmpty()) continue;
-        if (found == options.end()) {
-            QStringList names;
-            for (const MarkOption& option : options) names << option.text;
-            warnings << QStringLiteral("記入欄「%1」に「%2」は選べません（選べる値: %3）")
-                            .arg(field_title(field), value, names.join(QStringLiteral("、")));
-            return false;
-        }
-        chosen.push_back(&*found);
+    const std::optional<std::vector<int>> chosen = circled_options(field, value);
+    if (!chosen) {
+        QStringList names;
+        for (const MarkOption& option : options) names << option.text;
+        warnings << QStringLiteral("記入欄「%1」に「%2」は選べません（選べる値: %3）")
+                        .arg(field_title(field), value, names.join(QStringLiteral("、")));
+        return false;
     }
-    if (chosen.empty()) return false;  // nothing chosen: nothing drawn, as a blank text
+    if (chosen->empty()) return false;  // nothing chosen: nothing drawn, as a blank text
     const pdf::Rgb ink = seal_rgb(string_member(field, "color", QStringLiteral("#000000")));
-    for (const MarkOption* option : chosen) {
-        const QRectF& box = option->box;
+    for (int i : *chosen) {
+        const QRectF& box = options.at(size_t(i)).box;
         // Each option is placed on the page by its own box, not from the field's corner.
         writer.add_ellipse(box.center(), QPointF(0, 0), box.width() / 2, box.height() / 2, MARK_STROKE, ink);
     }

@@ -42,6 +42,24 @@ BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const E
 void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
                       const EmbeddedFace* embedded, QStringList& warnings);
 
+// A pen's line on paper: the ellipses and the drawn check marks.
+inline constexpr double MARK_STROKE = 1.2;
+
+// One stroke of a check mark, from the top-left corner of its box: a line
+// from `a` to `b`, a filled square with corners `a` and `b`, or a filled
+// disc about `a` of radius `b.x()`. The editor paints the same strokes.
+struct MarkStroke {
+    enum class Kind { Line, Square, Disc } kind = Kind::Line;
+    QPointF a;
+    QPointF b;
+};
+std::vector<MarkStroke> check_mark_strokes(const QString& mark, QSizeF box);
+
+// The options `value` circles, by position (one, or several separated by
+// 、 or ,; each compared trimmed and after NFKC); absent when a part of it
+// names no option.
+std::optional<std::vector<int>> circled_options(const Json& field, const QString& value);
+
 // The field's mark in its box when `value` says on; false when it says off
 // (nothing drawn) and, with a warning, when it says neither.
 bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,

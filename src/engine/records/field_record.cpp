@@ -23,9 +23,33 @@ double round_tenth(double value) {
     return std::round(value * 10) / 10;
 }
 
+namespace {
+
+Json box_array(const QRectF& box) {
+    return Json::array({round_tenth(box.left()), round_tenth(box.top()), round_tenth(box.width()), round_tenth(box.height())});
+}
+
+}  // namespace
+
 void set_field_position(Json& field, QPointF at) {
+    const QPointF before = field_position(field).value_or(QPointF(0, 0));
     field["x"] = round_tenth(at.x());
     field["y"] = round_tenth(at.y());
+    const QPointF moved = QPointF(field["x"].get<double>(), field["y"].get<double>()) - before;
+    if (const std::optional<QRectF> box = field_box(field)) set_field_box_size(field, box->size());
+    const std::vector<MarkOption> options = field_mark_options(field);
+    for (size_t i = 0; i < options.size(); ++i) set_option_box(field, i, options[i].box.translated(moved));
+}
+
+void set_field_box_size(Json& field, QSizeF size) {
+    const QPointF corner = field_position(field).value_or(QPointF(0, 0));
+    field["box"] = box_array(QRectF(corner, QSizeF(std::max(1.0, size.width()), std::max(1.0, size.height()))));
+}
+
+void set_option_box(Json& field, size_t index, const QRectF& box) {
+    if (!field.contains("options") || !field["options"].is_array() || index >= field["options"].size()) return;
+    Json& option = field["options"][index];
+    if (option.is_object()) option["box"] = box_array(box);
 }
 
 void set_field_size(Json& field, double w, double h) {
@@ -67,7 +91,19 @@ bool is_date_seal_field(const Json& field) {
 }
 
 bool is_box_field(const Json& field) {
-    return is_seal_field(field) || is_date_seal_field(field);
+    return field_area(field).has_value();
+}
+
+std::optional<QRectF> field_area(const Json& field) {
+    const QPointF corner = field_position(field).value_or(QPointF(0, 0));
+    if (is_seal_field(field) || is_date_seal_field(field)) return QRectF(corner, QSizeF(field_w(field), field_h(field)));
+    if (field_type(field) == QLatin1String("choice_mark")) {
+        std::optional<QRectF> all;
+        for (const MarkOption& option : field_mark_options(field)) all = all ? all->united(option.box) : option.box;
+        return all;
+    }
+    if (const std::optional<QRectF> box = field_box(field)) return QRectF(corner, box->size());
+    return std::nullopt;
 }
 
 QString field_seal_top(const Json& field) {
@@ -139,6 +175,19 @@ std::vector<MarkOption> field_mark_options(const Json& field) {
         if (box) options.push_back({string_member(option, "text"), *box});
     }
     return options;
+}
+
+QStringList field_on_words(const Json& field) {
+    QStringList words;
+    const Json* list = member(field, "on_words");
+    if (!list || !list->is_array()) return words;
+    for (const Json& word : *list)
+        if (word.is_string()) words << QString::fromStdString(word.get<std::string>());
+    return words;
+}
+
+QString field_sample(const Json& field) {
+    return string_member(field, "sample");
 }
 
 QString field_form_field(const Json& field) {

@@ -20,8 +20,12 @@ QString field_type(const Json& field);        // "fixed"
 bool is_seal_field(const Json& field);        // a seal image ("image"), not a text
 bool is_date_seal_field(const Json& field);   // a dated seal drawn by Kakiro ("date_seal")
 // A field placed by its box's top-left corner and sized by its box (a seal
-// image or a dated seal), not a text on a baseline.
+// image, a dated seal, a text in a box, a mark), not a text on a baseline.
 bool is_box_field(const Json& field);
+// What such a field covers on the page, in page points: a seal's w x h and a
+// box's size from its corner, a choice's option boxes together; absent for a
+// text on a baseline.
+std::optional<QRectF> field_area(const Json& field);
 double field_fontsize(const Json& field);     // DEFAULT_FONTSIZE
 // The page index; -1 (no such page) for a value that is not a whole number
 // within range, so such a field is skipped rather than put on page 0.
@@ -50,6 +54,10 @@ struct MarkOption {
     QRectF box;
 };
 std::vector<MarkOption> field_mark_options(const Json& field);
+// The words besides the usual ones that tick a check mark.
+QStringList field_on_words(const Json& field);
+// A value the editor lays out in the field instead of its own (試し書き); "" for none.
+QString field_sample(const Json& field);
 QString field_stamp_id(const Json& field);    // ""
 QString field_seal_name(const Json& field);   // the seal's name as stored, else its stamp_id
 double field_w(const Json& field);            // DEFAULT_STAMP_W; a dated seal its diameter in points
@@ -81,7 +89,12 @@ QString field_title(const Json& field);
 // rounded to one decimal of a point. A member already present keeps its
 // place in the record; a new one is appended.
 double round_tenth(double value);
-void set_field_position(Json& field, QPointF at);      // x, y
+// x, y; a box's corner and a choice's option boxes move along.
+void set_field_position(Json& field, QPointF at);
+// A box of `size` from the field's corner (w, h at least 1 pt).
+void set_field_box_size(Json& field, QSizeF size);
+// The box of a choice's option at `index`, when there is one.
+void set_option_box(Json& field, size_t index, const QRectF& box);
 void set_field_size(Json& field, double w, double h);  // w, h
 // A dated seal `points` wide: its diameter in millimetres, kept within 9 to
 // 18 and rounded to a tenth.
