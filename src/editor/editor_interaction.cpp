@@ -245,7 +245,7 @@ void EditorInteraction::resize_box(Json& field, QPointF at) {
 // An option's ellipse, its top-left corner kept, its bottom-right under the pointer.
 void EditorInteraction::resize_option(Json& field, size_t option, QPointF at) {
     const std::vector<MarkOption> options = field_mark_options(field);
-    if (option >= options.size()) return;
+    if (option >= options.size() || options[option].box.isNull()) return;
     const QPointF corner = options[option].box.topLeft();
     const QPointF far = view_.to_page(at);
     set_option_box(field, option, QRectF(corner, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y()))));
@@ -298,14 +298,34 @@ PointerEffect EditorInteraction::release(QPointF at) {
     }
 }
 
+QString EditorInteraction::option_asked() const {
+    const Pick* waiting = pick();
+    if (!waiting) return {};
+    const auto options = unplaced_options(waiting->field);
+    return options.empty() ? QString() : options.front().second;
+}
+
 // A band under 4 pixels either way drops the waiting record; any other
-// becomes its source area, in page points.
+// becomes its source area, in page points, or the area of the choice's
+// option asked for (the next option is asked for then, the record kept).
 PointerEffect EditorInteraction::finish_pick() {
     const QRectF area = *band();
     Pick pick = std::move(*this->pick());
     go(Idle{});
     if (area.width() < MIN_PICK_PIXELS || area.height() < MIN_PICK_PIXELS) return PointerEffect::Ended;
-    set_field_src_rect(pick.field, pick.start, pick.end);
+    if (const auto options = unplaced_options(pick.field); !options.empty()) {
+        set_option_box(pick.field, options.front().first, QRectF(pick.start, pick.end).normalized());
+        if (options.size() > 1) {
+            go(PickWaiting{std::move(pick)});
+            return PointerEffect::BandChanged;
+        }
+        // The record's corner is that of its options together.
+        const QPointF corner = field_area(pick.field)->topLeft();
+        pick.field["x"] = round_tenth(corner.x());
+        pick.field["y"] = round_tenth(corner.y());
+    } else {
+        set_field_src_rect(pick.field, pick.start, pick.end);
+    }
     session_.edit([&pick](EditorModel& model) {
         const std::optional<int> replaced = pick.replace ? model.index_of(*pick.replace) : std::nullopt;
         if (replaced)

@@ -73,10 +73,13 @@ public:
     std::optional<double> guide_y() const { return guide_y_; }
     PointerEffect release(QPointF at);
 
-    // A pickup record waits for its source area; once dragged, it is
-    // appended, or put in place of the record now at `replace` (appended
-    // when that field is gone by then).
+    // A pickup record waits for its source area, a choice for the area of
+    // each option without one, in turn; once dragged, it is appended, or
+    // put in place of the record now at `replace` (appended when that field
+    // is gone by then).
     void begin_pick(Json field, std::optional<int> replace);
+    // The option whose area a waiting choice asks for; empty otherwise.
+    QString option_asked() const;
     // Ends whatever is in progress: a drag's live change is taken back, a
     // waiting record dropped. Returns whether anything was in progress.
     bool end();

@@ -26,6 +26,8 @@ QString status_text(const EditorStatus& status) {
         text += QStringLiteral("\u3000選択 x %1 mm, y %2 mm, 幅 %3 mm × 高さ %4 mm")
                     .arg(mm(box->left()), mm(box->top()), mm(box->width()), mm(box->height()));
     }
+    if (!status.option_asked.isEmpty())
+        text += QStringLiteral("\u3000「%1」の文字をドラッグで囲んでください").arg(status.option_asked);
     return text;
 }
 

@@ -18,6 +18,7 @@ struct EditorStatus {
     int pages = 0;
     double zoom_factor = 1;
     std::optional<QRectF> selection;  // points
+    QString option_asked;             // a choice's option whose area is to be dragged
 };
 
 QString status_text(const EditorStatus& status);

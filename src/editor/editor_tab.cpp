@@ -422,7 +422,8 @@ void EditorTab::show_status() {
         status_line->clear();
         return;
     }
-    EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt};
+    EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt,
+                        session_.interaction().option_asked()};
     for (const int index : model().selection()) {
         const Json& field = model().fields.at(static_cast<size_t>(index));
         const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded());

@@ -25,11 +25,9 @@ bool is_pickup(const Json& field) {
     return field_type(field) == QLatin1String("pickup");
 }
 
-// Whether the field dialog has the field's kind (the marks shaped like the
-// paper are made in template files for now).
-bool dialog_edits(const Json& field) {
-    const QString type = field_type(field);
-    return std::any_of(FIELD_TYPES.begin(), FIELD_TYPES.end(), [&](const Term& term) { return type == QLatin1String(term.code); });
+// A record that waits for areas dragged on the page before it is placed.
+bool waits_for_areas(const Json& field) {
+    return (is_pickup(field) && !field_src_rect(field)) || !unplaced_options(field).empty();
 }
 
 }  // namespace
@@ -58,12 +56,12 @@ void FieldCommands::add_field_at(QPointF at) {
     field["page"] = session_.model().page_index;
     set_field_position(field, view_.to_page(at));
     offer_form_field(field, view_.to_page(at));
-    if (is_pickup(field)) return begin_pick(field, std::nullopt);
+    if (waits_for_areas(field)) return begin_pick(field, std::nullopt);
     session_.edit([&field](EditorModel& model) { model.append(field); });
 }
 
 void FieldCommands::offer_form_field(Json& field, QPointF page_point) const {
-    if (is_seal_field(field) || is_date_seal_field(field) || !form_field_at) return;
+    if (is_seal_field(field) || is_date_seal_field(field) || field.contains("options") || !form_field_at) return;
     const std::optional<QString> name = form_field_at(session_.model().page_index, page_point);
     if (!name) return;
     const bool into = dialogs().ask_yes_no(owner_, QStringLiteral("入力欄「%1」に記入").arg(*name),
@@ -75,12 +73,6 @@ void FieldCommands::offer_form_field(Json& field, QPointF page_point) const {
 
 void FieldCommands::edit_field(int idx) {
     const Json old = session_.model().fields.at(static_cast<size_t>(idx));
-    if (!dialog_edits(old)) {
-        dialogs().show_info(owner_, QStringLiteral("記入欄の編集"),
-                            QStringLiteral("「%1」の記入欄はこの画面ではまだ編集できません。テンプレートファイルで編集してください。")
-                                .arg(TYPE_LABEL(field_type(old))));
-        return;
-    }
     // Beside the whole field, however it was asked for, so that the field
     // stays in view next to the dialog.
     const QPointF beside = field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight();
@@ -97,16 +89,15 @@ void FieldCommands::edit_field(int idx) {
     for (const char* key : {"x", "y"}) {
         if (old.contains(key)) field[key] = old.at(key);
     }
-    // What the dialog does not show stays: a text's box and its binding to a form field.
+    if (const std::optional<QRectF> box = field_box(field)) set_field_box_size(field, box->size());  // at the corner kept
+    // What the dialog does not show stays: a text's binding to a form field, a check's own on-words.
     if (!is_seal_field(field) && !is_date_seal_field(field)) {
-        for (const char* key : {"box", "min_size", "align", "valign", "line_spacing", "cells", "digits_only", "form_field"}) {
+        for (const char* key : {"form_field", "on_words"}) {
             if (old.contains(key) && !field.contains(key)) field[key] = old.at(key);
         }
     }
-    if (is_pickup(field) && (outcome.repick || !field_src_rect(field))) {
-        field.erase("src_rect");
-        return begin_pick(field, idx);
-    }
+    if (is_pickup(field) && outcome.repick) field.erase("src_rect");
+    if (waits_for_areas(field)) return begin_pick(field, idx);
     session_.edit([idx, &field](EditorModel& model) { model.replace(idx, field); });
 }
 
@@ -116,7 +107,16 @@ void FieldCommands::edit_selected() {
 }
 
 void FieldCommands::begin_pick(Json field, std::optional<int> replace) {
+    QStringList unplaced;
+    for (const auto& [place, text] : unplaced_options(field)) unplaced << text;
     session_.interaction().begin_pick(std::move(field), replace);
+    if (!unplaced.isEmpty()) {
+        dialogs().show_info(owner_, QStringLiteral("選択肢の範囲"),
+                            QStringLiteral("○を付ける選択肢の文字を、1つずつドラッグで囲んでください（%1 の順）。\n"
+                                           "（やり直したいときは右クリックでキャンセル）")
+                                .arg(unplaced.join(QStringLiteral(" → "))));
+        return;
+    }
     dialogs().show_info(owner_, QStringLiteral("転記元の選択"),
                         QStringLiteral("転記元の範囲をドラッグで囲んでください。\n（やり直したいときは右クリックでキャンセル）"));
 }

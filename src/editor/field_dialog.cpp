@@ -20,6 +20,7 @@
 
 #include "editor/arrange.h"
 #include "editor/date_seal_painting.h"
+#include "editor/field_preview.h"
 #include "editor/icon_buttons.h"
 #include "engine/filling/seal_date.h"
 #include "engine/records/field_record.h"
@@ -42,6 +43,8 @@ constexpr int PREVIEW_MARGIN = 6;
 constexpr int RULER_HEIGHT = 22;
 constexpr int SEAL_PREVIEW_W = int(SCALE_MM * PREVIEW_PX_PER_MM) + 2 * PREVIEW_MARGIN;
 constexpr int SEAL_PREVIEW_H = int(LARGEST_SEAL_DIAMETER_MM * PREVIEW_PX_PER_MM) + PREVIEW_MARGIN + RULER_HEIGHT;
+
+constexpr int TYPES_PER_ROW = 5;
 
 // A row of widgets placed from the left, as a panel line.
 constexpr int LABEL_GAP = 12;
@@ -90,33 +93,44 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     frame->addLayout(grid_);
 
     grid_->addWidget(new QLabel(QStringLiteral("種類:"), this), 0, 0, Qt::AlignTop | Qt::AlignLeft);
-    auto* types = new QHBoxLayout;
+    auto* types = new QGridLayout;
     auto* type_group = new QButtonGroup(this);
-    for (const Term& term : FIELD_TYPES) {
+    int placed = 0;
+    const auto add_kind = [&](const Term& term) {
         auto* button = new QRadioButton(QString::fromUtf8(term.label), this);
         type_group->addButton(button);
         type_buttons.insert(QString::fromLatin1(term.code), button);
-        types->addWidget(button);
+        types->addWidget(button, placed / TYPES_PER_ROW, placed % TYPES_PER_ROW);
+        ++placed;
         connect(button, &QRadioButton::clicked, this, [this] { sync(); });
-    }
+    };
+    for (const Term& term : FIELD_TYPES) add_kind(term);
+    for (const Term& term : SHAPED_FIELD_TYPES) add_kind(term);
     grid_->addLayout(types, 0, 1);
 
     panels_ = {{"fixed", build_fixed()},   {"today", build_today()},       {"pickup", build_pickup()},
                {"prompt", build_prompt()}, {"filename", build_filename()}, {"image", build_image()},
                {"date_seal", build_date_seal()}, {"sequence", build_sequence()}};
+    const auto refresh = [this] { update_shape_preview(); };
+    choice_panel = new MarkPanel(this, true, refresh);
+    check_panel = new MarkPanel(this, false, refresh);
+    panels_.insert(QStringLiteral("choice_mark"), choice_panel);
+    panels_.insert(QStringLiteral("check_mark"), check_panel);
+    box_section = new BoxSection(this, refresh);
+    grid_->addWidget(box_section, 2, 0, 1, 2, Qt::AlignLeft);
 
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
-    grid_->addWidget(separator, 2, 0, 1, 2);
-    grid_->setRowMinimumHeight(2, 14);
+    grid_->addWidget(separator, 3, 0, 1, 2);
+    grid_->setRowMinimumHeight(3, 14);
 
     size_label_ = new QLabel(QStringLiteral("文字サイズ:"), this);
-    grid_->addWidget(size_label_, 3, 0, Qt::AlignLeft);
+    grid_->addWidget(size_label_, 4, 0, Qt::AlignLeft);
     size_spin = new SizeSpin(this);
     size_spin->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     size_spin->setFixedWidth(character_width(size_spin, 6) + 20);
-    grid_->addWidget(size_spin, 3, 1, Qt::AlignLeft);
+    grid_->addWidget(size_spin, 4, 1, Qt::AlignLeft);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 0);
@@ -131,7 +145,7 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
         buttons->addWidget(btn_delete);
         connect(btn_delete, &QPushButton::clicked, this, [this] { delete_field(); });
     }
-    grid_->addLayout(buttons, 4, 0, 1, 2);
+    grid_->addLayout(buttons, 5, 0, 1, 2);
     btn_ok->setDefault(true);  // Enter anywhere in the dialog
     connect(btn_ok, &QPushButton::clicked, this, [this] { ok(); });
     connect(size_spin, &SizeSpin::entered, this, [this] { ok(); });
@@ -160,6 +174,11 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     seq_step_spin->setValue(int(std::clamp<long long>(start.seq_step, seq_step_spin->minimum(), seq_step_spin->maximum())));
     seq_width_spin->setValue(start.seq_width);
     seq_continue_box->setChecked(start.seq_continue);
+    for (MarkPanel* panel : {choice_panel, check_panel}) panel->load(start);
+    box_section->load(start);
+    connect(size_spin->edit(), &QLineEdit::textChanged, this, refresh);
+    connect(value_box, &QComboBox::editTextChanged, this, refresh);
+    connect(label_entry, &QLineEdit::textChanged, this, refresh);
     sync();
     update_preview();
     update_kind_previews();
@@ -176,6 +195,8 @@ QWidget* FieldDialog::first_input() const {
     if (type == QLatin1String("image")) return stamp_box;
     if (type == QLatin1String("date_seal")) return seal_top_entry;
     if (type == QLatin1String("sequence")) return seq_prefix_entry;
+    if (type == QLatin1String("choice_mark")) return choice_panel->label_entry;
+    if (type == QLatin1String("check_mark")) return check_panel->label_entry;
     return size_spin;
 }
 
@@ -293,6 +314,9 @@ FieldInputs FieldDialog::inputs() const {
     in.seq_step = seq_step_spin->value();
     in.seq_width = seq_width_spin->value();
     in.seq_continue = seq_continue_box->isChecked();
+    if (in.type == QLatin1String("choice_mark")) choice_panel->read(in);
+    if (in.type == QLatin1String("check_mark")) check_panel->read(in);
+    box_section->read(in);
     return in;
 }
 
@@ -306,10 +330,22 @@ void FieldDialog::sync() {
     QWidget* shown = panels_.value(type);
     grid_->addWidget(shown, 1, 0, 1, 2, Qt::AlignLeft);
     shown->show();
-    // A seal is sized by its box, not by a text size.
-    const bool text = type != QLatin1String("image") && type != QLatin1String("date_seal");
+    // A seal or a mark is sized by its box, not by a text size.
+    const bool text = writes_text(type);
     size_label_->setVisible(text);
     size_spin->setVisible(text);
+    box_section->setVisible(text);
+    update_shape_preview();
+}
+
+// The box, the cells or the mark as the fill lays them out, as they are edited.
+void FieldDialog::update_shape_preview() {
+    const FieldInputs in = inputs();
+    const std::optional<Json> record = ok_outcome(in, opened_ ? &*opened_ : nullptr, stamps_).result;
+    if (!record) return;
+    if (in.type == QLatin1String("choice_mark")) return choice_panel->show_preview(*record);
+    if (in.type == QLatin1String("check_mark")) return check_panel->show_preview(*record);
+    if (in.boxed) box_section->show_preview(*record, in.sample.isEmpty() ? FieldPreviews().preview(*record) : in.sample);
 }
 
 // The year kinds exclude each other, but only by a click that ticks one.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "editor/field_inputs.h"
+#include "editor/shaped_panels.h"
 #include "editor/size_spin.h"
 #include "engine/records/json.h"
 
@@ -73,6 +74,10 @@ public:
     QSpinBox* seq_width_spin;
     QCheckBox* seq_continue_box;   // 前回の続きから
     QLabel* seq_preview;
+    // 選択に○, チェック, and 枠に収める under every kind that writes a text
+    MarkPanel* choice_panel;
+    MarkPanel* check_panel;
+    BoxSection* box_section;
     QPushButton* btn_ok;
     QPushButton* btn_cancel;
     QPushButton* btn_delete;  // null in add mode
@@ -87,6 +92,7 @@ private:
     QWidget* build_date_seal();
     QWidget* build_sequence();
     void update_kind_previews();
+    void update_shape_preview();
     void sync();
     QWidget* first_input() const;
     void on_year(size_t ticked, size_t other);

@@ -1,5 +1,8 @@
 #include "editor/field_inputs.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -11,6 +14,78 @@ namespace kakiro {
 namespace {
 
 constexpr double MAX_SIZE_TEXT = 1e9;
+constexpr double POINTS_PER_MM = 72 / 25.4;
+constexpr double CHECK_BOX_SIDE = 12;  // points: a printed □
+constexpr std::array<const char*, 3> ALIGN_WORDS{"left", "center", "right"};
+constexpr std::array<const char*, 3> VALIGN_WORDS{"top", "middle", "bottom"};
+
+int word_index(const QString& word, const std::array<const char*, 3>& words) {
+    for (size_t i = 0; i < words.size(); ++i)
+        if (word == QLatin1String(words[i])) return int(i);
+    return 0;
+}
+
+bool is_mark(const QString& type) {
+    return type == QLatin1String("choice_mark") || type == QLatin1String("check_mark");
+}
+
+QStringList option_texts(const QString& text) {
+    static const QRegularExpression separators(QStringLiteral("[、,，\n]"));
+    QStringList texts;
+    for (const QString& part : text.split(separators, Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty()) texts << part.trimmed();
+    return texts;
+}
+
+void complete_box(Json& result, const FieldInputs& in) {
+    result["box"] = Json::array({0, 0, round_tenth(in.box_w_mm * POINTS_PER_MM), round_tenth(in.box_h_mm * POINTS_PER_MM)});
+    result["min_size"] = in.min_size;
+    result["align"] = ALIGN_WORDS.at(size_t(std::clamp(in.align, 0, 2)));
+    result["valign"] = VALIGN_WORDS.at(size_t(std::clamp(in.valign, 0, 2)));
+    result["line_spacing"] = in.line_spacing;
+    if (in.cells > 0) {
+        result["cells"] = in.cells;
+        result["digits_only"] = in.digits_only;
+    }
+    if (!in.sample.isEmpty()) result["sample"] = to_utf8(in.sample);
+}
+
+// A mark's value: fixed when one is given, else asked at run time by its name.
+QString complete_mark_source(Json& result, const FieldInputs& in) {
+    if (!in.mark_value.trimmed().isEmpty()) {
+        result["value"] = to_utf8(in.mark_value.trimmed());
+        return {};
+    }
+    if (in.mark_label.trimmed().isEmpty()) return QStringLiteral("入力項目名か固定の値を入れてください。");
+    result["label"] = to_utf8(in.mark_label.trimmed());
+    return {};
+}
+
+// The options typed in; an option of the opened record keeps its area when
+// its text is kept.
+QString complete_choice(Json& result, const FieldInputs& in, const Json* opened) {
+    const QStringList texts = option_texts(in.choice_options);
+    if (texts.isEmpty()) return QStringLiteral("選択肢を1つ以上入れてください（「、」で区切ります）。");
+    const std::vector<MarkOption> placed = opened ? field_mark_options(*opened) : std::vector<MarkOption>{};
+    Json options = Json::array();
+    for (const QString& text : texts) {
+        Json option{{"text", to_utf8(text)}};
+        const auto kept = std::find_if(placed.begin(), placed.end(), [&](const MarkOption& o) { return o.text == text; });
+        if (kept != placed.end() && !kept->box.isNull())
+            option["box"] = Json::array({kept->box.left(), kept->box.top(), kept->box.width(), kept->box.height()});
+        options.push_back(option);
+    }
+    result["options"] = options;
+    result["color"] = to_utf8(in.choice_color);
+    return {};
+}
+
+void complete_check(Json& result, const FieldInputs& in, const Json* opened) {
+    const std::optional<QRectF> box = opened ? field_box(*opened) : std::nullopt;
+    const QSizeF size = box ? box->size() : QSizeF(CHECK_BOX_SIDE, CHECK_BOX_SIDE);
+    result["box"] = Json::array({0, 0, size.width(), size.height()});
+    result["mark"] = to_utf8(in.check_mark);
+}
 
 std::optional<int> size_of(const QString& text) {
     bool ok = false;
@@ -42,6 +117,10 @@ void complete_image(Json& result, const Json& entry, const Json* opened) {
 
 }  // namespace
 
+bool writes_text(const QString& type) {
+    return !is_mark(type) && type != QLatin1String("image") && type != QLatin1String("date_seal");
+}
+
 FieldInputs inputs_from(const Json* field) {
     FieldInputs in;
     if (!field) return in;
@@ -69,6 +148,27 @@ FieldInputs inputs_from(const Json* field) {
     in.seq_step = field_seq_step(f);
     in.seq_width = field_seq_width(f);
     in.seq_continue = field_seq_continues(f);
+    if (const std::optional<QRectF> box = field_box(f); box && writes_text(in.type)) {
+        in.boxed = true;
+        in.box_w_mm = box->width() / POINTS_PER_MM;
+        in.box_h_mm = box->height() / POINTS_PER_MM;
+    }
+    in.min_size = number_member(f, "min_size", in.min_size);
+    in.align = word_index(string_member(f, "align"), ALIGN_WORDS);
+    in.valign = word_index(string_member(f, "valign"), VALIGN_WORDS);
+    in.line_spacing = number_member(f, "line_spacing", in.line_spacing);
+    in.cells = std::max(0, int(number_member(f, "cells", 0)));
+    in.digits_only = f.contains("digits_only") && f.at("digits_only").is_boolean() && f.at("digits_only").get<bool>();
+    in.sample = field_sample(f);
+    if (is_mark(in.type)) {
+        in.mark_label = string_member(f, "label");
+        in.mark_value = field_value(f);
+        in.check_mark = string_member(f, "mark", in.check_mark);
+        in.choice_color = string_member(f, "color", in.choice_color);
+        QStringList texts;
+        for (const MarkOption& option : field_mark_options(f)) texts << option.text;
+        in.choice_options = texts.join(QStringLiteral("、"));
+    }
     return in;
 }
 
@@ -128,7 +228,13 @@ OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& 
         const bool chosen = inputs.stamp && *inputs.stamp >= 0 && static_cast<size_t>(*inputs.stamp) < stamps.size();
         if (!chosen) return {std::nullopt, QStringLiteral("印鑑を選択（または登録）してください。")};
         complete_image(result, stamps.at(static_cast<size_t>(*inputs.stamp)), opened);
+    } else if (is_mark(inputs.type)) {
+        QString warning = complete_mark_source(result, inputs);
+        if (warning.isEmpty() && inputs.type == QLatin1String("choice_mark")) warning = complete_choice(result, inputs, opened);
+        if (inputs.type == QLatin1String("check_mark")) complete_check(result, inputs, opened);
+        if (!warning.isEmpty()) return {std::nullopt, warning};
     }
+    if (inputs.boxed && writes_text(inputs.type)) complete_box(result, inputs);
     return {result, {}, repick};
 }
 

@@ -33,7 +33,27 @@ struct FieldInputs {
     long long seq_step = 1;
     int seq_width = 4;
     bool seq_continue = false;
+    // a text in a box (枠に収める), its size in millimetres
+    bool boxed = false;
+    double box_w_mm = 60;
+    double box_h_mm = 15;
+    double min_size = 6;
+    int align = 0;   // 左, 中央, 右
+    int valign = 0;  // 上, 中央, 下
+    double line_spacing = 1.2;
+    int cells = 0;   // マス目; 0 for none
+    bool digits_only = false;
+    QString sample;  // 試し書き
+    // choice_mark, check_mark: a run-time input's name, or a fixed value
+    QString mark_label = QStringLiteral("選択");
+    QString mark_value;
+    QString choice_options = QStringLiteral("男、女");
+    QString choice_color = QStringLiteral("#000000");
+    QString check_mark = QStringLiteral("✓");
 };
+
+// Whether a kind writes a text, so that it may be laid out in a box.
+bool writes_text(const QString& type);
 
 // The dated seal's and the sequence's records of the inputs.
 Json date_seal_field(const FieldInputs& inputs);

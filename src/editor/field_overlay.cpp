@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsItemGroup>
-#include <QGraphicsLineItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -13,12 +12,14 @@
 #include <QStaticText>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <vector>
 
 #include "editor/editor_model.h"
 #include "editor/date_seal_painting.h"
+#include "editor/mark_painting.h"
 #include "editor/field_geometry.h"
 #include "engine/filling/form_filling.h"
 #include "engine/filling/shaped_fields.h"
@@ -96,21 +97,19 @@ private:
     double height_ = 0;
 };
 
-// A dated seal, painted as the fill draws it.
-class DateSealItem : public QGraphicsItem {
+// A drawing painted as the fill writes it (a dated seal, a check mark, an
+// option's ellipse), by the painter the field dialog's preview uses too.
+class PaintedItem : public QGraphicsItem {
 public:
-    DateSealItem(const Json& field, const QRectF& box, const EmbeddedFace* embedded, QGraphicsItem* parent)
-        : QGraphicsItem(parent), field_(field), box_(box), embedded_(embedded) {}
+    PaintedItem(const QRectF& bounds, std::function<void(QPainter&)> paint, QGraphicsItem* parent)
+        : QGraphicsItem(parent), bounds_(bounds), paint_(std::move(paint)) {}
 
-    QRectF boundingRect() const override { return box_; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        paint_date_seal(*painter, box_, field_, embedded_);
-    }
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override { paint_(*painter); }
 
 private:
-    Json field_;
-    QRectF box_;
-    const EmbeddedFace* embedded_;
+    QRectF bounds_;
+    std::function<void(QPainter&)> paint_;
 };
 
 // Items are made as children of the field's group, which sits at the
@@ -145,34 +144,8 @@ public:
         item->setPos(top_left);
         if (!seal.image.isNull()) item->setScale(seal.size.width() / seal.image.width());
     }
-    void date_seal(const Json& field, const QRectF& box, const EmbeddedFace* embedded) {
-        new DateSealItem(field, box, embedded, group_);
-    }
-    // A check mark's strokes from `corner`, at `zoom` pixels a point.
-    void check_mark(const std::vector<MarkStroke>& strokes, QPointF corner, double zoom) {
-        const QPen pen(Qt::black, MARK_STROKE * zoom, Qt::SolidLine, Qt::FlatCap);
-        for (const MarkStroke& stroke : strokes) {
-            const QPointF a = corner + stroke.a * zoom;
-            const QPointF b = corner + stroke.b * zoom;
-            switch (stroke.kind) {
-            case MarkStroke::Kind::Line:
-                (new QGraphicsLineItem(QLineF(a, b), group_))->setPen(pen);
-                break;
-            case MarkStroke::Kind::Square:
-                filled(new QGraphicsRectItem(QRectF(a, b), group_));
-                break;
-            case MarkStroke::Kind::Disc:
-                filled(new QGraphicsEllipseItem(QRectF(a - QPointF(b.x(), b.x()) * zoom, a + QPointF(b.x(), b.x()) * zoom), group_));
-                break;
-            }
-        }
-    }
-    // An option's ellipse: drawn as written when chosen, else dotted.
-    void ellipse(const QRectF& r, const QColor& ink, double width, bool chosen) {
-        auto* item = new QGraphicsEllipseItem(r, group_);
-        QPen pen(chosen ? ink : colour::GRAY70, chosen ? width : 1);
-        if (!chosen) pen.setDashPattern({2, 2});
-        item->setPen(pen);
+    void painted(const QRectF& bounds, std::function<void(QPainter&)> paint) {
+        new PaintedItem(bounds, std::move(paint), group_);
     }
     void source_area(const QRectF& r) {
         auto* item = new QGraphicsRectItem(r, group_);
@@ -187,10 +160,6 @@ public:
     }
 
 private:
-    static void filled(QAbstractGraphicsShapeItem* item) {
-        item->setPen(Qt::NoPen);
-        item->setBrush(Qt::black);
-    }
     static QPen dashed(const QColor& c, int width, QList<qreal> pattern) {
         QPen pen(c, width);
         pen.setDashPattern(pattern);
@@ -224,7 +193,7 @@ QGraphicsRectItem* draw_image_field(FieldDrawing& draw, const Json& field, const
 
 QGraphicsRectItem* draw_date_seal_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
                                         const EmbeddedFace* embedded) {
-    draw.date_seal(field, box, embedded);
+    draw.painted(box, [field, box, embedded](QPainter& painter) { paint_date_seal(painter, box, field, embedded); });
     QGraphicsRectItem* outline = draw.box(box, selected);
     draw.handle(box.bottomRight());
     return outline;
@@ -256,9 +225,11 @@ QGraphicsRectItem* draw_check_field(FieldDrawing& draw, const Json& field, const
     const bool run_time = asks_at_run_time(field);
     const QString value = shown_value(field, run_time ? QString() : field_value(field));
     // A value read at run time shows ticked, until a sample says otherwise.
-    if ((run_time && value.isEmpty()) || ticks(value, field_on_words(field)).value_or(false))
-        draw.check_mark(check_mark_strokes(string_member(field, "mark", QStringLiteral("✓")), box.size() / view.zoom()),
-                        box.topLeft(), view.zoom());
+    if ((run_time && value.isEmpty()) || ticks(value, field_on_words(field)).value_or(false)) {
+        const QString mark = string_member(field, "mark", QStringLiteral("✓"));
+        const double zoom = view.zoom();
+        draw.painted(box, [box, mark, zoom](QPainter& painter) { paint_check_mark(painter, box, mark, zoom); });
+    }
     draw.handle(box.bottomRight());
     return outline;
 }
@@ -268,13 +239,17 @@ QGraphicsRectItem* draw_choice_field(FieldDrawing& draw, const Json& field, cons
     QGraphicsRectItem* outline = draw.box(box, selected);
     const QString value = shown_value(field, asks_at_run_time(field) ? QString() : field_value(field));
     const std::vector<int> circled = circled_options(field, value).value_or(std::vector<int>{});
-    const QColor ink(string_member(field, "color", QStringLiteral("#000000")));
+    const QString ink = string_member(field, "color", QStringLiteral("#000000"));
+    const double zoom = view.zoom();
     const std::vector<MarkOption> options = field_mark_options(field);
     for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i].box.isNull()) continue;
         const bool chosen = std::find(circled.begin(), circled.end(), int(i)) != circled.end();
         const QRectF ellipse = view.to_canvas(pdf::Rect{options[i].box.left(), options[i].box.top(), options[i].box.right(),
                                                         options[i].box.bottom()});
-        draw.ellipse(ellipse, ink, MARK_STROKE * view.zoom(), chosen);
+        draw.painted(ellipse.adjusted(-zoom, -zoom, zoom, zoom), [ellipse, ink, zoom, chosen](QPainter& painter) {
+            paint_option_ellipse(painter, ellipse, ink, zoom, chosen);
+        });
         draw.handle(ellipse.bottomRight());
     }
     return outline;

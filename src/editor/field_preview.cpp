@@ -54,6 +54,9 @@ QString FieldPreviews::preview(const Json& field) {
     if (type == QLatin1String("filename")) return QStringLiteral("〔ファイル名〕");
     if (type == QLatin1String("image")) return or_else(string_member(field, "name"), QStringLiteral("押印"));
     if (type == QLatin1String("date_seal")) return date_seal_preview(field);
+    if (type == QLatin1String("choice_mark") || type == QLatin1String("check_mark"))
+        return asks_at_run_time(field) ? QStringLiteral("〔入力:%1〕").arg(string_member(field, "label"))
+                                       : or_else(field_value(field), QStringLiteral("（空）"));
     if (type == QLatin1String("sequence"))
         return sequence_text(field_seq_prefix(field), field_seq_start(field), field_seq_width(field), field_seq_suffix(field));
     return QStringLiteral("?");

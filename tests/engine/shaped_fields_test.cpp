@@ -186,6 +186,12 @@ TEST_F(ShapedFillTest, a_check_mark_is_drawn_in_its_box_by_the_words) {
     const QStringList unclear = fill(field, QString::fromUtf8("たぶん"), home.file("unclear.pdf"));
     ASSERT_EQ(unclear.size(), 1);
     EXPECT_TRUE(unclear[0].contains(QString::fromUtf8("「たぶん」"))) << unclear[0].toStdString();
+
+    // The field's own words tick it too.
+    Json own = field;
+    own["on_words"] = {"同意する"};
+    EXPECT_TRUE(fill(own, QString::fromUtf8("同意する"), home.file("own.pdf")).isEmpty());
+    EXPECT_GT(ink_in(testing::render_page(Renderer::MuPdf, home.file("own.pdf"), 0), QRectF(100, 100, 14, 14)).inside, 5);
 }
 
 TEST_F(ShapedFillTest, the_options_a_value_names_are_circled_and_no_match_circles_nothing) {
@@ -205,6 +211,13 @@ TEST_F(ShapedFillTest, the_options_a_value_names_are_circled_and_no_match_circle
     const QStringList none = fill(field, QString::fromUtf8("女,不明"), home.file("none.pdf"));
     ASSERT_EQ(none.size(), 1);
     EXPECT_TRUE(none[0].endsWith(QString::fromUtf8("（選べる値: 男、女、その他）"))) << none[0].toStdString();
+
+    // An option never placed (a template written by hand) is named, not passed over.
+    Json unplaced = field;
+    unplaced["options"][1].erase("box");
+    const QStringList nowhere = fill(unplaced, QString::fromUtf8("女"), home.file("nowhere.pdf"));
+    ASSERT_EQ(nowhere.size(), 1);
+    EXPECT_TRUE(nowhere[0].contains(QString::fromUtf8("選択肢「女」は囲む位置が決まっていない"))) << nowhere[0].toStdString();
 }
 
 TEST(ShapedRecordTest, marks_with_a_label_are_run_time_inputs) {

@@ -299,10 +299,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("pointer off the page, nothing selected")
-            << status_text({std::nullopt, 0, 3, 1.5, std::nullopt}) << QStringLiteral("位置 ―\u3000ページ 1/3\u3000倍率 150%");
+            << status_text({std::nullopt, 0, 3, 1.5, std::nullopt, {}}) << QStringLiteral("位置 ―\u3000ページ 1/3\u3000倍率 150%");
         QTest::newRow("72 points are 25.4 mm")
-            << status_text({QPointF(72, 144), 1, 3, 0.8 * 1.25, QRectF(0, 0, 72, 36)})
+            << status_text({QPointF(72, 144), 1, 3, 0.8 * 1.25, QRectF(0, 0, 72, 36), {}})
             << QStringLiteral("位置 x 25.4 mm, y 50.8 mm\u3000ページ 2/3\u3000倍率 100%\u3000選択 x 0.0 mm, y 0.0 mm, 幅 25.4 mm × 高さ 12.7 mm");
+        QTest::newRow("a choice's option asked for")
+            << status_text({std::nullopt, 0, 1, 1, std::nullopt, QStringLiteral("女")})
+            << QStringLiteral("位置 ―\u3000ページ 1/1\u3000倍率 100%\u3000「女」の文字をドラッグで囲んでください");
     }
     void status_text_in_millimetres() {
         QFETCH(QString, text);

@@ -8,6 +8,7 @@
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
 #include "editor_fixtures.h"
+#include "headless_editor.h"
 #include "engine/pdf/document.h"
 #include "engine/records/field_record.h"
 #include "pdf_fixture.h"
@@ -30,17 +31,8 @@ const char* FIELDS = R"([
 const QPointF ON_A(105, 95);
 const QPointF A_HANDLE(113, 86.5);  // the top-right corner of A's box
 
-// The editor without widgets: a session on a view of zoom 1, where canvas
-// pixels are page points, and the commands the tab's keys run.
-struct Editor {
-    PageView view{1.0};
-    FieldPreviews previews;
-    EditorSession session{view, previews};
-    FieldCommands commands{nullptr, session, view, previews};
-
-    Editor() { session.load(Json::parse(FIELDS)); }
-    EditorInteraction& pointer() { return session.interaction(); }
-    const Json& fields() const { return session.model().fields; }
+struct Editor : testing::HeadlessEditor {
+    Editor() : HeadlessEditor(Json::parse(FIELDS)) {}
 };
 
 using Step = std::function<void(Editor&)>;

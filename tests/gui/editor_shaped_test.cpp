@@ -13,6 +13,8 @@
 #include "editor/editor_tab.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
+#include "headless_editor.h"
+#include "engine/records/field_record.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
@@ -69,35 +71,121 @@ private slots:
         }
     }
 
-    // The dialog edits a text's content: its box and its binding to a form
-    // field stay. A mark the dialog does not have is not opened in it.
-    void editing_keeps_what_the_dialog_does_not_show() {
+    // The dialog edits every kind: a text's box (re-anchored at the field's
+    // corner) and a check's mark come from it; a binding to a form field,
+    // which it does not show, stays.
+    void editing_keeps_the_corner_and_what_the_dialog_does_not_show() {
         testing::TempHome home;
         testing::ScopedDialogs fake;
         testing::ScriptedFieldDialogs dialogs;
         const QString sample = testing::write_a4_sample(home.file("form.pdf"), 1);
         const std::unique_ptr<EditorTab> tab = testing::shown_editor(900, 700);
         tab->handle_drop({sample});
-        const Json check{{"type", "check_mark"}, {"label", "同意"}, {"page", 0}, {"x", 100}, {"y", 400}, {"box", {100, 400, 14, 14}}};
         tab->replace_fields(Json::array({Json{{"type", "fixed"}, {"value", "A"}, {"fontsize", 9}, {"page", 0}, {"x", 100}, {"y", 300},
                                               {"box", {100, 300, 120, 40}}, {"cells", 7}, {"form_field", "氏名"}},
-                                         check}));
-        dialogs.ok(Json{{"type", "fixed"}, {"value", "B"}, {"fontsize", 10}, {"font", "japan"}});
-        tab->panel->flist->item(0)->setSelected(true);
-        tab->panel->btn_edit->click();
-        const Json& edited = tab->model().fields.at(0);
-        QCOMPARE(edited.value("value", std::string()), std::string("B"));
-        QVERIFY(edited.at("box") == Json({100, 300, 120, 40}));
-        QCOMPARE(edited.value("cells", 0), 7);
-        QCOMPARE(edited.value("form_field", std::string()), std::string("氏名"));
+                                         Json{{"type", "check_mark"}, {"label", "同意"}, {"page", 0}, {"x", 100}, {"y", 400},
+                                              {"box", {100, 400, 14, 14}}, {"on_words", {"同意する"}}}}));
+        dialogs.ok(Json{{"type", "fixed"}, {"value", "B"}, {"fontsize", 10}, {"font", "japan"}, {"box", {0, 0, 150, 30}}, {"cells", 5}});
+        dialogs.ok(Json{{"type", "check_mark"}, {"label", "同意"}, {"mark", "×"}, {"box", {0, 0, 14, 14}}});
+        for (int row : {0, 1}) {
+            tab->panel->flist->clearSelection();
+            tab->panel->flist->item(row)->setSelected(true);
+            tab->panel->btn_edit->click();
+        }
+        QCOMPARE(dialogs.opened.size(), 2);
+        const Json& text = tab->model().fields.at(0);
+        QCOMPARE(text.value("value", std::string()), std::string("B"));
+        QVERIFY(text.at("box") == Json({100, 300, 150, 30}));
+        QCOMPARE(text.value("cells", 0), 5);
+        QCOMPARE(text.value("form_field", std::string()), std::string("氏名"));
+        const Json& check = tab->model().fields.at(1);
+        QCOMPARE(check.value("mark", std::string()), std::string("×"));
+        QVERIFY(check.at("box") == Json({100, 400, 14, 14}));
+        QVERIFY(check.at("on_words") == Json({"同意する"}));
+    }
 
-        tab->panel->flist->clearSelection();
-        tab->panel->flist->item(1)->setSelected(true);
-        const qsizetype opened = dialogs.opened.size();
-        tab->panel->btn_edit->click();
-        QCOMPARE(dialogs.opened.size(), opened);  // the dialog did not open
-        QCOMPARE(fake->calls().last().title, QStringLiteral("記入欄の編集"));
-        QVERIFY(tab->model().fields.at(1) == check);
+    // A new choice waits for an area dragged over each option's word, in
+    // turn, the status line naming the one asked for; then it is one field
+    // (one undo step) whose corner is that of its options.
+    void a_choice_is_placed_by_dragging_over_each_word() {
+        testing::TempHome home;
+        testing::ScopedDialogs fake;
+        testing::ScriptedFieldDialogs dialogs;
+        testing::HeadlessEditor editor(Json::array());
+        dialogs.ok(Json{{"type", "choice_mark"}, {"label", "性別"}, {"options", {{{"text", "男"}}, {{"text", "女"}}}}, {"color", "#000000"}});
+        editor.commands.add_field_at({50, 50});
+        QCOMPARE(fake->calls().last().title, QStringLiteral("選択肢の範囲"));
+        QCOMPARE(editor.pointer().option_asked(), QStringLiteral("男"));
+        editor.drag({100, 200}, {120, 215});
+        QCOMPARE(editor.pointer().state(), InteractionState::PickWaiting);
+        QCOMPARE(editor.pointer().option_asked(), QStringLiteral("女"));
+        QVERIFY(editor.fields().empty());
+        editor.drag({170, 198}, {150, 216});  // dragged either way
+        QCOMPARE(editor.pointer().state(), InteractionState::Idle);
+        QCOMPARE(editor.fields().size(), size_t(1));
+        const Json& choice = editor.fields().at(0);
+        QVERIFY(choice.at("options") == Json::parse(R"([{"text": "男", "box": [100, 200, 20, 15]}, {"text": "女", "box": [150, 198, 20, 18]}])"));
+        QCOMPARE(field_position(choice), std::optional<QPointF>(QPointF(100, 198)));
+        editor.session.undo();
+        QVERIFY(editor.fields().empty());
+    }
+
+    // Each handle sizes its own box from the box's kept corner, no smaller
+    // than 4 points: a boxed text's, a check's, and each option's ellipse.
+    void handles_size_boxes_and_ellipses() {
+        testing::TempHome home;
+        testing::ScopedDialogs fake;
+        const Json fields = Json::parse(R"([
+            {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 300, "box": [100, 300, 120, 40]},
+            {"type": "check_mark", "label": "同意", "page": 0, "x": 300, "y": 300, "box": [300, 300, 12, 12]},
+            {"type": "choice_mark", "label": "性別", "page": 0, "x": 100, "y": 500,
+             "options": [{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女", "box": [150, 500, 20, 15]}]}])");
+        const struct {
+            const char* name;
+            QPointF from;
+            QPointF to;
+            const char* key;  // the member of the record changed
+            Json expected;
+        } cases[] = {
+            {"a boxed text's corner", {220, 340}, {250, 380}, "/0/box", {100, 300, 150, 80}},
+            {"a check's corner", {312, 312}, {330, 320}, "/1/box", {300, 300, 30, 20}},
+            {"no smaller than 4 points", {312, 312}, {200, 200}, "/1/box", {300, 300, 4, 4}},
+            {"the second option's ellipse", {170, 515}, {180, 530}, "/2/options/1/box", {150, 500, 30, 30}},
+        };
+        for (const auto& c : cases) {
+            testing::HeadlessEditor editor(fields);
+            editor.drag(c.from, c.to);
+            const Json::json_pointer key(c.key);
+            QVERIFY2(editor.fields().at(key) == c.expected, qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") +
+                                                                         QString::fromStdString(editor.fields().at(key).dump())));
+            QVERIFY2(editor.fields().at("/2/options/0/box"_json_pointer) == Json({100, 500, 20, 15}), c.name);
+        }
+    }
+
+    // A moved, duplicated or aligned field takes its box and its options
+    // along; undo takes them back.
+    void moving_and_copying_carry_the_boxes_along() {
+        testing::TempHome home;
+        testing::ScopedDialogs fake;
+        testing::HeadlessEditor editor(Json::parse(R"([
+            {"type": "choice_mark", "value": "女", "page": 0, "x": 100, "y": 500,
+             "options": [{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女", "box": [150, 500, 20, 15]}]},
+            {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 300, "y": 300, "box": [300, 300, 60, 20]}])"));
+        editor.drag({160, 505}, {170, 525});
+        QVERIFY(editor.fields().at("/0/options"_json_pointer) ==
+                Json::parse(R"([{"text": "男", "box": [110, 520, 20, 15]}, {"text": "女", "box": [160, 520, 20, 15]}])"));
+        editor.drag({330, 310}, {320, 330});
+        QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({290, 320, 60, 20}));
+        editor.session.select({0, 1});
+        editor.commands.duplicate_selected();
+        QCOMPARE(editor.fields().size(), size_t(4));
+        QVERIFY(editor.fields().at("/2/options/0/box"_json_pointer) == Json({120, 530, 20, 15}));
+        QVERIFY(editor.fields().at("/3/box"_json_pointer) == Json({300, 330, 60, 20}));
+        editor.session.undo();
+        editor.session.undo();
+        editor.session.undo();
+        QVERIFY(editor.fields().at("/0/options/1/box"_json_pointer) == Json({150, 500, 20, 15}));
+        QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({300, 300, 60, 20}));
     }
 };
 

@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include "editor/field_dialog.h"
+#include "editor/field_inputs.h"
+
+#include <functional>
 #include "engine/clock.h"
 #include "engine/stores/fixed_text_history.h"
 #include "engine/stores/stamp_library.h"
@@ -269,6 +272,83 @@ private slots:
         QCOMPARE(dialog.value_box->currentText(), QStringLiteral("固定"));
         dialog.type_buttons.value("prompt")->click();
         QCOMPARE(ok_text(dialog), QStringLiteral(R"({"type":"prompt","fontsize":9,"font":"japan","label":"宛名"})"));
+    }
+
+    // The kinds shaped like the paper, as typed in the dialog: a text laid
+    // out in a box of millimetres (with its cells and its sample), a choice
+    // and a check, fixed or asked at run time.
+    void shaped_kinds_as_typed_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<std::function<void(FieldDialog&)>>("typing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a fixed text in a box of 50 x 20 mm, centred, in 7 cells of digits")
+            << "fixed"
+            << std::function<void(FieldDialog&)>([](FieldDialog& d) {
+                   d.value_box->setEditText(QStringLiteral("123-4567"));
+                   d.box_section->boxed->setChecked(true);
+                   d.box_section->width_mm->setValue(50);
+                   d.box_section->height_mm->setValue(20);
+                   d.box_section->align->setCurrentIndex(1);
+                   d.box_section->valign->setCurrentIndex(2);
+                   d.box_section->cells->setValue(7);
+                   d.box_section->digits_only->setChecked(true);
+                   d.box_section->sample->setText(QStringLiteral("530-0001"));
+               })
+            << R"({"type":"fixed","fontsize":9,"font":"japan","value":"123-4567","box":[0,0,141.7,56.7],"min_size":6.0,)"
+               R"("align":"center","valign":"bottom","line_spacing":1.2,"cells":7,"digits_only":true,"sample":"530-0001"})";
+        QTest::newRow("a run-time input unboxed has no box keys")
+            << "prompt" << std::function<void(FieldDialog&)>([](FieldDialog& d) { d.box_section->boxed->setChecked(false); })
+            << R"({"type":"prompt","fontsize":9,"font":"japan","label":"担当者"})";
+        QTest::newRow("a choice asked at run time")
+            << "choice_mark"
+            << std::function<void(FieldDialog&)>([](FieldDialog& d) {
+                   d.choice_panel->label_entry->setText(QStringLiteral(" 元号 "));
+                   d.choice_panel->options_entry->setText(QStringLiteral("昭和、平成,令和"));
+                   d.choice_panel->color_box->setCurrentIndex(1);
+               })
+            << R"({"type":"choice_mark","fontsize":9,"font":"japan","label":"元号","options":[{"text":"昭和"},{"text":"平成"},)"
+               R"({"text":"令和"}],"color":"#E60012"})";
+        QTest::newRow("a check with a fixed value")
+            << "check_mark"
+            << std::function<void(FieldDialog&)>([](FieldDialog& d) {
+                   d.check_panel->value_entry->setText(QStringLiteral("はい"));
+                   d.check_panel->mark_box->setCurrentText(QStringLiteral("■"));
+               })
+            << R"({"type":"check_mark","fontsize":9,"font":"japan","value":"はい","box":[0,0,12.0,12.0],"mark":"■"})";
+    }
+    void shaped_kinds_as_typed() {
+        QFETCH(QString, type);
+        QFETCH(std::function<void(FieldDialog&)>, typing);
+        QFETCH(QString, expected);
+        FieldDialog dialog(nullptr, nullptr);
+        dialog.type_buttons.value(type)->click();
+        typing(dialog);
+        QCOMPARE(ok_text(dialog), expected);
+        QCOMPARE(dialog.box_section->isVisibleTo(&dialog), writes_text(type));
+    }
+
+    // A choice without options, or with neither a name nor a value, keeps
+    // the dialog open with a warning; an edited choice keeps the areas of
+    // the options whose texts it keeps.
+    void choices_need_options_and_keep_their_areas() {
+        FieldDialog empty(nullptr, nullptr);
+        empty.type_buttons.value("choice_mark")->click();
+        empty.choice_panel->options_entry->setText(QStringLiteral("、 ,"));
+        QCOMPARE(ok(empty).action, DialogAction::Cancel);
+        QCOMPARE((*fake_)->calls().last().text, QStringLiteral("選択肢を1つ以上入れてください（「、」で区切ります）。"));
+        empty.choice_panel->options_entry->setText(QStringLiteral("有、無"));
+        empty.choice_panel->label_entry->clear();
+        QCOMPARE(ok(empty).action, DialogAction::Cancel);
+        QCOMPARE((*fake_)->calls().last().text, QStringLiteral("入力項目名か固定の値を入れてください。"));
+
+        const Json opened = Json::parse(R"({"type": "choice_mark", "label": "性別", "x": 100, "y": 500,
+            "options": [{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女", "box": [150, 500, 20, 15]}]})");
+        FieldDialog edit(nullptr, &opened);
+        QCOMPARE(edit.choice_panel->options_entry->text(), QStringLiteral("男、女"));
+        edit.choice_panel->options_entry->setText(QStringLiteral("男、女性"));
+        const std::optional<Json> result = ok(edit).result;
+        QVERIFY(result);
+        QVERIFY(result->at("options") == Json::parse(R"([{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女性"}])"));
     }
 
     void delete_asks_and_cancel_gives_nothing() {

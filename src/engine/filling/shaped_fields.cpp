@@ -139,6 +139,11 @@ bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString
     const pdf::Rgb ink = seal_rgb(string_member(field, "color", QStringLiteral("#000000")));
     for (int i : *chosen) {
         const QRectF& box = options.at(size_t(i)).box;
+        if (box.isNull()) {
+            warnings << QStringLiteral("記入欄「%1」の選択肢「%2」は囲む位置が決まっていないため、○を書けません")
+                            .arg(field_title(field), options.at(size_t(i)).text);
+            continue;
+        }
         // Each option is placed on the page by its own box, not from the field's corner.
         writer.add_ellipse(box.center(), QPointF(0, 0), box.width() / 2, box.height() / 2, MARK_STROKE, ink);
     }

@@ -38,7 +38,9 @@ void set_field_position(Json& field, QPointF at) {
     const QPointF moved = QPointF(field["x"].get<double>(), field["y"].get<double>()) - before;
     if (const std::optional<QRectF> box = field_box(field)) set_field_box_size(field, box->size());
     const std::vector<MarkOption> options = field_mark_options(field);
-    for (size_t i = 0; i < options.size(); ++i) set_option_box(field, i, options[i].box.translated(moved));
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (!options[i].box.isNull()) set_option_box(field, i, options[i].box.translated(moved));
+    }
 }
 
 void set_field_box_size(Json& field, QSizeF size) {
@@ -99,7 +101,9 @@ std::optional<QRectF> field_area(const Json& field) {
     if (is_seal_field(field) || is_date_seal_field(field)) return QRectF(corner, QSizeF(field_w(field), field_h(field)));
     if (field_type(field) == QLatin1String("choice_mark")) {
         std::optional<QRectF> all;
-        for (const MarkOption& option : field_mark_options(field)) all = all ? all->united(option.box) : option.box;
+        for (const MarkOption& option : field_mark_options(field)) {
+            if (!option.box.isNull()) all = all ? all->united(option.box) : option.box;
+        }
         return all;
     }
     if (const std::optional<QRectF> box = field_box(field)) return QRectF(corner, box->size());
@@ -171,10 +175,18 @@ std::vector<MarkOption> field_mark_options(const Json& field) {
     if (!list || !list->is_array()) return options;
     for (const Json& option : *list) {
         if (!option.is_object()) continue;
-        const std::optional<QRectF> box = box_of(member(option, "box"));
-        if (box) options.push_back({string_member(option, "text"), *box});
+        options.push_back({string_member(option, "text"), box_of(member(option, "box")).value_or(QRectF())});
     }
     return options;
+}
+
+std::vector<std::pair<size_t, QString>> unplaced_options(const Json& field) {
+    std::vector<std::pair<size_t, QString>> unplaced;
+    const std::vector<MarkOption> options = field_mark_options(field);
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i].box.isNull()) unplaced.emplace_back(i, options[i].text);
+    }
+    return unplaced;
 }
 
 QStringList field_on_words(const Json& field) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/records/json.h"
@@ -47,13 +48,15 @@ bool asks_at_run_time(const Json& field);
 // A text's box, [left, top, width, height] in page points; absent when the
 // record has none or not that shape.
 std::optional<QRectF> field_box(const Json& field);
-// The choices of a choice_mark: each option's text and the box its
-// ellipse is drawn around.
+// The choices of a choice_mark, in order: each option's text and the box
+// its ellipse is drawn around (null until it is placed).
 struct MarkOption {
     QString text;
     QRectF box;
 };
 std::vector<MarkOption> field_mark_options(const Json& field);
+// A choice's options that have no box yet: their places and texts.
+std::vector<std::pair<size_t, QString>> unplaced_options(const Json& field);
 // The words besides the usual ones that tick a check mark.
 QStringList field_on_words(const Json& field);
 // A value the editor lays out in the field instead of its own (試し書き); "" for none.
