@@ -49,6 +49,7 @@ void paint_boxed_text(QPainter& painter, QPointF corner, const Json& field, cons
     const std::optional<QRectF> box = field_box(field);
     if (!box) return;
     painter.save();
+    painter.setPen(Qt::black);
     QFont font;
     if (embedded) font.setFamily(embedded->family());
     for (const PlacedLine& line : boxed_text(field, box->size(), text, embedded).lines) {

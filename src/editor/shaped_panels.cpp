@@ -170,9 +170,10 @@ void BoxSection::show_preview(const Json& record, const QString& text) {
 MarkPanel::MarkPanel(QWidget* parent, bool choice, std::function<void()> changed) : QWidget(parent), choice_(choice) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 1);  // the labels as narrow as they are
     label_entry = new QLineEdit(this);
     value_entry = new QLineEdit(this);
-    value_entry->setPlaceholderText(QStringLiteral("空欄: 実行時に入力（差し込みの列）"));
+    value_entry->setPlaceholderText(QStringLiteral("空欄なら実行時に入力"));
     for (QLineEdit* entry : {label_entry, value_entry}) entry->setFixedWidth(character_width(entry, 24));
     row(grid, 0, {label("入力項目名:", this), label_entry});
     row(grid, 1, {label("固定の値:", this), value_entry});

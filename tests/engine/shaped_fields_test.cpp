@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <set>
+
 #include "engine/filling/box_layout.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
@@ -170,6 +172,7 @@ TEST_F(ShapedFillTest, cells_hold_a_character_each_and_too_many_are_named) {
 }
 
 TEST_F(ShapedFillTest, a_check_mark_is_drawn_in_its_box_by_the_words) {
+    std::set<int> inks;  // each mark its own strokes: no two as much ink
     for (const char* mark : {"✓", "レ", "×", "■", "●"}) {
         const Json field{{"type", "check_mark"}, {"label", "値"}, {"page", 0}, {"x", 100}, {"y", 100},
                          {"box", {100, 100, 14, 14}}, {"mark", mark}};
@@ -179,8 +182,10 @@ TEST_F(ShapedFillTest, a_check_mark_is_drawn_in_its_box_by_the_words) {
             const Ink ink = ink_in(testing::render_page(renderer, out, 0), QRectF(100, 100, 14, 14));
             EXPECT_GT(ink.inside, 5) << mark << int(renderer);
             EXPECT_EQ(ink.outside, 0) << mark << int(renderer);
+            if (renderer == Renderer::MuPdf) inks.insert(ink.inside);
         }
     }
+    EXPECT_EQ(inks.size(), 5u);
     const Json field{{"type", "check_mark"}, {"label", "値"}, {"page", 0}, {"x", 100}, {"y", 100}, {"box", {100, 100, 14, 14}}};
     EXPECT_TRUE(fill(field, QString::fromUtf8("いいえ"), home.file("off.pdf")).isEmpty());
     const QStringList unclear = fill(field, QString::fromUtf8("たぶん"), home.file("unclear.pdf"));

@@ -77,10 +77,10 @@ std::vector<MarkStroke> check_mark_strokes(const QString& mark, QSizeF box) {
     const double side = std::min(box.width(), box.height());
     const QPointF m(box.width() / 2, box.height() / 2);
     const auto at = [&m, side](double x, double y) { return m + QPointF(side * x, side * y); };
-    if (mark == QLatin1String("×")) return {{Kind::Line, at(-0.35, -0.35), at(0.35, 0.35)}, {Kind::Line, at(-0.35, 0.35), at(0.35, -0.35)}};
-    if (mark == QLatin1String("■")) return {{Kind::Square, at(-0.35, -0.35), at(0.35, 0.35)}};
-    if (mark == QLatin1String("●")) return {{Kind::Disc, m, QPointF(side * 0.35, 0)}};
-    if (mark == QLatin1String("レ")) return {{Kind::Line, at(-0.3, -0.1), at(-0.1, 0.3)}, {Kind::Line, at(-0.1, 0.3), at(0.35, -0.35)}};
+    if (mark == QStringLiteral("×")) return {{Kind::Line, at(-0.35, -0.35), at(0.35, 0.35)}, {Kind::Line, at(-0.35, 0.35), at(0.35, -0.35)}};
+    if (mark == QStringLiteral("■")) return {{Kind::Square, at(-0.35, -0.35), at(0.35, 0.35)}};
+    if (mark == QStringLiteral("●")) return {{Kind::Disc, m, QPointF(side * 0.35, 0)}};
+    if (mark == QStringLiteral("レ")) return {{Kind::Line, at(-0.3, -0.1), at(-0.1, 0.3)}, {Kind::Line, at(-0.1, 0.3), at(0.35, -0.35)}};
     return {{Kind::Line, at(-0.32, 0), at(-0.08, 0.28)}, {Kind::Line, at(-0.08, 0.28), at(0.34, -0.32)}};  // ✓
 }
 
