@@ -150,6 +150,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--prepare") return prepare(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::string(argv[1]) == "--prepare-fillable") return prepare_fillable(QString::fromLocal8Bit(argv[2]));
     testing::TempHome home;
+    if (argc == 2 && std::string(argv[1]) == "--box-text") {  // that line alone, to profile
+        const auto [boxes, one_lines] = boxes_against_lines(home);
+        std::printf("box text: %.0f ms, ratio %.2f (%.0f ms as one line each)\n", boxes, boxes / one_lines, one_lines);
+        return 0;
+    }
     const QString in = home.file("form.pdf");
     bench::write_typical_form(in);
     const Json tpl = bench::typical_template(home.file("seal.png"));

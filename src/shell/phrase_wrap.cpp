@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "engine/filling/line_breaking.h"
+
 namespace kakiro {
 namespace {
 
@@ -10,9 +12,9 @@ bool closes(QChar c) {
     return QStringLiteral("。、）」』】〕，．)").contains(c);
 }
 
-// A phrase ends after closing punctuation or a space, unless more closing
-// punctuation follows (it stays with it). An opening 「（ is never last in
-// a phrase, so no line ends with one (行末禁則).
+// A phrase ends after closing punctuation or a space, unless what follows
+// may not begin a line (the fill's own 行頭禁則: 。、ゃー… stay with it). An
+// opening 「（ is never last in a phrase, so no line ends with one (行末禁則).
 bool ends_phrase(QChar c) {
     return closes(c) || c == QLatin1Char(' ');
 }
@@ -22,8 +24,8 @@ QStringList phrases_of(const QString& text) {
     QString current;
     for (qsizetype i = 0; i < text.size(); ++i) {
         current += text[i];
-        const bool more_closing = i + 1 < text.size() && closes(text[i + 1]);
-        if (ends_phrase(text[i]) && !more_closing) {
+        const bool held = i + 1 < text.size() && may_not_start_line(text[i + 1]);
+        if (ends_phrase(text[i]) && !held) {
             phrases << current;
             current.clear();
         }

@@ -90,11 +90,11 @@ TEST_F(FillPdfTest, RunsAdvanceByEmsAndHelveticaWidths) {
     EXPECT_NEAR(first->origin.x(), 100, 0.01);
     EXPECT_NEAR(first->origin.y(), 200, 0.01);
     // The blank starts the ASCII run at x + 2 ems; "1" follows the blank.
-    EXPECT_NEAR(one->origin.x(), 100 + 20 + pdf::helvetica_width(" ", 10), 0.01);
-    EXPECT_NEAR(yen->origin.x(), 100 + 20 + pdf::helvetica_width(" 1,000", 10), 0.01);
+    EXPECT_NEAR(one->origin.x(), 100 + 20 + pdf::helvetica_width(u" ", 10), 0.01);
+    EXPECT_NEAR(yen->origin.x(), 100 + 20 + pdf::helvetica_width(u" 1,000", 10), 0.01);
     EXPECT_NEAR(yen->origin.y(), 200, 0.01);
     // Helvetica's standard widths: blank 278, comma 278, digits 556 thousandths of an em.
-    EXPECT_NEAR(pdf::helvetica_width(" 1,000", 10), (278 + 4 * 556 + 278) / 100.0, 0.01);
+    EXPECT_NEAR(pdf::helvetica_width(u" 1,000", 10), (278 + 4 * 556 + 278) / 100.0, 0.01);
 }
 
 TEST_F(FillPdfTest, TextLandsWhereShownOnRotatedAndOffsetPages) {
@@ -136,7 +136,7 @@ TEST_F(FillPdfTest, TextLandsWhereShownOnRotatedAndOffsetPages) {
         EXPECT_NEAR(a->origin.x(), expected[page].x(), 0.01) << page;
         EXPECT_NEAR(a->origin.y(), expected[page].y(), 0.01) << page;
         // Upright: the next letter follows to the right on the same baseline.
-        EXPECT_NEAR(b->origin.x(), expected[page].x() + pdf::helvetica_width("A", 12), 0.01) << page;
+        EXPECT_NEAR(b->origin.x(), expected[page].x() + pdf::helvetica_width(u"A", 12), 0.01) << page;
         EXPECT_NEAR(b->origin.y(), expected[page].y(), 0.01) << page;
         EXPECT_NEAR(a->size, 12, 0.01) << page;
     }

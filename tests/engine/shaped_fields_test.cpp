@@ -21,7 +21,7 @@ namespace {
 using testing::Renderer;
 
 // Every character one em wide, a space half: what the layout is measured by.
-double ems(const QString& text, double size) {
+double ems(QStringView text, double size) {
     double width = 0;
     for (const QChar c : text) width += c == QLatin1Char(' ') ? 0.5 : 1;
     return width * size;

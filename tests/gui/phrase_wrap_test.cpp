@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "engine/filling/line_breaking.h"
 #include "shell/phrase_wrap.h"
 #include "test_registry.h"
 
@@ -51,6 +52,7 @@ private slots:
         QTest::newRow("。 after ）") << QStringLiteral("登録した印鑑を参照します（画像は保存しません）。サイズは後で調整できます。");
         QTest::newRow("、 after 」") << QStringLiteral("種類「画像（押印）」、位置、大きさを選びます。続けて保存します。");
         QTest::newRow("「 and （ after a phrase") << QStringLiteral("保存します。「確認」を押します。（任意）続けます。");
+        QTest::newRow("… and ！ after a phrase") << QStringLiteral("準備中です、…お待ちください。！次へ進みます。");
     }
     void no_line_begins_with_closing_or_ends_with_opening_punctuation() {
         QFETCH(QString, text);
@@ -59,8 +61,9 @@ private slots:
             const QStringList lines = wrap_at_phrases(text, metrics, width).split(QLatin1Char('\n'));
             QCOMPARE(lines.join(QString()), text);
             for (const QString& line : lines) {
-                QVERIFY2(!QStringLiteral("。、）」").contains(line.front()), qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
-                QVERIFY2(!QStringLiteral("「（").contains(line.back()), qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
+                // The rules of the fill's line breaking, the same in the notes.
+                QVERIFY2(!may_not_start_line(line.front()), qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
+                QVERIFY2(!may_not_end_line(line.back()), qPrintable(QStringLiteral("%1: %2").arg(width).arg(line)));
             }
         }
     }

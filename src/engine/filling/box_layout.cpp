@@ -1,7 +1,5 @@
 #include "engine/filling/box_layout.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 #include "engine/filling/line_breaking.h"
@@ -24,12 +22,7 @@ BoxLayout lay_out_in_box(const QString& text, QSizeF box, const BoxStyle& style,
     const double smallest = std::min(style.min_size, style.size);
     double size = style.size;
     // A width grows with the size: each piece is measured once, at 1 pt.
-    QHash<QString, double> ems;
-    const auto em_width = [&](const QString& piece) {
-        auto known = ems.find(piece);
-        if (known == ems.end()) known = ems.insert(piece, width_at(piece, 1));
-        return *known;
-    };
+    const auto em_width = [&width_at](QStringView piece) { return width_at(piece, 1); };
     const LineBreaker breaker(text, em_width);
     while (size > smallest && block_height(breaker.count(box.width(), size), size, style.line_spacing) > box.height() + SPARE)
         size = std::max(smallest, size - SIZE_STEP);

@@ -44,7 +44,7 @@ struct BoxLayout {
 };
 
 // The width of a text at a size, in the font it is written in.
-using TextWidth = std::function<double(const QString& text, double size)>;
+using TextWidth = std::function<double(QStringView text, double size)>;
 
 // Lays `text` out in a box of `box` points: its own line breaks kept,
 // lines wrapped at the box's width (between Japanese characters, Latin

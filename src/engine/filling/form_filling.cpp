@@ -50,7 +50,7 @@ struct TextBox {
         const BoxStyle style{automatic ? std::min(LARGEST_WRAPPED, inner_height() / LINE_SPACING) : field.font_size,
                              automatic ? SMALLEST_SIZE : field.font_size, field.alignment, 0, LINE_SPACING};
         return lay_out_in_box(text, QSizeF(inner_width(), inner_height()), style,
-                              [this](const QString& piece, double size) { return width_of(piece, size); });
+                              [this](QStringView piece, double size) { return width_of(piece.toString(), size); });
     }
 };
 

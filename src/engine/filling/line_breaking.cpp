@@ -1,7 +1,6 @@
 #include "engine/filling/line_breaking.h"
 
-#include <QSet>
-
+#include <bitset>
 #include <vector>
 
 namespace kakiro {
@@ -9,22 +8,22 @@ namespace {
 
 // Characters a line may not start with, and ones it may not end with
 // (all in the basic plane), looked up for every character of a text.
-const QSet<char16_t>& not_first() {
-    static const QSet<char16_t> set = [] {
-        QSet<char16_t> chars;
-        for (const QChar c : QStringLiteral("、。，．,.)）]］｝〕〉》」』】〙〗〟’”!?！？ー・:;：；…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〻‐゠–〜～"))
-            chars.insert(c.unicode());
-        return chars;
-    }();
+using CharSet = std::bitset<65536>;
+
+CharSet set_of(const QString& chars) {
+    CharSet set;
+    for (const QChar c : chars) set.set(c.unicode());
     return set;
 }
 
-const QSet<char16_t>& not_last() {
-    static const QSet<char16_t> set = [] {
-        QSet<char16_t> chars;
-        for (const QChar c : QStringLiteral("(（[［｛〔〈《「『【〘〖〝‘“")) chars.insert(c.unicode());
-        return chars;
-    }();
+const CharSet& not_first() {
+    static const CharSet set = set_of(
+        QStringLiteral("、。，．,.)）]］｝〕〉》」』】〙〗〟’”!?！？ー・:;：；…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々〻‐゠–〜～"));
+    return set;
+}
+
+const CharSet& not_last() {
+    static const CharSet set = set_of(QStringLiteral("(（[［｛〔〈《「『【〘〖〝‘“"));
     return set;
 }
 
@@ -33,133 +32,125 @@ bool latin_letter(QChar c) {
 }
 
 // Pieces that stay together on a line: a Latin word, a space, or one
-// other character with the marks that cling to it.
-std::vector<QString> pieces(const QString& line) {
-    std::vector<QString> parts;
-    QString current;
-    const auto flush = [&] {
-        if (!current.isEmpty()) parts.push_back(current);
-        current.clear();
+// other character with the marks that cling to it; each as where it
+// starts in the line and how long it is.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+std::vector<Span> pieces(QStringView line) {
+    std::vector<Span> parts;
+    Span current;
+    const auto flush = [&](qsizetype next) {
+        if (current.length > 0) parts.push_back(current);
+        current = {next, 0};
     };
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         const bool pair = c.isHighSurrogate() && i + 1 < line.size();
-        const QStringView unit = QStringView(line).mid(i, pair ? 2 : 1);
-        if (pair) ++i;
-        const bool closing = !pair && not_first().contains(c.unicode());
-        if (closing && !parts.empty() && current.isEmpty()) {
-            parts.back() += unit;
+        const qsizetype unit = pair ? 2 : 1;
+        const bool closing = !pair && not_first().test(c.unicode());
+        if (closing && !parts.empty() && current.length == 0) {
+            parts.back().length += unit;  // it follows that piece directly
+            current.start = i + unit;
             continue;
         }
-        const bool joins = !current.isEmpty() && ((latin_letter(c) && latin_letter(current.back())) ||
-                                                  not_last().contains(current.back().unicode()) || closing);
-        if (!joins) flush();
-        current += unit;
-        if (c.isSpace()) flush();
+        const QChar last = current.length > 0 ? line[current.start + current.length - 1] : QChar();
+        const bool joins = current.length > 0 && ((latin_letter(c) && latin_letter(last)) || not_last().test(last.unicode()) || closing);
+        if (!joins) flush(i);
+        current.length += unit;
+        if (pair) ++i;
+        if (c.isSpace()) flush(i + 1);
     }
-    flush();
+    flush(line.size());
     return parts;
 }
 
-// A piece wider than the box, cut where it must be.
-QStringList cut(const QString& piece, double width, const std::function<double(const QString&)>& measure) {
-    QStringList lines{QString()};
-    for (const char32_t c : piece.toUcs4()) {
-        const QString unit = QString::fromUcs4(&c, 1);
-        if (!lines.back().isEmpty() && measure(lines.back() + unit) > width) lines << QString();
-        lines.back() += unit;
-    }
-    return lines;
+}  // namespace
+
+bool may_not_start_line(QChar c) {
+    return not_first().test(c.unicode());
 }
 
-}  // namespace
+bool may_not_end_line(QChar c) {
+    return not_last().test(c.unicode());
+}
 
 LineBreaker::LineBreaker(const QString& text, Measure measure) : measure_(std::move(measure)) {
     QString plain = text;
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& line : plain.split(QLatin1Char('\n'))) {
-        std::vector<Piece> paragraph;
-        for (QString& text_of_piece : pieces(line)) {
-            Piece piece{std::move(text_of_piece), {}, 0, 0};
-            piece.word = piece.text.trimmed();
-            piece.word_width = piece.word.isEmpty() ? 0 : measure_(piece.word);
-            piece.width = piece.text.size() == piece.word.size() ? piece.word_width : measure_(piece.text);
-            paragraph.push_back(std::move(piece));
+        Paragraph paragraph{line, {}};
+        const QStringView view(paragraph.text);
+        for (const Span& span : pieces(view)) {
+            Piece piece{span.start, span.length, span.start, span.length, 0, 0};
+            while (piece.word_length > 0 && view[piece.word_start].isSpace()) ++piece.word_start, --piece.word_length;
+            while (piece.word_length > 0 && view[piece.word_start + piece.word_length - 1].isSpace()) --piece.word_length;
+            piece.word_width = piece.word_length == 0 ? 0 : measure_(view.mid(piece.word_start, piece.word_length));
+            piece.width = piece.length == piece.word_length ? piece.word_width : measure_(view.mid(piece.start, piece.length));
+            paragraph.pieces.push_back(piece);
         }
         paragraphs_.push_back(std::move(paragraph));
     }
 }
 
 // Widths add up: a line's is the sum of its pieces', each measured once,
-// at 1 when the breaker's measure is in ems.
+// at 1 when the breaker's measure is in ems. A word wider than the box is
+// cut where it must be, between characters.
+std::vector<LineBreaker::LineSpan> LineBreaker::spans(double width, double scale) const {
+    std::vector<LineSpan> spans;
+    for (size_t p = 0; p < paragraphs_.size(); ++p) {
+        const QStringView text(paragraphs_[p].text);
+        spans.push_back({p, 0, 0});
+        bool empty = true;  // the line holds no word yet
+        double used = 0;
+        for (const Piece& piece : paragraphs_[p].pieces) {
+            if (piece.word_length == 0) {
+                if (!empty) used += piece.width * scale;  // no line starts with a space
+                if (!empty) spans.back().end = piece.start + piece.length;
+                continue;
+            }
+            if (!empty && used + piece.word_width * scale > width) {
+                spans.push_back({p, piece.start, piece.start});
+                empty = true;
+                used = 0;
+            }
+            if (empty) spans.back().start = piece.word_start;
+            empty = false;
+            if (used + piece.word_width * scale <= width || piece.word_width * scale <= width) {
+                used += piece.width * scale;
+                spans.back().end = piece.start + piece.length;
+                continue;
+            }
+            // Too wide for any line: as many characters on each as fit.
+            qsizetype from = piece.word_start;
+            const qsizetype word_end = piece.word_start + piece.word_length;
+            for (qsizetype i = from; i < word_end;) {
+                const qsizetype unit = text[i].isHighSurrogate() && i + 1 < word_end ? 2 : 1;
+                if (i > from && measure_(text.mid(from, i + unit - from)) * scale > width) {
+                    spans.back().end = i;
+                    spans.push_back({p, i, i});
+                    from = i;
+                }
+                i += unit;
+            }
+            spans.back().end = piece.start + piece.length;
+            used = measure_(text.mid(from, word_end - from)) * scale;
+        }
+    }
+    return spans;
+}
+
 QStringList LineBreaker::lines(double width, double scale) const {
     QStringList lines;
-    for (const std::vector<Piece>& paragraph : paragraphs_) {
-        QStringList broken{QString()};
-        double used = 0;
-        for (const Piece& piece : paragraph) {
-            if (piece.word.isEmpty()) {
-                if (!broken.back().isEmpty()) {  // no line starts with a space
-                    broken.back() += piece.text;
-                    used += piece.width * scale;
-                }
-                continue;
-            }
-            if (used + piece.word_width * scale <= width) {
-                broken.back() += piece.text;
-                used += piece.width * scale;
-                continue;
-            }
-            if (!broken.back().trimmed().isEmpty()) broken << QString();
-            if (piece.word_width * scale <= width) {
-                broken.back() = piece.text;
-                used = piece.width * scale;
-                continue;
-            }
-            const QStringList parts = cut(piece.word, width, [&](const QString& t) { return measure_(t) * scale; });
-            broken.back() = parts.first();
-            broken << parts.mid(1);
-            used = measure_(parts.last()) * scale;
-        }
-        for (QString& l : broken) l = l.trimmed();
-        lines << broken;
-    }
+    for (const LineSpan& span : spans(width, scale))
+        lines << QStringView(paragraphs_[span.paragraph].text).mid(span.start, span.end - span.start).trimmed().toString();
     return lines;
 }
 
 int LineBreaker::count(double width, double scale) const {
-    int total = 0;
-    for (const std::vector<Piece>& paragraph : paragraphs_) {
-        int lines = 1;
-        double used = 0;
-        bool empty = true;
-        for (const Piece& piece : paragraph) {
-            if (piece.word.isEmpty()) {
-                if (!empty) used += piece.width * scale;
-                continue;
-            }
-            if (used + piece.word_width * scale <= width) {
-                used += piece.width * scale;
-                empty = false;
-                continue;
-            }
-            if (!empty) ++lines;
-            empty = false;
-            if (piece.word_width * scale <= width) {
-                used = piece.width * scale;
-                continue;
-            }
-            const QStringList parts = cut(piece.word, width, [&](const QString& t) { return measure_(t) * scale; });
-            lines += int(parts.size()) - 1;
-            used = measure_(parts.last()) * scale;
-        }
-        total += lines;
-    }
-    return total;
-}
-
-QStringList break_lines(const QString& text, double width, const std::function<double(const QString&)>& measure) {
-    return LineBreaker(text, measure).lines(width, 1);
+    return int(spans(width, scale).size());
 }
 
 }  // namespace kakiro

@@ -2,24 +2,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <vector>
 
 namespace kakiro {
 
-// The lines `text` takes in a box `width` points wide when `measure` gives
-// a piece's width: its own line breaks kept, Latin words kept whole where
-// they fit, Japanese broken between any two characters except before
-// closing marks and small kana (、。」ゃ…) and after opening ones (「（…).
-QStringList break_lines(const QString& text, double width, const std::function<double(const QString&)>& measure);
+// Whether a character may not begin a line (、。」ゃー… 行頭禁則) or may
+// not end one (「（… 行末禁則). The editor's notes keep the same two rules.
+bool may_not_start_line(QChar c);
+bool may_not_end_line(QChar c);
 
-// The same for one text at several sizes: it is split into the pieces that
-// stay together, and each is measured, once. Widths grow with the size, so
-// a text measured in ems is broken at any size by scaling them.
+// The lines a text takes in a box when `measure` gives a piece's width:
+// its own line breaks kept, Latin words kept whole where they fit,
+// Japanese broken between any two characters but against those two rules.
+// The text is split into the pieces that stay together, and each is
+// measured once: widths grow with the size, so a text measured in ems is
+// broken at any size by scaling them.
 class LineBreaker {
 public:
-    using Measure = std::function<double(const QString&)>;
+    using Measure = std::function<double(QStringView)>;
     LineBreaker(const QString& text, Measure measure);
     // The lines at `width`, each piece's measured width times `scale`.
     QStringList lines(double width, double scale) const;
@@ -27,14 +30,30 @@ public:
     int count(double width, double scale) const;
 
 private:
+    // A piece as where it lies in its paragraph: with the space that
+    // follows it, if any, and its word without.
     struct Piece {
-        QString text;  // with the space that follows it, if any
-        QString word;  // without
-        double width;
-        double word_width;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype word_start = 0;
+        qsizetype word_length = 0;
+        double width = 0;
+        double word_width = 0;
     };
+    struct Paragraph {
+        QString text;
+        std::vector<Piece> pieces;
+    };
+    // Where each line starts and ends in its paragraph.
+    struct LineSpan {
+        size_t paragraph = 0;
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    std::vector<LineSpan> spans(double width, double scale) const;
+
     Measure measure_;
-    std::vector<std::vector<Piece>> paragraphs_;
+    std::vector<Paragraph> paragraphs_;
 };
 
 }  // namespace kakiro

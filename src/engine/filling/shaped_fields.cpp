@@ -1,5 +1,6 @@
 #include "engine/filling/shaped_fields.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -49,9 +50,16 @@ BoxedText cells_text(const Json& field, QSizeF box, const QString& text, const E
 
 BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
     if (field.contains("cells")) return cells_text(field, box, text, embedded);
-    const BoxLayout layout = lay_out_in_box(text, box, style_of(field), [embedded](const QString& piece, double size) {
-        return em_width(piece, embedded) * size;
-    });
+    // An embedded font shapes each piece it measures: each is measured once.
+    QHash<QString, double> ems;
+    const auto measure = [embedded, &ems](QStringView piece, double size) {
+        if (!embedded) return em_width(piece, nullptr) * size;
+        const QString key = piece.toString();
+        auto known = ems.find(key);
+        if (known == ems.end()) known = ems.insert(key, em_width(piece, embedded));
+        return *known * size;
+    };
+    const BoxLayout layout = lay_out_in_box(text, box, style_of(field), measure);
     BoxedText placed;
     placed.overflow_line = layout.overflow_line;
     for (const LaidLine& line : layout.lines) placed.lines.push_back({line.text, line.origin, layout.size});

@@ -74,13 +74,13 @@ std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const E
     return placed;
 }
 
-double em_width(const QString& text, const EmbeddedFace* embedded) {
-    if (embedded) return written_width(text, 1, embedded);
+double em_width(QStringView text, const EmbeddedFace* embedded) {
+    if (embedded) return written_width(text.toString(), 1, embedded);
     double ems = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.unicode() < 128) {
-            ems += pdf::helvetica_width(QString(c), 1);
+            ems += pdf::helvetica_width(QStringView(text).mid(i, 1), 1);
             continue;
         }
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;

@@ -48,6 +48,6 @@ double written_width(const QString& text, double fontsize, const EmbeddedFace* e
 
 // The same in ems, without splitting the text into runs: a layout measures
 // every piece of a text at every size it tries.
-double em_width(const QString& text, const EmbeddedFace* embedded = nullptr);
+double em_width(QStringView text, const EmbeddedFace* embedded = nullptr);
 
 }  // namespace kakiro

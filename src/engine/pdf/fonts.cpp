@@ -19,7 +19,7 @@ constexpr std::array<int, 95> PRINTABLE_WIDTHS{
 
 }  // namespace
 
-double helvetica_width(const QString& text, double size) {
+double helvetica_width(QStringView text, double size) {
     int thousandths = 0;
     for (const QChar c : text) {
         // Control codes have no glyph of their own and advance nothing.

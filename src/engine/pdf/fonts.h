@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace kakiro::pdf {
 
 // The width of a text in Helvetica's standard character widths.
-double helvetica_width(const QString& text, double size);
+double helvetica_width(QStringView text, double size);
 
 }  // namespace kakiro::pdf

@@ -13,42 +13,52 @@
 #include "engine/pdf/font_objects.h"
 #include "engine/pdf/handles.h"
 #include "engine/pdf/image_objects.h"
+#include "engine/pdf/content_numbers.h"
 #include "engine/pdf/own_content.h"
 
 namespace kakiro::pdf {
 namespace {
 
-// Content stream numbers: plain decimals only. Values beyond what any page
-// can use (only hand-edited templates hold them) are held to a finite range.
 QByteArray number(double value) {
-    constexpr double LIMIT = 1e7;
-    const double held = std::isfinite(value) ? std::clamp(value, -LIMIT, LIMIT) : 0.0;
-    char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, held, std::chars_format::fixed, 4).ptr;
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-    const QByteArray text(digits, end - digits);
-    return text == "-0" ? QByteArray("0") : text;
+    QByteArray text;
+    append_number(text, value);
+    return text;
+}
+
+// Numbers separated by spaces.
+void append_numbers(QByteArray& out, std::initializer_list<double> values) {
+    bool first = true;
+    for (const double value : values) {
+        if (!first) out += ' ';
+        append_number(out, value);
+        first = false;
+    }
 }
 
 QByteArray matrix(fz_point x_axis, fz_point y_axis, fz_point origin) {
-    return number(x_axis.x) + ' ' + number(x_axis.y) + ' ' + number(y_axis.x) + ' ' + number(y_axis.y) + ' ' +
-           number(origin.x) + ' ' + number(origin.y);
+    QByteArray text;
+    append_numbers(text, {x_axis.x, x_axis.y, y_axis.x, y_axis.y, origin.x, origin.y});
+    return text;
 }
 
 // Helvetica takes single bytes; the Japanese font UTF-16BE. (The embedded
 // font takes glyph numbers: see glyph_string.)
-QByteArray hex_string(const QString& text, TextFont font) {
-    QByteArray bytes;
-    if (font == TextFont::Helvetica) {
-        bytes = text.toLatin1();
-    } else {
-        for (const QChar unit : text) {
-            bytes.append(static_cast<char>(unit.unicode() >> 8));
-            bytes.append(static_cast<char>(unit.unicode() & 0xff));
+void append_hex_string(QByteArray& out, const QString& text, TextFont font) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    const auto byte = [&out](unsigned value) {
+        out += HEX[(value >> 4) & 0xf];
+        out += HEX[value & 0xf];
+    };
+    out += '<';
+    for (const QChar unit : text) {
+        if (font == TextFont::Helvetica) {
+            byte(unit.unicode() < 256 ? unit.unicode() : '?');
+        } else {
+            byte(unit.unicode() >> 8);
+            byte(unit.unicode() & 0xff);
         }
     }
-    return '<' + bytes.toHex() + '>';
+    out += '>';
 }
 
 // The embedded font's two-byte codes for `text`, each glyph noted in the
@@ -293,12 +303,28 @@ void PageWriter::add_text(QPointF anchor, QPointF offset, const QString& text, T
     const fz_point start = s.display_of(anchor);
     const fz_point origin = s.display_to_user_point(point(start.x + offset.x(), start.y + offset.y()));
     // Text space: x along the shown page's x axis, y up on the shown page.
-    const QByteArray tm = matrix(s.user_vector(1, 0), s.user_vector(0, -1), origin);
+    const fz_point x_axis = s.user_vector(1, 0);
+    const fz_point y_axis = s.user_vector(0, -1);
     const QByteArray& name = s.font_name(font);
-    const QByteArray string = font == TextFont::Embedded ? glyph_string(s.document(), text) : hex_string(text, font);
-    const QByteArray stretch = ink.stretch == 1 ? QByteArray() : number(ink.stretch * 100) + " Tz ";
-    s.content += "q BT /" + name + ' ' + number(size) + " Tf " + stretch + tm + " Tm " + colour_operands(ink.colour) +
-                 " rg " + string + " Tj ET Q\n";
+    QByteArray& out = s.content;
+    out += "q BT /";
+    out += name;
+    out += ' ';
+    append_number(out, size);
+    out += " Tf ";
+    if (ink.stretch != 1) {
+        append_number(out, ink.stretch * 100);
+        out += " Tz ";
+    }
+    append_numbers(out, {x_axis.x, x_axis.y, y_axis.x, y_axis.y, origin.x, origin.y});
+    out += " Tm ";
+    append_numbers(out, {ink.colour.r, ink.colour.g, ink.colour.b});
+    out += " rg ";
+    if (font == TextFont::Embedded)
+        out += glyph_string(s.document(), text);
+    else
+        append_hex_string(out, text, font);
+    out += " Tj ET Q\n";
     if (font == TextFont::Japanese) {
         for (const char32_t c : text.toUcs4()) s.document().japanese_chars.insert(c);
     }
