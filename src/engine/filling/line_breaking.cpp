@@ -82,6 +82,7 @@ LineBreaker::LineBreaker(const QString& text, Measure measure) : measure_(std::m
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString& line : plain.split(QLatin1Char('\n'))) {
         Paragraph paragraph{line, {}};
+        paragraph.pieces.reserve(size_t(line.size()));
         const QStringView view(paragraph.text);
         for (const Span& span : pieces(view)) {
             Piece piece{span.start, span.length, span.start, span.length, 0, 0};
@@ -98,29 +99,30 @@ LineBreaker::LineBreaker(const QString& text, Measure measure) : measure_(std::m
 // Widths add up: a line's is the sum of its pieces', each measured once,
 // at 1 when the breaker's measure is in ems. A word wider than the box is
 // cut where it must be, between characters.
-std::vector<LineBreaker::LineSpan> LineBreaker::spans(double width, double scale) const {
-    std::vector<LineSpan> spans;
+template <typename Take>
+void LineBreaker::walk(double width, double scale, Take&& take) const {
     for (size_t p = 0; p < paragraphs_.size(); ++p) {
         const QStringView text(paragraphs_[p].text);
-        spans.push_back({p, 0, 0});
+        LineSpan line{p, 0, 0};
         bool empty = true;  // the line holds no word yet
         double used = 0;
         for (const Piece& piece : paragraphs_[p].pieces) {
             if (piece.word_length == 0) {
                 if (!empty) used += piece.width * scale;  // no line starts with a space
-                if (!empty) spans.back().end = piece.start + piece.length;
+                if (!empty) line.end = piece.start + piece.length;
                 continue;
             }
             if (!empty && used + piece.word_width * scale > width) {
-                spans.push_back({p, piece.start, piece.start});
+                take(line);
+                line = {p, piece.start, piece.start};
                 empty = true;
                 used = 0;
             }
-            if (empty) spans.back().start = piece.word_start;
+            if (empty) line.start = piece.word_start;
             empty = false;
             if (used + piece.word_width * scale <= width || piece.word_width * scale <= width) {
                 used += piece.width * scale;
-                spans.back().end = piece.start + piece.length;
+                line.end = piece.start + piece.length;
                 continue;
             }
             // Too wide for any line: as many characters on each as fit.
@@ -129,28 +131,32 @@ std::vector<LineBreaker::LineSpan> LineBreaker::spans(double width, double scale
             for (qsizetype i = from; i < word_end;) {
                 const qsizetype unit = text[i].isHighSurrogate() && i + 1 < word_end ? 2 : 1;
                 if (i > from && measure_(text.mid(from, i + unit - from)) * scale > width) {
-                    spans.back().end = i;
-                    spans.push_back({p, i, i});
+                    line.end = i;
+                    take(line);
+                    line = {p, i, i};
                     from = i;
                 }
                 i += unit;
             }
-            spans.back().end = piece.start + piece.length;
+            line.end = piece.start + piece.length;
             used = measure_(text.mid(from, word_end - from)) * scale;
         }
+        take(line);
     }
-    return spans;
 }
 
 QStringList LineBreaker::lines(double width, double scale) const {
     QStringList lines;
-    for (const LineSpan& span : spans(width, scale))
+    walk(width, scale, [&](const LineSpan& span) {
         lines << QStringView(paragraphs_[span.paragraph].text).mid(span.start, span.end - span.start).trimmed().toString();
+    });
     return lines;
 }
 
 int LineBreaker::count(double width, double scale) const {
-    return int(spans(width, scale).size());
+    int lines = 0;
+    walk(width, scale, [&lines](const LineSpan&) { ++lines; });
+    return lines;
 }
 
 }  // namespace kakiro

@@ -50,7 +50,9 @@ private:
         qsizetype start = 0;
         qsizetype end = 0;
     };
-    std::vector<LineSpan> spans(double width, double scale) const;
+    // Gives each line, as it is completed, to `take`; counting lines makes none.
+    template <typename Take>
+    void walk(double width, double scale, Take&& take) const;
 
     Measure measure_;
     std::vector<Paragraph> paragraphs_;

@@ -69,7 +69,7 @@ BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const E
 void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
                       const EmbeddedFace* embedded, QStringList& warnings) {
     const BoxedText placed = boxed_text(field, box, text, embedded);
-    for (const PlacedLine& line : placed.lines) insert_inked_text(writer, anchor, line.origin, line.text, line.size, embedded, {});
+    for (const PlacedLine& line : placed.lines) insert_text_line(writer, anchor, line.origin, line.text, line.size, embedded);
     if (placed.overflow_line)
         warnings << QStringLiteral("記入欄「%1」の文字が枠に収まりません（%2 行目）").arg(field_title(field)).arg(*placed.overflow_line);
     if (placed.dropped_cells > 0)

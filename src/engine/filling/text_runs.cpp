@@ -63,6 +63,18 @@ double insert_inked_text(pdf::PageWriter& page, QPointF at, QPointF offset, cons
     return pen;
 }
 
+double insert_text_line(pdf::PageWriter& page, QPointF at, QPointF offset, const QString& text, double fontsize,
+                        const EmbeddedFace* embedded) {
+    std::vector<pdf::PageWriter::TextPiece> pieces;
+    double end = 0;
+    for (PlacedRun& placed : placed_runs(text, fontsize, embedded)) {
+        pieces.push_back({std::move(placed.run.text), placed.run.font, placed.offset});
+        end = placed.offset + placed.advance;
+    }
+    page.add_text_line(at, offset, pieces, fontsize);
+    return end;
+}
+
 std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const EmbeddedFace* embedded) {
     std::vector<PlacedRun> placed;
     double pen = 0;

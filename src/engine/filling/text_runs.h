@@ -46,6 +46,11 @@ std::vector<PlacedRun> placed_runs(const QString& text, double fontsize, const E
 // the width every box of a text field is measured by.
 double written_width(const QString& text, double fontsize, const EmbeddedFace* embedded = nullptr);
 
+// A line of text written as one text object, its runs in their fonts
+// (black, unstretched); returns its advance. Boxed texts are written so.
+double insert_text_line(pdf::PageWriter& page, QPointF at, QPointF offset, const QString& text, double fontsize,
+                        const EmbeddedFace* embedded);
+
 // The same in ems, without splitting the text into runs: a layout measures
 // every piece of a text at every size it tries.
 double em_width(QStringView text, const EmbeddedFace* embedded = nullptr);

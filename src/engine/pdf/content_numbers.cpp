@@ -13,35 +13,33 @@ constexpr double PLACES = 1e4;
 // well above the product's error (an ulp of 1e11 is 1.5e-5).
 constexpr double SURE = 1e-4;
 
-void append_by_to_chars(QByteArray& out, double held) {
-    char digits[32];
-    char* end = std::to_chars(digits, digits + sizeof digits, held, std::chars_format::fixed, 4).ptr;
+char* by_to_chars(char* at, double held) {
+    char* end = std::to_chars(at, at + NUMBER_ROOM, held, std::chars_format::fixed, 4).ptr;
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;
-    if (end - digits == 2 && digits[0] == '-' && digits[1] == '0') {
-        out += '0';
-        return;
+    if (end - at == 2 && at[0] == '-' && at[1] == '0') {
+        *at = '0';
+        return at + 1;
     }
-    out.append(digits, end - digits);
+    return end;
 }
 
 }  // namespace
 
-void append_number(QByteArray& out, double value) {
+char* write_number(char* at, double value) {
     const double held = std::isfinite(value) ? std::clamp(value, -LIMIT, LIMIT) : 0.0;
     const double scaled = held * PLACES;
     // Near a half the product's error could round the other way than the
     // exact value does: those few take the exact (slower) conversion.
-    if (std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) < SURE) return append_by_to_chars(out, held);
+    if (std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) < SURE) return by_to_chars(at, held);
     const long long tenths_of_thousandths = std::llround(scaled);
-    if (tenths_of_thousandths == 0) {
-        out += '0';
-        return;
+    if (tenths_of_thousandths == 0) {  // never "-0"
+        *at = '0';
+        return at + 1;
     }
-    if (tenths_of_thousandths < 0) out += '-';
+    if (tenths_of_thousandths < 0) *at++ = '-';
     const unsigned long long whole = static_cast<unsigned long long>(std::llabs(tenths_of_thousandths));
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, whole / 10000).ptr;
+    char* end = std::to_chars(at, at + NUMBER_ROOM - 6, whole / 10000).ptr;
     unsigned long long fraction = whole % 10000;
     if (fraction != 0) {
         *end++ = '.';
@@ -50,7 +48,12 @@ void append_number(QByteArray& out, double value) {
             fraction %= place;
         }
     }
-    out.append(digits, end - digits);
+    return end;
+}
+
+void append_number(QByteArray& out, double value) {
+    char digits[NUMBER_ROOM];
+    out.append(digits, write_number(digits, value) - digits);
 }
 
 }  // namespace kakiro::pdf

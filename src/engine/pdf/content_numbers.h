@@ -11,4 +11,9 @@ namespace kakiro::pdf {
 // texts writes thousands of them, so no string is made per number.
 void append_number(QByteArray& out, double value);
 
+// The same written at `at`, which has room for NUMBER_ROOM characters;
+// returns the end of what was written.
+inline constexpr int NUMBER_ROOM = 32;
+char* write_number(char* at, double value);
+
 }  // namespace kakiro::pdf

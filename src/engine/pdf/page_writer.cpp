@@ -3,8 +3,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/pdf/content_stream.h"
@@ -45,11 +46,15 @@ QByteArray matrix(fz_point x_axis, fz_point y_axis, fz_point origin) {
 // font takes glyph numbers: see glyph_string.)
 void append_hex_string(QByteArray& out, const QString& text, TextFont font) {
     static constexpr char HEX[] = "0123456789abcdef";
-    const auto byte = [&out](unsigned value) {
-        out += HEX[(value >> 4) & 0xf];
-        out += HEX[value & 0xf];
+    const qsizetype digits_per_unit = font == TextFont::Helvetica ? 2 : 4;
+    const qsizetype start = out.size();
+    out.resize(start + 2 + digits_per_unit * text.size());
+    char* at = out.data() + start;
+    const auto byte = [&at](unsigned value) {
+        *at++ = HEX[(value >> 4) & 0xf];
+        *at++ = HEX[value & 0xf];
     };
-    out += '<';
+    *at++ = '<';
     for (const QChar unit : text) {
         if (font == TextFont::Helvetica) {
             byte(unit.unicode() < 256 ? unit.unicode() : '?');
@@ -58,7 +63,7 @@ void append_hex_string(QByteArray& out, const QString& text, TextFont font) {
             byte(unit.unicode() & 0xff);
         }
     }
-    out += '>';
+    *at = '>';
 }
 
 // The embedded font's two-byte codes for `text`, each glyph noted in the
@@ -299,35 +304,58 @@ QByteArray colour_operands(Rgb colour) {
 
 void PageWriter::add_text(QPointF anchor, QPointF offset, const QString& text, TextFont font, double size,
                           const TextInk& ink) {
+    add_text_line(anchor, offset, {TextPiece{text, font, 0}}, size, ink);
+}
+
+void PageWriter::add_text_line(QPointF anchor, QPointF offset, const std::vector<TextPiece>& pieces, double size,
+                               const TextInk& ink) {
+    if (pieces.empty()) return;
     State& s = *state_;
     const fz_point start = s.display_of(anchor);
-    const fz_point origin = s.display_to_user_point(point(start.x + offset.x(), start.y + offset.y()));
     // Text space: x along the shown page's x axis, y up on the shown page.
     const fz_point x_axis = s.user_vector(1, 0);
     const fz_point y_axis = s.user_vector(0, -1);
-    const QByteArray& name = s.font_name(font);
     QByteArray& out = s.content;
-    out += "q BT /";
-    out += name;
-    out += ' ';
-    append_number(out, size);
-    out += " Tf ";
-    if (ink.stretch != 1) {
-        append_number(out, ink.stretch * 100);
-        out += " Tz ";
+    out += "q BT";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const TextPiece& piece = pieces[i];
+        const fz_point origin = s.display_to_user_point(point(start.x + offset.x() + piece.x, start.y + offset.y()));
+        out += " /";
+        out += s.font_name(piece.font);
+        // The operands, at most eleven numbers, written in one piece.
+        std::array<char, 12 * NUMBER_ROOM> operands;
+        char* at = operands.data();
+        const auto put = [&at](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+        const auto numbers = [&at](std::initializer_list<double> values) {
+            for (const double value : values) {
+                *at++ = ' ';
+                at = write_number(at, value);
+            }
+        };
+        numbers({size});
+        put(" Tf");
+        if (i == 0 && ink.stretch != 1) {
+            numbers({ink.stretch * 100});
+            put(" Tz");
+        }
+        numbers({x_axis.x, x_axis.y, y_axis.x, y_axis.y, origin.x, origin.y});
+        put(" Tm");
+        if (i == 0) {  // the ink holds for the whole line
+            numbers({ink.colour.r, ink.colour.g, ink.colour.b});
+            put(" rg");
+        }
+        put(" ");
+        out.append(operands.data(), at - operands.data());
+        if (piece.font == TextFont::Embedded)
+            out += glyph_string(s.document(), piece.text);
+        else
+            append_hex_string(out, piece.text, piece.font);
+        out += " Tj";
+        if (piece.font == TextFont::Japanese) {
+            for (const char32_t c : piece.text.toUcs4()) s.document().japanese_chars.insert(c);
+        }
     }
-    append_numbers(out, {x_axis.x, x_axis.y, y_axis.x, y_axis.y, origin.x, origin.y});
-    out += " Tm ";
-    append_numbers(out, {ink.colour.r, ink.colour.g, ink.colour.b});
-    out += " rg ";
-    if (font == TextFont::Embedded)
-        out += glyph_string(s.document(), text);
-    else
-        append_hex_string(out, text, font);
-    out += " Tj ET Q\n";
-    if (font == TextFont::Japanese) {
-        for (const char32_t c : text.toUcs4()) s.document().japanese_chars.insert(c);
-    }
+    out += " ET Q\n";
 }
 
 void PageWriter::add_circle(QPointF anchor, QPointF centre, double radius, double width, Rgb colour) {

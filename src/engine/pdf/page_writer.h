@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/pdf/page.h"
 
@@ -58,6 +59,16 @@ public:
     // `offset` points from `anchor` along the shown page (x right, y down).
     void add_text(QPointF anchor, QPointF offset, const QString& text, TextFont font, double size,
                   const TextInk& ink = {});
+    // Pieces of one line in their fonts, each starting `x` points along the
+    // line from `offset`, in one text object (add_text writes one piece
+    // the same way).
+    struct TextPiece {
+        QString text;
+        TextFont font = TextFont::Japanese;
+        double x = 0;
+    };
+    void add_text_line(QPointF anchor, QPointF offset, const std::vector<TextPiece>& pieces, double size,
+                       const TextInk& ink = {});
 
     // A circle's outline about the point `centre` points from `anchor` on
     // the shown page, `width` points wide.
