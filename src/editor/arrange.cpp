@@ -30,9 +30,14 @@ struct Span {
 
 }  // namespace
 
+QRectF shown_area(const Json& field, const QRectF& area, const QTransform& to_shown) {
+    if (field_type(field) == QLatin1String("choice_mark")) return to_shown.mapRect(area).normalized();
+    return QRectF(to_shown.map(area.topLeft()), area.size());
+}
+
 QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
-    if (const std::optional<QRectF> area = field_area(field)) return QRectF(to_shown.map(area->topLeft()), area->size());
+    if (const std::optional<QRectF> area = field_area(field)) return shown_area(field, *area, to_shown);
     const double size = field_fontsize(field);
     return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size, embedded), size);
 }
@@ -41,7 +46,7 @@ void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_show
     const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
     const std::optional<QRectF> area = field_area(field);
     // A box's corner need not be the field's own point (a choice's options).
-    const QPointF corner = area ? to_shown.map(area->topLeft()) : anchor - QPointF(0, field_fontsize(field));
+    const QPointF corner = area ? shown_area(field, *area, to_shown).topLeft() : anchor - QPointF(0, field_fontsize(field));
     set_field_position(field, to_shown.inverted().map(anchor + top_left - corner));
 }
 

@@ -46,6 +46,11 @@ inline constexpr std::array<AlignCommand, 6> ALIGN_COMMANDS{{{"left", "左揃え
 
 using PreviewOf = std::function<QString(const Json& field)>;
 
+// What a field placed by its corner covers on the shown page, in points:
+// a box of its size from its corner as shown (it is written upright), a
+// choice's option boxes turned with the page (each is a place on it).
+QRectF shown_area(const Json& field, const QRectF& area, const QTransform& to_shown);
+
 // The field's box on the shown page, in points; a text measured in
 // `embedded` when the template embeds its font.
 QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown,

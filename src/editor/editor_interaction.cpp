@@ -246,9 +246,12 @@ void EditorInteraction::resize_box(Json& field, QPointF at) {
 void EditorInteraction::resize_option(Json& field, size_t option, QPointF at) {
     const std::vector<MarkOption> options = field_mark_options(field);
     if (option >= options.size() || options[option].box.isNull()) return;
-    const QPointF corner = options[option].box.topLeft();
-    const QPointF far = view_.to_page(at);
-    set_option_box(field, option, QRectF(corner, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y()))));
+    // Sized on the page as shown, whichever way the page is turned.
+    const QTransform& to_shown = view_.to_shown();
+    const QPointF corner = to_shown.mapRect(options[option].box).normalized().topLeft();
+    const QPointF far = to_shown.map(view_.to_page(at));
+    const QRectF shown(corner, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y())));
+    set_option_box(field, option, to_shown.inverted().mapRect(shown).normalized());
 }
 
 // The size whose box top (1.05 em above the baseline, 3 pixels spare)

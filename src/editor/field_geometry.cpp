@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/arrange.h"
 #include "editor/page_view.h"
 #include "engine/filling/text_runs.h"
 #include "engine/records/field_record.h"
@@ -20,8 +21,10 @@ QPointF field_anchor(const Json& field, const PageView& view) {
 QRectF field_box(const Json& field, const QString& preview, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF at = field_anchor(field, view);
     const double z = view.zoom();
-    if (const std::optional<QRectF> area = field_area(field))
-        return QRectF(view.to_canvas(area->topLeft()), area->size() * z).normalized();
+    if (const std::optional<QRectF> area = field_area(field)) {
+        const QRectF shown = shown_area(field, *area, view.to_shown());
+        return QRectF(shown.topLeft() * z, shown.size() * z);
+    }
     const double fs = field_fontsize(field) * z;
     const double tw = std::max(written_width(preview, field_fontsize(field), embedded) * z, fs);
     return QRectF(QPointF(at.x() - SPARE, at.y() - 1.05 * fs - SPARE), QPointF(at.x() + tw + SPARE, at.y() + 0.2 * fs));

@@ -245,8 +245,7 @@ QGraphicsRectItem* draw_choice_field(FieldDrawing& draw, const Json& field, cons
     for (size_t i = 0; i < options.size(); ++i) {
         if (options[i].box.isNull()) continue;
         const bool chosen = std::find(circled.begin(), circled.end(), int(i)) != circled.end();
-        const QRectF ellipse = view.to_canvas(pdf::Rect{options[i].box.left(), options[i].box.top(), options[i].box.right(),
-                                                        options[i].box.bottom()});
+        const QRectF ellipse = view.to_canvas(options[i].box);
         draw.painted(ellipse.adjusted(-zoom, -zoom, zoom, zoom), [ellipse, ink, zoom, chosen](QPainter& painter) {
             paint_option_ellipse(painter, ellipse, ink, zoom, chosen);
         });

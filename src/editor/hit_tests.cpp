@@ -48,7 +48,8 @@ bool near_corner(QPointF at, QPointF corner) {
 std::optional<size_t> option_handle_at(const Json& field, const PageView& view, QPointF at) {
     const std::vector<MarkOption> options = field_mark_options(field);
     for (size_t i = 0; i < options.size(); ++i) {
-        if (!options[i].box.isNull() && near_corner(at, view.to_canvas(options[i].box.bottomRight()))) return i;
+        const QRectF& box = options[i].box;
+        if (!box.isNull() && near_corner(at, view.to_canvas(box).bottomRight())) return i;
     }
     return std::nullopt;
 }

@@ -35,6 +35,10 @@ QRectF PageView::to_canvas(const pdf::Rect& page_rect) const {
         .normalized();
 }
 
+QRectF PageView::to_canvas(const QRectF& page_rect) const {
+    return page_to_canvas_.mapRect(page_rect.normalized()).normalized();
+}
+
 pdf::Rect PageView::to_page(const QRectF& canvas_rect) const {
     const QRectF r = canvas_to_page_.mapRect(canvas_rect.normalized()).normalized();
     return {r.left(), r.top(), r.right(), r.bottom()};

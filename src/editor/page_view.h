@@ -35,6 +35,7 @@ public:
     QPointF to_page(QPointF canvas_point) const;
     // The canvas rectangle covering a rectangle of template points, and back.
     QRectF to_canvas(const pdf::Rect& page_rect) const;
+    QRectF to_canvas(const QRectF& page_rect) const;
     pdf::Rect to_page(const QRectF& canvas_rect) const;
 
 private:

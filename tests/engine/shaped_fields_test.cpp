@@ -119,9 +119,12 @@ Ink ink_in(const QImage& page, const QRectF& box) {
 
 class ShapedFillTest : public ::testing::Test {
 protected:
-    // Fills a blank A4 page with `field`, `answer` for its label; the warnings.
-    QStringList fill(const Json& field, const QString& answer, const QString& out) {
-        testing::write_pdf(home.file("blank.pdf"), {testing::FixturePage{}});
+    // Fills a blank A4 page (turned by `rotate`) with `field`, `answer` for
+    // its label; the warnings.
+    QStringList fill(const Json& field, const QString& answer, const QString& out, int rotate = 0) {
+        testing::FixturePage page;
+        page.rotate = rotate;
+        testing::write_pdf(home.file("blank.pdf"), {page});
         PromptCache answers;
         answers.insert(QStringLiteral("値"), answer);
         QStringList warnings;
@@ -223,6 +226,36 @@ TEST_F(ShapedFillTest, the_options_a_value_names_are_circled_and_no_match_circle
     const QStringList nowhere = fill(unplaced, QString::fromUtf8("女"), home.file("nowhere.pdf"));
     ASSERT_EQ(nowhere.size(), 1);
     EXPECT_TRUE(nowhere[0].contains(QString::fromUtf8("選択肢「女」は囲む位置が決まっていない"))) << nowhere[0].toStdString();
+}
+
+// On a turned page the boxes are those of the page as shown: each kind's
+// ink stays in its box in the shown page's render.
+TEST_F(ShapedFillTest, boxes_are_the_shown_pages_on_turned_pages) {
+    const Json fields[] = {
+        Json{{"type", "prompt"}, {"label", "値"}, {"fontsize", 14}, {"page", 0}, {"x", 100}, {"y", 100}, {"box", {100, 100, 60, 40}}},
+        Json{{"type", "check_mark"}, {"label", "値"}, {"page", 0}, {"x", 100}, {"y", 100}, {"box", {100, 100, 30, 20}}, {"mark", "■"}},
+        Json{{"type", "choice_mark"}, {"label", "値"}, {"page", 0}, {"x", 100}, {"y", 100},
+             {"options", {{{"text", "はい"}, {"box", {100, 100, 60, 24}}}}}},
+    };
+    for (const int rotate : {90, 180, 270}) {
+        for (const Json& field : fields) {
+            const QString out = home.file("turned.pdf");
+            ASSERT_TRUE(fill(field, QString::fromUtf8("はい"), out, rotate).isEmpty());
+            const QImage shown = testing::render_page(Renderer::Poppler, out, 0);
+            ASSERT_EQ(shown.width() > shown.height(), rotate != 180) << rotate;
+            // Where the page's point shows on the A4 page turned by `rotate`.
+            const auto shown_at = [rotate](QPointF p) {
+                return rotate == 90 ? QPointF(842 - p.y(), p.x()) : rotate == 180 ? QPointF(595 - p.x(), 842 - p.y()) : QPointF(p.y(), 595 - p.x());
+            };
+            const QRectF area = field_area(field).value();
+            // A box is written upright from its corner; an option's place turns with the page.
+            const QRectF box = field.contains("options") ? QRectF(shown_at(area.topLeft()), shown_at(area.bottomRight())).normalized()
+                                                         : QRectF(shown_at(area.topLeft()), area.size());
+            const Ink ink = ink_in(shown, box);
+            EXPECT_GT(ink.inside, 5) << rotate << field.dump();
+            EXPECT_EQ(ink.outside, 0) << rotate << field.dump();
+        }
+    }
 }
 
 TEST(ShapedRecordTest, marks_with_a_label_are_run_time_inputs) {

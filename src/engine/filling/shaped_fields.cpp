@@ -152,8 +152,8 @@ bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString
                             .arg(field_title(field), options.at(size_t(i)).text);
             continue;
         }
-        // Each option is placed on the page by its own box, not from the field's corner.
-        writer.add_ellipse(box.center(), QPointF(0, 0), box.width() / 2, box.height() / 2, MARK_STROKE, ink);
+        // Each option is a place on the page, not a box from the field's corner.
+        writer.add_ellipse_in(box, MARK_STROKE, ink);
     }
     return true;
 }

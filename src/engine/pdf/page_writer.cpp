@@ -380,6 +380,13 @@ void PageWriter::add_ellipse(QPointF anchor, QPointF centre, double rx, double r
                  at(rx, 0) + " c S Q\n";
 }
 
+void PageWriter::add_ellipse_in(const QRectF& page_rect, double width, Rgb colour) {
+    const fz_point a = state_->display_of(page_rect.topLeft());
+    const fz_point b = state_->display_of(page_rect.bottomRight());
+    add_ellipse(page_rect.topLeft(), QPointF((b.x - a.x) / 2, (b.y - a.y) / 2), std::abs(b.x - a.x) / 2, std::abs(b.y - a.y) / 2,
+                width, colour);
+}
+
 void PageWriter::add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour) {
     State& s = *state_;
     const fz_point origin = s.display_of(anchor);

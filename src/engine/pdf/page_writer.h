@@ -75,6 +75,9 @@ public:
     void add_circle(QPointF anchor, QPointF centre, double radius, double width, Rgb colour);
     // An ellipse's outline, `rx` across and `ry` down the shown page from its centre.
     void add_ellipse(QPointF anchor, QPointF centre, double rx, double ry, double width, Rgb colour);
+    // An ellipse in a rectangle of page points (the page's own axes, as a
+    // field's x and y), turned with the page.
+    void add_ellipse_in(const QRectF& page_rect, double width, Rgb colour);
     // A straight line between two points given from `anchor` on the shown
     // page, `width` points wide.
     void add_line(QPointF anchor, QPointF from, QPointF to, double width, Rgb colour);
