@@ -73,11 +73,29 @@ QString FieldPreviews::pickup(const Json& field) {
     return text;
 }
 
+namespace {
+
+QString size_text(QSizeF size) {
+    return whole_part(size.width()) + QStringLiteral("×") + whole_part(size.height());
+}
+
+// What the field is sized by: a seal's millimetres or box, a mark's box or
+// its number of options, a text's size and, in a box, the box.
+QString size_column(const Json& field) {
+    const QString type = field_type(field);
+    if (is_date_seal_field(field)) return QString::number(field_seal_diameter_mm(field)) + QStringLiteral("mm");
+    if (is_seal_field(field)) return size_text(QSizeF(field_w(field), field_h(field)));
+    if (type == QLatin1String("choice_mark")) return QStringLiteral("%1 択").arg(field_mark_options(field).size());
+    const std::optional<QRectF> box = field_box(field);
+    if (type == QLatin1String("check_mark")) return size_text(box ? box->size() : QSizeF(12, 12));
+    const QString size = QString::number(field_fontsize(field)) + QStringLiteral("pt");
+    return box ? size + QStringLiteral(" 枠") + size_text(box->size()) : size;
+}
+
+}  // namespace
+
 QString list_row(const Json& field, const QString& preview) {
-    const QString size = is_date_seal_field(field) ? QString::number(field_seal_diameter_mm(field)) + QStringLiteral("mm")
-                         : is_seal_field(field)
-                             ? whole_part(field_w(field)) + QStringLiteral("×") + whole_part(field_h(field))
-                             : QString::number(field_fontsize(field)) + QStringLiteral("pt");
+    const QString size = size_column(field);
     const QString row = QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);
     const QString target = field_form_field(field);
     return target.isEmpty() ? row : row + QStringLiteral("  → 入力欄「%1」").arg(target);

@@ -127,6 +127,9 @@ private slots:
             {R"({"type": "today", "parts": []})", "[今日の日付] 9pt  〔日付〕"},
             {R"({"type": "stamp"})", "[?] 9pt  ?"},
             {R"({"value": "型なし"})", "[固定文字] 9pt  型なし"},
+            {R"({"type": "prompt", "label": "住所", "fontsize": 10, "box": [0, 0, 120.4, 40]})", "[実行時入力] 10pt 枠120×40  〔入力:住所〕"},
+            {R"({"type": "check_mark", "value": "はい", "box": [0, 0, 14, 14]})", "[チェック] 14×14  はい"},
+            {R"({"type": "choice_mark", "label": "性別", "options": [{"text": "男"}, {"text": "女"}]})", "[選択に○] 2 択  〔入力:性別〕"},
         };
         for (const auto& c : cases) {
             const Json field = Json::parse(c.field);
