@@ -94,6 +94,7 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
 
     grid_->addWidget(new QLabel(QStringLiteral("種類:"), this), 0, 0, Qt::AlignTop | Qt::AlignLeft);
     auto* types = new QGridLayout;
+    types->setContentsMargins(8, 0, 0, 0);  // clear of the label
     auto* type_group = new QButtonGroup(this);
     int placed = 0;
     const auto add_kind = [&](const Term& term) {
