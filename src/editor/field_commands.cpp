@@ -90,12 +90,9 @@ void FieldCommands::edit_field(int idx) {
         if (old.contains(key)) field[key] = old.at(key);
     }
     if (const std::optional<QRectF> box = field_box(field)) set_field_box_size(field, box->size());  // at the corner kept
-    // What the dialog does not show stays: a text's binding to a form field, a check's own on-words.
-    if (!is_seal_field(field) && !is_date_seal_field(field)) {
-        for (const char* key : {"form_field", "on_words"}) {
-            if (old.contains(key) && !field.contains(key)) field[key] = old.at(key);
-        }
-    }
+    // What the dialog does not show stays: a text's binding to a form field.
+    if (!is_seal_field(field) && !is_date_seal_field(field) && old.contains("form_field") && !field.contains("form_field"))
+        field["form_field"] = old.at("form_field");
     if (is_pickup(field) && outcome.repick) field.erase("src_rect");
     if (waits_for_areas(field)) return begin_pick(field, idx);
     session_.edit([idx, &field](EditorModel& model) { model.replace(idx, field); });

@@ -85,6 +85,9 @@ void complete_check(Json& result, const FieldInputs& in, const Json* opened) {
     const QSizeF size = box ? box->size() : QSizeF(CHECK_BOX_SIDE, CHECK_BOX_SIDE);
     result["box"] = Json::array({0, 0, size.width(), size.height()});
     result["mark"] = to_utf8(in.check_mark);
+    Json words = Json::array();
+    for (const QString& word : option_texts(in.on_words)) words.push_back(to_utf8(word));
+    if (!words.empty()) result["on_words"] = words;
 }
 
 std::optional<int> size_of(const QString& text) {
@@ -168,6 +171,7 @@ FieldInputs inputs_from(const Json* field) {
         QStringList texts;
         for (const MarkOption& option : field_mark_options(f)) texts << option.text;
         in.choice_options = texts.join(QStringLiteral("、"));
+        in.on_words = field_on_words(f).join(QStringLiteral("、"));
     }
     return in;
 }

@@ -50,6 +50,7 @@ struct FieldInputs {
     QString choice_options = QStringLiteral("男、女");
     QString choice_color = QStringLiteral("#000000");
     QString check_mark = QStringLiteral("✓");
+    QString on_words;  // more values that tick a check, separated by 、
 };
 
 // Whether a kind writes a text, so that it may be laid out in a box.

@@ -185,6 +185,9 @@ MarkPanel::MarkPanel(QWidget* parent, bool choice, std::function<void()> changed
         color_box->addItem(QString::fromUtf8(name), QString::fromLatin1(hex));
     mark_box = new QComboBox(this);
     for (const char* mark : MARKS) mark_box->addItem(QString::fromUtf8(mark));
+    on_words_entry = new QLineEdit(this);
+    on_words_entry->setFixedWidth(character_width(on_words_entry, 24));
+    on_words_entry->setPlaceholderText(QStringLiteral("例: 該当、同意する"));
     auto* note = new QLabel(this);
     note->setStyleSheet(colour::text_colour_style(colour::GRAY30));
     if (choice) {
@@ -193,16 +196,19 @@ MarkPanel::MarkPanel(QWidget* parent, bool choice, std::function<void()> changed
         note->setText(QStringLiteral("OK後に、選択肢の文字を1つずつドラッグで囲みます。\n値に合う選択肢に○を付けます（複数は「、」区切り）。"));
     } else {
         row(grid, 2, {label("印:", this), mark_box});
+        row(grid, 3, {label("ほかに印を書く値:", this), on_words_entry});
         note->setText(QStringLiteral("値が はい / 有 / ✓ / ○ / レ / 済 / 1 のとき印を書きます。\n大きさは配置後に右下ハンドルで調整できます。"));
     }
     options_entry->setVisible(choice);
     color_box->setVisible(choice);
     mark_box->setVisible(!choice);
+    on_words_entry->setVisible(!choice);
     preview = new QLabel(this);
     preview->setFixedSize(PREVIEW_W, PREVIEW_H);
     grid->addWidget(note, 4, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(preview, 5, 0, 1, 2, Qt::AlignLeft);
-    for (QLineEdit* entry : {label_entry, value_entry, options_entry}) connect(entry, &QLineEdit::textChanged, this, changed);
+    for (QLineEdit* entry : {label_entry, value_entry, options_entry, on_words_entry})
+        connect(entry, &QLineEdit::textChanged, this, changed);
     for (QComboBox* box : {color_box, mark_box}) connect(box, &QComboBox::currentIndexChanged, this, changed);
 }
 
@@ -213,6 +219,7 @@ void MarkPanel::load(const FieldInputs& in) {
     if (color_box->findData(in.choice_color) < 0) color_box->addItem(in.choice_color, in.choice_color);
     color_box->setCurrentIndex(color_box->findData(in.choice_color));
     mark_box->setCurrentIndex(std::max(0, mark_box->findText(in.check_mark)));
+    on_words_entry->setText(in.on_words);
 }
 
 void MarkPanel::read(FieldInputs& in) const {
@@ -223,6 +230,7 @@ void MarkPanel::read(FieldInputs& in) const {
         in.choice_color = color_box->currentData().toString();
     } else {
         in.check_mark = mark_box->currentText();
+        in.on_words = on_words_entry->text();
     }
 }
 

@@ -60,6 +60,7 @@ public:
     QLineEdit* options_entry;  // 選択に○
     QComboBox* color_box;      // 選択に○
     QComboBox* mark_box;       // チェック
+    QLineEdit* on_words_entry; // チェック: more values that tick it
     QLabel* preview;
 
 private:

@@ -72,8 +72,8 @@ private slots:
     }
 
     // The dialog edits every kind: a text's box (re-anchored at the field's
-    // corner) and a check's mark come from it; a binding to a form field,
-    // which it does not show, stays.
+    // corner) and a check's mark and words come from it; a binding to a form
+    // field, which it does not show, stays.
     void editing_keeps_the_corner_and_what_the_dialog_does_not_show() {
         testing::TempHome home;
         testing::ScopedDialogs fake;
@@ -101,7 +101,7 @@ private slots:
         const Json& check = tab->model().fields.at(1);
         QCOMPARE(check.value("mark", std::string()), std::string("×"));
         QVERIFY(check.at("box") == Json({100, 400, 14, 14}));
-        QVERIFY(check.at("on_words") == Json({"同意する"}));
+        QVERIFY(!check.contains("on_words"));  // the dialog shows them: its record says
     }
 
     // A new choice waits for an area dragged over each option's word, in

@@ -313,8 +313,10 @@ private slots:
             << std::function<void(FieldDialog&)>([](FieldDialog& d) {
                    d.check_panel->value_entry->setText(QStringLiteral("はい"));
                    d.check_panel->mark_box->setCurrentText(QStringLiteral("■"));
+                   d.check_panel->on_words_entry->setText(QStringLiteral("該当、 同意する ,"));
                })
-            << R"({"type":"check_mark","fontsize":9,"font":"japan","value":"はい","box":[0,0,12.0,12.0],"mark":"■"})";
+            << R"({"type":"check_mark","fontsize":9,"font":"japan","value":"はい","box":[0,0,12.0,12.0],"mark":"■",)"
+               R"("on_words":["該当","同意する"]})";
     }
     void shaped_kinds_as_typed() {
         QFETCH(QString, type);
