@@ -158,6 +158,13 @@ int main(int argc, char** argv) {
     const QString in = home.file("form.pdf");
     bench::write_typical_form(in);
     const Json tpl = bench::typical_template(home.file("seal.png"));
+    if (argc == 2 && std::string(argv[1]) == "--typical") {  // the typical fill alone, to profile
+        for (int i = 0; i < RUNS; ++i) {
+            PromptCache answers{{QStringLiteral("件名"), QStringLiteral("定例見積")}};
+            fill_pdf(in, home.file("filled.pdf"), tpl, answers);
+        }
+        return 0;
+    }
 
     const auto [fill, floor] = alternate_medians(
         [&] {

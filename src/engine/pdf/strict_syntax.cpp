@@ -1,6 +1,10 @@
 #include "engine/pdf/strict_syntax.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace kakiro::pdf {
 namespace {
@@ -22,9 +26,28 @@ constexpr Arity ARITIES[] = {
     {"l", 2},  {"m", 2},   {"re", 4},  {"rg", 3},  {"ri", 1}, {"sh", 1}, {"v", 4},  {"w", 1},  {"y", 4},
 };
 
+// An operator of up to three characters as one number, so that the table
+// is searched by comparing numbers (every token of every page's content
+// is looked up); 0 for a longer one, which no entry has.
+constexpr std::uint32_t key_of(const char* op) {
+    std::uint32_t key = 0;
+    for (int i = 0; op[i] != 0; ++i) {
+        if (i == 3) return 0;
+        key = key << 8 | static_cast<unsigned char>(op[i]);
+    }
+    return key;
+}
+
+constexpr auto KEYED_ARITIES = [] {
+    std::array<std::pair<std::uint32_t, int>, std::size(ARITIES)> keyed{};
+    for (size_t i = 0; i < std::size(ARITIES); ++i) keyed[i] = {key_of(ARITIES[i].op), ARITIES[i].operands};
+    return keyed;
+}();
+
 int arity(const char* op) {
-    for (const Arity& a : ARITIES)
-        if (std::strcmp(a.op, op) == 0) return a.operands;
+    const std::uint32_t key = key_of(op);
+    for (const auto& [known, operands] : KEYED_ARITIES)
+        if (known == key) return operands;
     return 0;
 }
 
