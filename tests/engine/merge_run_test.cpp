@@ -187,6 +187,20 @@ TEST_F(MergeRunTest, one_pdf_per_row_names_each_row_and_goes_on_past_a_row_that_
     EXPECT_TRUE(page_text(home.file("ALICE_2_記入済.pdf"), 1).contains("AGAIN"));
 }
 
+// The form is read once for the run: a form overwritten while the rows are
+// filled changes none of them, and every row is the form as it was.
+TEST_F(MergeRunTest, every_row_fills_the_form_as_the_run_read_it) {
+    batch::RunOptions options;
+    options.starting = [&](int place, const QString&) {
+        if (place == 2) testing::write_bytes(form(), "not a PDF any more");
+    };
+    const batch::BatchResult result = merge(data(FOUR_ROWS), settings(), options);
+    EXPECT_EQ(result.done, 4) << result.summary().toStdString();
+    EXPECT_TRUE(result.problems.isEmpty()) << result.summary().toStdString();
+    for (const char* name : {"ALICE", "BOB", "CAROL", "DAVE"})
+        EXPECT_TRUE(page_text(home.file(QString::fromLatin1(name) + "_記入済.pdf"), 0).contains("FORMPAGEONE")) << name;
+}
+
 // Nor does it keep the continued numbers its rows took.
 TEST_F(MergeRunTest, a_stopped_combined_run_writes_nothing_and_says_so) {
     templates[0]["fields"].push_back(

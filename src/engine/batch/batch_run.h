@@ -83,6 +83,8 @@ struct RunOptions {
     // Every item's input is one form, whose pickups read this (by the JSON
     // text of the field).
     const std::map<std::string, QString>* pickups = nullptr;
+    // Every item's input is one form, whose bytes these are (read once).
+    std::shared_ptr<const QByteArray> input_bytes;
     // Every output embeds its Japanese font (kakiro-fill --embed-fonts).
     bool embed_fonts = false;
     // The date the run writes (kakiro-fill --date); without it, the day the

@@ -25,7 +25,7 @@ int fill_form_values(FormFilling& filling, const std::map<QString, QString>& val
 int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, PromptCache& prompt_cache,
              QStringList* warnings, const FillOptions& options) {
     if (same_file(in_path, out_path)) throw FillError("出力先が入力ファイルと同じです");
-    const pdf::Document doc = pdf::Document::open(in_path);
+    const pdf::Document doc = options.input_bytes ? pdf::Document::open_bytes(options.input_bytes) : pdf::Document::open(in_path);
     doc.separate_repeated_pages();
     // Each page a field stands on loaded once for the whole fill; the others
     // are not loaded at all. A file without a page to write on is broken,

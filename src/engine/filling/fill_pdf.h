@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/filling/field_value.h"
@@ -34,6 +35,9 @@ struct FillOptions {
     // What the template's pickups read on this very form, read once for a
     // run that fills one form many times.
     const std::map<std::string, QString>* pickups = nullptr;
+    // The input's bytes, read once for a run that fills one form many
+    // times; null: the file is read.
+    std::shared_ptr<const QByteArray> input_bytes;
     // Embed the Japanese font whatever the template says (kakiro-fill
     // --embed-fonts); a template asks for it with "embed_fonts": true.
     bool embed_fonts = false;

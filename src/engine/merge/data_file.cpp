@@ -51,12 +51,11 @@ char delimiter_of(const QString& path, const QByteArray& head) {
     return first_line.contains('\t') && !first_line.contains(',') ? '\t' : ',';
 }
 
-// Reads the file once: refuses what is not text (a NUL byte: a binary
-// file, or UTF-16, which Excel writes as "Unicode テキスト") and, unless
-// told, finds the encoding. Memory: one chunk.
-Layout layout_of(const QString& path, std::optional<Encoding> forced) {
-    QFile file(path);
-    open_for_reading(file);
+// Reads the file through once: refuses what is not text (a NUL byte: a
+// binary file, or UTF-16, which Excel writes as "Unicode テキスト") and,
+// unless told, finds the encoding. Memory: one chunk.
+Layout layout_of(QFile& file, std::optional<Encoding> forced) {
+    const QString path = file.fileName();
     const QByteArray head = file.peek(CHUNK);
     if (head.isEmpty()) fail(QStringLiteral("データファイルが空です: %1").arg(QFileInfo(path).fileName()));
     const QString resave = QStringLiteral("Excel で「CSV UTF-8」または「CSV (コンマ区切り)」で保存してください");
@@ -260,7 +259,12 @@ void feed_lines(CsvRecords& records, const QByteArray& bytes, qint64 offset, Aft
 }  // namespace
 
 DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
-    const Layout layout = layout_of(path, encoding);
+    // Opened once: both passes and every row read later use this handle.
+    auto reader = std::make_shared<Reader>();
+    QFile& file = reader->file;
+    file.setFileName(path);
+    open_for_reading(file);
+    const Layout layout = layout_of(file, encoding);
     DataFile data;
     data.path_ = path;
     data.encoding_ = layout.encoding;
@@ -270,8 +274,6 @@ DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
     bool begun = false;              // whether any of it has been fed
     CsvRecords records(layout.delimiter, [&](std::vector<QByteArray>& cells) { scan.record(cells, start); });
     long long ended = 0;
-    QFile file(path);
-    open_for_reading(file);
     file.seek(layout.start);
     qint64 offset = layout.start;
     try {
@@ -301,8 +303,7 @@ DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
     data.offsets_ = std::move(scan.offsets);
     data.numbers_ = std::move(scan.numbers);
     data.empty_rows_ = scan.empty_rows;
-    data.reader_ = std::make_shared<Reader>();
-    data.reader_->file.setFileName(path);
+    data.reader_ = std::move(reader);
     return data;
 }
 

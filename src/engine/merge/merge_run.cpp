@@ -1,6 +1,7 @@
 #include "engine/merge/merge_run.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "engine/filling/page_filling.h"
@@ -42,11 +43,26 @@ PromptCache row_answers(const DataFile& data, const MergePlan& plan, const Promp
     return answers;
 }
 
+// Past this a form is read by each row as it needs it, not held.
+constexpr qint64 LARGEST_FORM_HELD = qint64(64) * 1024 * 1024;
+
+// The form's bytes, read once for every row; null when it cannot be read
+// or is too large to hold (each row then reads the file, and says why it
+// cannot).
+std::shared_ptr<const QByteArray> form_bytes(const QString& form) {
+    QFile file(form);
+    if (file.size() > LARGEST_FORM_HELD || !file.open(QIODevice::ReadOnly)) return nullptr;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return nullptr;
+    return std::make_shared<const QByteArray>(std::move(bytes));
+}
+
 // What the template's pickups read on the form, once for every row; none
 // when the form does not open (each row then says why).
-PickupCache form_pickups(const QString& form, const Json& tpl) {
+PickupCache form_pickups(const QString& form, const std::shared_ptr<const QByteArray>& bytes, const Json& tpl) {
     try {
-        return read_pickups(pdf::Document::open(form).load_pages(), tpl);
+        const pdf::Document doc = bytes ? pdf::Document::open_bytes(bytes) : pdf::Document::open(form);
+        return read_pickups(doc.load_pages(), tpl);
     } catch (const pdf::PdfError&) {
         return {};
     }
@@ -127,7 +143,8 @@ batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const 
         for (size_t i = 0; i < plan.rows.size(); ++i)
             items.push_back({settings.form, plan.outputs[i], plan.row_name(data, int(i))});
         const std::vector<Json> templates{*plan.choice.tpl};
-        const PickupCache pickups = form_pickups(settings.form, templates.front());
+        run.input_bytes = form_bytes(settings.form);
+        const PickupCache pickups = form_pickups(settings.form, run.input_bytes, templates.front());
         run.pickups = &pickups;
         result = batch::run_items(items, templates, ask, report, run);
     }

@@ -121,6 +121,23 @@ PdfDocumentHandle open_pdf(const ContextPtr& ctx, const QString& path, const QBy
 
 }  // namespace
 
+namespace {
+
+// Opens by `open`, with its problems said as Document::open says them.
+template <typename Open>
+std::shared_ptr<DocumentData> opened(const ContextPtr& ctx, std::shared_ptr<DocumentData> data, Open&& open) {
+    try {
+        data->doc = open();
+    } catch (const PdfError& e) {
+        throw PdfError(QStringLiteral("PDF ファイルではないか、壊れています（%1）").arg(QString::fromUtf8(e.what())).toStdString());
+    }
+    // MuPDF has tried the empty password already: what is left needs one.
+    if (call(ctx.get(), pdf_needs_password, data->doc.get())) throw PasswordRequired();
+    return data;
+}
+
+}  // namespace
+
 Document Document::open(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     // The system's reason (missing, no permission) before MuPDF's own.
@@ -128,15 +145,22 @@ Document Document::open(const QString& path) {
     if (!probe) throw PdfError(describe_errno(errno).toStdString());
     std::fclose(probe);
     ContextPtr ctx = thread_context();
+    return Document(opened(ctx, std::make_shared<DocumentData>(), [&] { return open_pdf(ctx, path, name); }));
+}
+
+Document Document::open_bytes(std::shared_ptr<const QByteArray> bytes) {
+    ContextPtr ctx = thread_context();
     auto data = std::make_shared<DocumentData>();
-    try {
-        data->doc = open_pdf(ctx, path, name);
-    } catch (const PdfError& e) {
-        throw PdfError(QStringLiteral("PDF ファイルではないか、壊れています（%1）").arg(QString::fromUtf8(e.what())).toStdString());
-    }
-    // MuPDF has tried the empty password already: what is left needs one.
-    if (call(ctx.get(), pdf_needs_password, data->doc.get())) throw PasswordRequired();
-    return Document(std::move(data));
+    data->source = std::move(bytes);
+    const QByteArray& source = *data->source;
+    return Document(opened(ctx, std::move(data), [&] {
+        fz_context* c = ctx.get();
+        // MuPDF reads the kept bytes in place: each open copies nothing.
+        const BufferHandle buffer(ctx, call(c, fz_new_buffer_from_shared_data, reinterpret_cast<const unsigned char*>(source.constData()),
+                                            static_cast<size_t>(source.size())));
+        const StreamHandle stream(ctx, call(c, fz_open_buffer, buffer.get()));
+        return PdfDocumentHandle(ctx, call(c, pdf_open_document_with_stream, stream.get()));
+    }));
 }
 
 Document Document::blank(double width, double height) {

@@ -28,6 +28,9 @@ struct LoadedPages {
 class Document {
 public:
     static Document open(const QString& path);
+    // The same from a file's bytes read before (a form a run fills many
+    // times is read once); the document keeps them.
+    static Document open_bytes(std::shared_ptr<const QByteArray> bytes);
     // A new document in memory with one empty page of `width` x `height`
     // points.
     static Document blank(double width, double height);

@@ -30,6 +30,8 @@ struct AddedImage {
 struct OwnContent;
 
 struct DocumentData {
+    // The bytes the document was opened from, when it was (they outlive it).
+    std::shared_ptr<const QByteArray> source;
     PdfDocumentHandle doc;
     // The fonts we write with, added once per document when first needed.
     ObjHandle helvetica;
