@@ -1,7 +1,10 @@
 #include "engine/pdf/own_content.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "engine/pdf/content_stream.h"
@@ -270,13 +273,54 @@ bool strict_readers_take(const DocumentData& document, const QByteArray& content
 
 namespace {
 
+// What looking at a content found: its depth, and whether strict readers
+// take it as it is.
+struct Verdict {
+    std::optional<Depth> depth;
+    bool strict = false;
+};
+
+// Verdicts by the content they are of, compared whole. A batch or a merge
+// fills one form many times, each time as a new document with the same
+// content; reading it through twice was a tenth of each fill. Kept for a
+// few forms' contents of up to a megabyte.
+class Verdicts {
+public:
+    Verdict of(const DocumentData& document, pdf_obj* resources, const QByteArray& content) {
+        {
+            const std::lock_guard lock(mutex_);
+            const auto known = known_.constFind(content);
+            if (known != known_.constEnd()) return *known;
+        }
+        const std::optional<Depth> depth = probed_depth(document, resources, content);
+        const Verdict verdict{depth, depth && strict_readers_take(document, content)};
+        if (content.size() > LARGEST_KEPT) return verdict;
+        const std::lock_guard lock(mutex_);
+        if (known_.size() >= MOST_KEPT) known_.clear();
+        known_.insert(content, verdict);
+        return verdict;
+    }
+
+private:
+    static constexpr qsizetype MOST_KEPT = 16;
+    static constexpr qsizetype LARGEST_KEPT = 1024 * 1024;
+    std::mutex mutex_;
+    QHash<QByteArray, Verdict> known_;
+};
+
+Verdict verdict_of(const DocumentData& document, pdf_obj* resources, const QByteArray& content) {
+    static Verdicts verdicts;
+    return verdicts.of(document, resources, content);
+}
+
 OwnContent looked_at(const DocumentData& document, pdf_obj* page_obj, pdf_obj* resources) {
     fz_context* ctx = document.ctx();
     std::vector<Piece> pieces = pieces_of(document, resources, call(ctx, pdf_dict_get, page_obj, PDF_NAME(Contents)));
     QByteArray whole;
     for (const Piece& piece : pieces) whole += piece.bytes + '\n';
-    std::optional<Depth> depth = probed_depth(document, resources, whole);
-    if (!depth || !strict_readers_take(document, whole)) {
+    const Verdict verdict = verdict_of(document, resources, whole);
+    std::optional<Depth> depth = verdict.depth;
+    if (!verdict.strict) {
         // Written anew, the content ends with a complete operator.
         Piece whole_piece = rewritten_whole(document, resources, pieces);
         depth = probed_depth(document, resources, whole_piece.bytes).value_or(Depth{});
