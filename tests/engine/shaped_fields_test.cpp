@@ -157,6 +157,20 @@ TEST_F(ShapedFillTest, a_boxed_text_stays_in_its_box_in_both_renders_unless_warn
     EXPECT_TRUE(pdf::Document::open(home.file("tight.pdf")).page(0).text().contains(QString::fromUtf8("梅田")));  // nothing dropped
 }
 
+// A one-line field writes a value's lines side by side (an Excel cell's
+// line break), where a boxed one starts a new line.
+TEST_F(ShapedFillTest, a_one_line_field_writes_line_breaks_as_spaces) {
+    const Json field{{"type", "prompt"}, {"label", "値"}, {"fontsize", 12}, {"page", 0}, {"x", 100}, {"y", 100}};
+    for (const char* value : {"大阪府\n梅田1-1", "大阪府\r\n梅田1-1", "大阪府\r梅田1-1"}) {
+        const QString out = home.file("one line.pdf");
+        EXPECT_TRUE(fill(field, QString::fromUtf8(value), out).isEmpty());
+        std::set<double> baselines;
+        for (const pdf::Glyph& glyph : pdf::Document::open(out).page(0).glyphs()) baselines.insert(std::round(glyph.origin.y()));
+        EXPECT_EQ(baselines.size(), 1u) << value;
+        EXPECT_TRUE(pdf::Document::open(out).page(0).text().contains(QString::fromUtf8("大阪府 梅田1-1"))) << value;
+    }
+}
+
 TEST_F(ShapedFillTest, cells_hold_a_character_each_and_too_many_are_named) {
     const Json field{{"type", "prompt"}, {"label", "値"}, {"fontsize", 14}, {"page", 0}, {"x", 100}, {"y", 100},
                      {"box", {100, 100, 140, 20}}, {"cells", 7}, {"digits_only", true}};

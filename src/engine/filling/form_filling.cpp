@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/filling/box_layout.h"
+#include "engine/filling/line_breaking.h"
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
 
@@ -82,7 +83,7 @@ bool paint_text(pdf::PageWriter& writer, const TextBox& t, const QString& text) 
             insert_inked_text(writer, {0, 0}, line.origin + QPointF(t.padding(), t.padding()), line.text, layout.size, t.embedded, ink);
         return !layout.overflow_line;
     }
-    const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString line = one_line(text);
     const double size = t.single_size(line);
     insert_inked_text(writer, {0, 0}, QPointF(t.x_for(line, size), height / 2 + size * CENTRED_BASELINE_DROP_EM), line, size,
                       t.embedded, ink);

@@ -69,6 +69,11 @@ std::vector<Span> pieces(QStringView line) {
 
 }  // namespace
 
+QString one_line(const QString& text) {
+    QString line = text;
+    return line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 bool may_not_start_line(QChar c) {
     return not_first().test(c.unicode());
 }

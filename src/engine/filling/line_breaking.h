@@ -9,6 +9,10 @@
 
 namespace kakiro {
 
+// A value's lines side by side, each line break (CR LF, CR or LF) a space:
+// how a one-line field writes a cell that holds several lines.
+QString one_line(const QString& text);
+
 // Whether a character may not begin a line (、。」ゃー… 行頭禁則) or may
 // not end one (「（… 行末禁則). The editor's notes keep the same two rules.
 bool may_not_start_line(QChar c);

@@ -9,6 +9,7 @@
 #include "engine/filling/date_seal.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/filling/form_filling.h"
+#include "engine/filling/line_breaking.h"
 #include "engine/filling/seal_date.h"
 #include "engine/filling/shaped_fields.h"
 #include "engine/filling/sequence_number.h"
@@ -257,7 +258,7 @@ private:
     }
 
     bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const QString text = value_of(field, index);
+        const QString text = one_line(value_of(field, index));
         if (text.isEmpty()) return false;
         const double size = field_fontsize(field);
         const QSizeF box(written_width(text, size, aids_.embedded), size);

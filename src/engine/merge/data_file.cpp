@@ -334,7 +334,9 @@ QStringList DataFile::cells(int index) const {
     if (!row || qsizetype(row->size()) > columns_.size()) changed();
     QStringDecoder decoder = decoder_for(encoding_);
     QStringList cells;
-    for (const QByteArray& cell : *row) cells << decoder.decode(cell);
+    // A value as the user means it: spaces and full-width spaces around it
+    // are not written (a name already left them out, a bookmark did not).
+    for (const QByteArray& cell : *row) cells << QString(decoder.decode(cell)).trimmed();
     if (decoder.hasError()) changed();
     while (cells.size() < columns_.size()) cells << QString();
     return cells;
