@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
+#include "engine/clock.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
@@ -141,14 +143,25 @@ void RunTab::build_layout() {
     suffix_row->addSpacing(4);
     suffix_row->addWidget(grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this));
     suffix_row->addStretch(1);
-    date_edit = new QDateEdit(QDate::currentDate(), this);
+    date_edit = new QDateEdit(clock::now().date(), this);
     date_edit->setCalendarPopup(true);
     date_edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     date_edit->setToolTip(QStringLiteral("今日の日付と日付印に書く日付（翌朝に受付印を押す書類などに）"));
-    connect(date_edit, &QDateEdit::userDateChanged, this, [this] { date_chosen_ = true; });
+    btn_today = new QPushButton(QStringLiteral("今日"), this);
+    btn_today->setToolTip(QStringLiteral("日付を今日に戻します"));
+    date_note = new QLabel(QStringLiteral("今日ではありません"), this);
+    date_note->setStyleSheet(colour::text_colour_style(colour::WARNING_ORANGE));
+    connect(date_edit, &QDateEdit::userDateChanged, this, [this] {
+        date_chosen_ = true;
+        show_date_note();
+    });
+    connect(btn_today, &QPushButton::clicked, this, [this] { follow_today(); });
     suffix_row->addWidget(new QLabel(QStringLiteral("日付:"), this));
     suffix_row->addSpacing(4);
     suffix_row->addWidget(date_edit);
+    suffix_row->addWidget(btn_today);
+    suffix_row->addWidget(date_note);
+    show_date_note();
 
     QHBoxLayout* progress_row = padded_row(column, 8, 4);
     progress = new QProgressBar(this);
@@ -446,7 +459,23 @@ bool RunTab::numbering_refused(const std::vector<Json>& templates, qsizetype cou
     return problem.has_value();
 }
 
+// The box shows today again and each run writes its own day.
+void RunTab::follow_today() {
+    date_chosen_ = false;
+    // The box tells every change of its date, ours too; only the user's picks one.
+    const QSignalBlocker quiet(date_edit);
+    date_edit->setDate(clock::now().date());
+    show_date_note();
+}
+
+void RunTab::show_date_note() {
+    date_note->setVisible(date_edit->date() != clock::now().date());
+}
+
 void RunTab::set_running(bool running) {
+    // Unless picked, the date is the day the run starts (past midnight too).
+    if (running && !date_chosen_) follow_today();
+    show_date_note();
     for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
                           static_cast<QWidget*>(btn_stop)})
         part->setVisible(running);
@@ -458,7 +487,7 @@ void RunTab::set_running(bool running) {
                           static_cast<QWidget*>(btn_clear), static_cast<QWidget*>(btn_pick_template),
                           static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry),
                           static_cast<QWidget*>(btn_pick_data), static_cast<QWidget*>(merge_panel),
-                          static_cast<QWidget*>(date_edit)})
+                          static_cast<QWidget*>(date_edit), static_cast<QWidget*>(btn_today)})
         part->setEnabled(!running);
 }
 

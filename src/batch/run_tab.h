@@ -55,6 +55,8 @@ public:
     QLabel* status;
     QLineEdit* suffix_entry;
     QDateEdit* date_edit;  // the date the run writes: today unless the user picks another
+    QPushButton* btn_today;  // 今日: back to today's date
+    QLabel* date_note;       // "今日ではありません" while the date is another day
     QPushButton* btn_pick_template;
     QPushButton* btn_pick_folder;
     QPushButton* btn_pick_data;  // 差し込みデータ
@@ -89,6 +91,8 @@ private:
     void show_result(const batch::BatchResult& result);
     batch::RunOptions run_options() const;
     // Says why the numbers of a run of `count` files cannot be written, if so.
+    void follow_today();
+    void show_date_note();
     bool numbering_refused(const std::vector<Json>& templates, qsizetype count);
 
     std::vector<Json> templates_;

@@ -23,6 +23,7 @@ inline const QColor ACCENT_BLUE(0x1a, 0x73, 0xe8);  // a selection's outline, th
 inline const QColor PALE_BLUE(0xcf, 0xe8, 0xff);    // a selected thumbnail's cell
 inline const QColor LIGHT_GRAY(0xbb, 0xbb, 0xbb);   // a thumbnail's border
 inline const QColor TIP_YELLOW(0xff, 0xff, 0xe0);   // the hover tip's background
+inline const QColor WARNING_ORANGE(0xc0, 0x50, 0x00);  // a setting that is not what the user may assume
 
 // Style sheet text for a widget's text or background colour.
 inline QString text_colour_style(const QColor& c) {

@@ -7,10 +7,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QDateEdit>
 #include <QTest>
 
 #include "app/app.h"
 #include "batch/run_tab.h"
+#include "engine/clock.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"
@@ -212,6 +214,37 @@ private slots:
 
         tab.handle_drop({});
         QCOMPARE(tab.status->text(), QStringLiteral("2 件"));
+    }
+
+    // A date picked in the box says it is not today; 今日 takes it back, and
+    // a date not picked follows the day each run starts (past midnight too).
+    void the_date_box_says_when_it_is_not_today() {
+        clock::set_for_tests(QDateTime(QDate(2026, 12, 16), QTime(23, 59)));
+        const QString pdf = home_->file("見積.pdf");
+        testing::write_pdf(pdf, {testing::FixturePage{}});
+        RunTab tab(nullptr, {pdf});
+        QCOMPARE(tab.date_edit->date(), QDate(2026, 12, 16));
+        QVERIFY(!tab.date_note->isVisibleTo(&tab));
+
+        tab.date_edit->setFocus();
+        tab.date_edit->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(tab.date_edit, Qt::Key_Up);  // as the user steps the day
+        QCOMPARE(tab.date_edit->date(), QDate(2026, 12, 17));
+        QVERIFY(tab.date_note->isVisibleTo(&tab));
+        QCOMPARE(tab.date_note->text(), QStringLiteral("今日ではありません"));
+
+        click(tab.btn_today);
+        QCOMPARE(tab.date_edit->date(), QDate(2026, 12, 16));
+        QVERIFY(!tab.date_note->isVisibleTo(&tab));
+
+        testing::ScopedDialogs fake;
+        pick_prompt_template(tab, fake);
+        fake->answer(QStringLiteral("山田様"));
+        clock::set_for_tests(QDateTime(QDate(2026, 12, 17), QTime(0, 1)));
+        QVERIFY(run_to_end(tab));
+        QCOMPARE(tab.date_edit->date(), QDate(2026, 12, 17));
+        QVERIFY(!tab.date_note->isVisibleTo(&tab));
+        clock::set_for_tests(std::nullopt);
     }
 
     void delete_and_the_button_take_selected_files_off_the_list() {
