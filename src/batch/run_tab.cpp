@@ -113,7 +113,7 @@ void RunTab::build_layout() {
     btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
     btn_remove = new QPushButton(QStringLiteral("選択を削除"), this);
     btn_clear = new QPushButton(QStringLiteral("クリア"), this);
-    header_row->addWidget(new QLabel(QStringLiteral("対象PDF（EXEへドロップ / 追加ボタン）"), this));
+    header_row->addWidget(new QLabel(QStringLiteral("対象PDF（ここへドロップ / 追加ボタン）"), this));
     header_row->addStretch(1);
     header_row->addWidget(btn_add_files);
     header_row->addSpacing(4);
@@ -141,7 +141,9 @@ void RunTab::build_layout() {
     suffix_row->addSpacing(4);
     suffix_row->addWidget(suffix_entry);
     suffix_row->addSpacing(4);
-    suffix_row->addWidget(grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this));
+    // Where a batch writes; a merge writes to its own 保存先.
+    same_folder_hint = grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this);
+    suffix_row->addWidget(same_folder_hint);
     suffix_row->addStretch(1);
     date_edit = new QDateEdit(clock::now().date(), this);
     date_edit->setCalendarPopup(true);
@@ -298,6 +300,7 @@ bool RunTab::merging() const {
 void RunTab::show_merge(bool shown) {
     merge_panel->setVisible(shown);
     list_part_->setVisible(!shown);
+    same_folder_hint->setVisible(!shown);
     refresh_mapping();
     // The panel counts its rows; the list's count belongs to the list.
     if (shown)
@@ -476,6 +479,7 @@ void RunTab::set_running(bool running) {
     // Unless picked, the date is the day the run starts (past midnight too).
     if (running && !date_chosen_) follow_today();
     show_date_note();
+    if (running) status->clear();  // the last run's counts are not this one's
     for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
                           static_cast<QWidget*>(btn_stop)})
         part->setVisible(running);

@@ -57,6 +57,7 @@ public:
     QDateEdit* date_edit;  // the date the run writes: today unless the user picks another
     QPushButton* btn_today;  // 今日: back to today's date
     QLabel* date_note;       // "今日ではありません" while the date is another day
+    QLabel* same_folder_hint;  // where a batch writes: hidden while merging
     QPushButton* btn_pick_template;
     QPushButton* btn_pick_folder;
     QPushButton* btn_pick_data;  // 差し込みデータ

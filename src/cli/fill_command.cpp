@@ -150,9 +150,10 @@ void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, c
 }
 
 int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
-    const merge::MergeSettings settings{options.pdfs.front(),
-                                        options.name_pattern.isEmpty() ? merge::DEFAULT_NAME_PATTERN : options.name_pattern,
-                                        options.suffix, options.out_dir, options.combined};
+    merge::MergeSettings settings{options.pdfs.front(),
+                                  options.name_pattern.isEmpty() ? merge::DEFAULT_NAME_PATTERN : options.name_pattern,
+                                  options.suffix, options.out_dir, options.combined};
+    settings.names_only = options.dry_run;
     std::optional<merge::DataFile> data;
     merge::MergePlan plan;
     try {

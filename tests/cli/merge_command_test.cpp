@@ -71,6 +71,13 @@ TEST_F(MergeCommandTest, the_dry_run_prints_the_mapping_and_the_names_and_writes
     }
     EXPECT_TRUE(run.out.contains(QDir(home.path()).filePath("form_002_記入済.pdf"))) << run.out.toStdString();
     EXPECT_TRUE(outputs().isEmpty());
+
+    // The folder of a dry run need not be there yet: its names are shown.
+    const QString later = home.file("later");
+    const ProcessResult ahead = merge(EXCEL_CSV, {"--dry-run", "--out-dir", later});
+    EXPECT_EQ(ahead.status, 0) << ahead.err.toStdString();
+    EXPECT_TRUE(ahead.out.contains(QDir(later).filePath("form_001_記入済.pdf"))) << ahead.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(later));
 }
 
 TEST_F(MergeCommandTest, exit_statuses) {

@@ -181,7 +181,7 @@ TEST_F(MergeRunTest, one_pdf_per_row_names_each_row_and_goes_on_past_a_row_that_
     EXPECT_EQ(result.done, 3) << result.summary().toStdString();
     ASSERT_EQ(result.warnings.size(), 1) << result.summary().toStdString();
     EXPECT_TRUE(result.warnings[0].startsWith("2行目: 記入欄の文字がページからはみ出しています")) << result.warnings[0].toStdString();
-    EXPECT_TRUE(result.summary().contains("3 行目: 「ALICE_記入済.pdf」は既に使われているため「ALICE_2_記入済.pdf」にしました"))
+    EXPECT_TRUE(result.summary().contains("3行目: 「ALICE_記入済.pdf」は既に使われているため「ALICE_2_記入済.pdf」にしました"))
         << result.summary().toStdString();
     EXPECT_TRUE(page_text(home.file("ALICE_記入済.pdf"), 1).contains("ACME"));
     EXPECT_TRUE(page_text(home.file("ALICE_2_記入済.pdf"), 1).contains("AGAIN"));
@@ -225,7 +225,12 @@ TEST_F(MergeRunTest, what_stops_a_merge_before_it_starts) {
     MergeSettings no_folder = settings();
     no_folder.out_dir = home.file("nowhere");
     EXPECT_THROW(plan_merge(rows, templates, no_folder, {0}), DataError);
-    EXPECT_THROW(plan_merge(rows, templates, settings(), {}), DataError);
+    try {
+        plan_merge(rows, templates, settings(), chosen_rows(rows, RowSelection::parse(QStringLiteral("40-45"))));
+        ADD_FAILURE() << "rows past the end planned";
+    } catch (const DataError& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QString::fromUtf8("記入する行がありません（データは 4 行です）"));
+    }
     EXPECT_TRUE(QDir(home.path()).entryList({"*_記入済.pdf"}).isEmpty());
 }
 

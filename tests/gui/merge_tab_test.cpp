@@ -72,6 +72,7 @@ private slots:
         const std::unique_ptr<RunTab> tab = merging_tab(fake);
         MergePanel& panel = *tab->merge_panel;
         QVERIFY(panel.isVisibleTo(tab.get()));
+        QVERIFY(!tab->same_folder_hint->isVisibleTo(tab.get()));  // a merge writes to its 保存先
         QCOMPARE(panel.form(), home_->file("form.pdf"));
         QCOMPARE(panel.encoding_box->currentText(), QStringLiteral("CP932 (Shift_JIS)"));
         QCOMPARE(panel.mapping_label->text(),
@@ -99,6 +100,7 @@ private slots:
 
         QTest::mouseClick(panel.btn_close, Qt::LeftButton);
         QVERIFY(!panel.isVisibleTo(tab.get()));
+        QVERIFY(tab->same_folder_hint->isVisibleTo(tab.get()));
     }
 
     // Stopped as the first row ends: the two rows begun meanwhile (two are

@@ -20,6 +20,7 @@ namespace {
 QString writable_folder(const MergeSettings& settings) {
     const QString folder = settings.out_dir.isEmpty() ? QFileInfo(settings.form).absolutePath() : settings.out_dir;
     const QFileInfo info(folder);
+    if (settings.names_only && !info.exists()) return folder;
     if (!info.isDir()) refuse(QStringLiteral("出力先のフォルダがありません: %1").arg(folder));
     if (!info.isWritable()) refuse(QStringLiteral("出力先のフォルダに書き込めません: %1").arg(folder));
     return folder;
@@ -97,7 +98,7 @@ std::vector<int> chosen_rows(const DataFile& data, const RowSelection& selection
 
 MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, const MergeSettings& settings,
                      std::vector<int> rows) {
-    if (rows.empty()) refuse(QStringLiteral("記入する行がありません"));
+    if (rows.empty()) refuse(QStringLiteral("記入する行がありません（データは %1 行です）").arg(data.row_count()));
     MergePlan plan;
     const QStringList fields = form_field_names(settings.form);
     if (templates.empty()) {

@@ -22,6 +22,7 @@ struct MergeSettings {
     QString out_dir;   // one PDF per row; empty: the form's folder
     QString combined;  // the one PDF of all rows; empty: one PDF per row
     bool flatten = false;  // a fillable form's fields drawn into each row's pages (the one PDF always is)
+    bool names_only = false;  // a dry run: the names are worked out, the folder need not be there yet
 };
 
 // The fields of a fillable form that columns can fill, by their full

@@ -120,7 +120,7 @@ QString OutputNamer::path_for(const QStringList& cells, int number) {
     }
     const QString wanted = stem + tail_;
     if (name != wanted)
-        notes_ << QStringLiteral("%1 行目: 「%2」は既に使われているため「%3」にしました").arg(number).arg(wanted, name);
+        notes_ << QStringLiteral("%1行目: 「%2」は既に使われているため「%3」にしました").arg(number).arg(wanted, name);
     taken_.insert(name);
     return QDir(folder_).filePath(name);
 }
