@@ -9,7 +9,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QSize>
 #include <QSplitter>
@@ -34,10 +36,20 @@ void QtDialogs::show_error(QWidget* parent, const QString& title, const QString&
 
 namespace {
 
+// The pane of 詳細 is as narrow as the box's text by default: a file's
+// path and the system's reason did not fit on a line.
+constexpr int DETAILS_WIDTH_CHARS = 72;
+constexpr int DETAILS_HEIGHT_LINES = 12;
+
 void show_with_details(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
                        const QString& details) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setDetailedText(details);
+    if (auto* pane = box.findChild<QTextEdit*>()) {
+        const QFontMetrics metrics(pane->font());
+        pane->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * DETAILS_WIDTH_CHARS,
+                             metrics.lineSpacing() * DETAILS_HEIGHT_LINES);
+    }
     box.exec();
 }
 
