@@ -253,7 +253,7 @@ TEST_F(OutputNamesTest, the_same_name_twice_is_numbered_and_reported) {
     EXPECT_TRUE(third.endsWith(QString::fromUtf8("/佐藤_3_記入済.pdf")));
     EXPECT_TRUE(reserved.endsWith(QString::fromUtf8("/山田_2_記入済.pdf")));
     ASSERT_EQ(names.notes().size(), 3);
-    EXPECT_TRUE(names.notes()[0].startsWith(QString::fromUtf8("2 行目")));
+    EXPECT_TRUE(names.notes()[0].startsWith(QString::fromUtf8("2行目:")));
 }
 
 TEST_F(OutputNamesTest, a_pattern_that_names_a_missing_column_is_refused) {

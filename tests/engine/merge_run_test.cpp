@@ -95,6 +95,7 @@ TEST_F(MergeRunTest, one_pdf_of_all_rows_stores_the_form_once_with_a_bookmark_pe
     const batch::BatchResult result = merge(data(FOUR_ROWS), settings(combined));
     EXPECT_EQ(result.done, 4) << result.summary().toStdString();
     EXPECT_FALSE(result.failed()) << result.summary().toStdString();
+    EXPECT_TRUE(result.summary().startsWith("完了: 4 件\n書き出したファイル: " + combined)) << result.summary().toStdString();
 
     int code = 0;
     const QString check = run_tool("qpdf", {"--check", combined}, &code);
@@ -212,7 +213,8 @@ TEST_F(MergeRunTest, a_stopped_combined_run_writes_nothing_and_says_so) {
     const QString combined = home.file("all.pdf");
     const batch::BatchResult result = merge(data(FOUR_ROWS), settings(combined), options);
     EXPECT_FALSE(QFileInfo::exists(combined));
-    EXPECT_EQ(result.not_done, (QStringList{"4行目", "5行目"}));
+    EXPECT_EQ(result.not_done, (QStringList{"1行目", "2行目", "4行目", "5行目"}));  // none of them written
+    EXPECT_EQ(result.done, 0);
     EXPECT_TRUE(result.summary().contains("中止したため all.pdf は書き出していません")) << result.summary().toStdString();
     EXPECT_EQ(reserve_sequence(QStringLiteral("申請書")), 0);
 }

@@ -1,5 +1,6 @@
 #include "engine/merge/combined_output.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
@@ -181,12 +182,20 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
             if (report) report(outcome);
         }
         if (result.stopped()) {
+            // Nothing is written: every row, filled or not, is still to do.
             result.notes << QStringLiteral("中止したため %1 は書き出していません").arg(base);
             result.done = 0;
+            result.problems.clear();
+            result.warnings.clear();
+            result.not_done.clear();
+            for (const CombinedRow& row : rows) result.not_done << row.name;
             combined.give_numbers_back();
             return result;
         }
-        if (result.done > 0) combined.save(titles);
+        if (result.done > 0) {
+            combined.save(titles);
+            result.notes << QStringLiteral("書き出したファイル: %1").arg(QDir::toNativeSeparators(output));
+        }
     } catch (const std::exception& e) {
         result.problems << batch::file_line(output, QString::fromUtf8(e.what()));
         result.done = 0;
