@@ -518,12 +518,12 @@ void RunTab::show_result(const batch::BatchResult& result) {
     else
         shown.details.isEmpty() ? dialogs().show_info(nullptr, title, shown.text)
                                 : dialogs().show_info_details(nullptr, title, shown.text, shown.details);
-    if (!result.stopped()) {
-        status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()));
+    if (result.stopped()) {
+        status->setText(result.counts() + QStringLiteral("（中止）"));
         return;
     }
-    const QString failed = result.problems.isEmpty() ? QString() : QStringLiteral("、失敗 %1 件").arg(result.problems.size());
-    status->setText(QStringLiteral("記入 %1 件%2、未処理 %3 件（中止）").arg(result.done).arg(failed).arg(result.not_done.size()));
+    const QString skipped = result.skipped.isEmpty() ? QString() : QStringLiteral(" / スキップ %1 件").arg(result.skipped.size());
+    status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()) + skipped);
 }
 
 }  // namespace kakiro

@@ -304,7 +304,7 @@ TEST_F(HostileInputsTest, AFileSizeLimitEndsOneFileAndTheBatchGoesOn) {
     const ProcessResult run = run_program(
         "sh", {"-c", R"(ulimit -f 200 && exec "$0" --template "$1" "$2" "$3")", KAKIRO_FILL, tpl, large, small});
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith("完了: 1 件")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith("完了: 記入 1 件、失敗 1 件（全 2 件）")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("large.pdf: "))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("ファイルが大きすぎます"))) << run.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(home.file("small_記入済.pdf")));

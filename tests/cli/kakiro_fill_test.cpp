@@ -151,7 +151,7 @@ TEST_F(KakiroFillTest, ParallelJobsReportInInputOrder) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(lines[i].startsWith(QStringLiteral("[%1/8] f%2.pdf").arg(i + 1).arg(i))) << lines[i].toStdString();
     }
-    EXPECT_TRUE(run.out.startsWith("完了: 7 件")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith("完了: 記入 7 件、失敗 1 件（全 8 件）")) << run.out.toStdString();
 }
 
 TEST_F(KakiroFillTest, ProblemLinesGiveStatusOne) {
@@ -160,13 +160,13 @@ TEST_F(KakiroFillTest, ProblemLinesGiveStatusOne) {
     const QString tpl = template_file("t.kktpl.json", filling_template());
     const ProcessResult run = kakiro_fill({"--template", tpl, home.file("broken.pdf"), good});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.startsWith("完了: 1 件\n\n【エラー / 警告】\nbroken.pdf: ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith("完了: 記入 1 件、失敗 1 件（全 2 件）\n\n【エラー / 警告】\nbroken.pdf: ")) << run.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(home.file("good_記入済.pdf")));
 
     const QByteArray before = testing::read_bytes(good);
     const ProcessResult same = kakiro_fill({"--template", tpl, "--suffix", "", good});
     EXPECT_EQ(same.status, 1);
-    EXPECT_EQ(same.out, "完了: 0 件\n\n【エラー / 警告】\ngood.pdf: 出力が入力と同じパスです（末尾文字を設定してください）\n");
+    EXPECT_EQ(same.out, "完了: 記入 0 件、失敗 1 件（全 1 件）\n\n【エラー / 警告】\ngood.pdf: 出力が入力と同じパスです（末尾文字を設定してください）\n");
     EXPECT_EQ(testing::read_bytes(good), before);
 }
 

@@ -123,7 +123,8 @@ TEST_F(BatchRunTest, EmptySuffixRefusesEveryFile) {
     EXPECT_EQ(result.problems, (QStringList{"a.pdf: 出力が入力と同じパスです（末尾文字を設定してください）",
                                             "b.pdf: 出力が入力と同じパスです（末尾文字を設定してください）"}));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2);
-    EXPECT_EQ(result.summary(), "完了: 0 件\n\n【エラー / 警告】\n" + result.problems.join('\n'));
+    EXPECT_EQ(result.summary(), QStringLiteral("完了: 記入 0 件、失敗 %1 件（全 %1 件）\n\n【エラー / 警告】\n").arg(result.problems.size()) +
+                                    result.problems.join('\n'));
 }
 
 TEST_F(BatchRunTest, OneTemplateIsAppliedWithoutDetection) {
@@ -218,7 +219,7 @@ TEST_F(BatchRunTest, CancelAtAQuestionStopsTheRun) {
     EXPECT_EQ(asked, (QStringList{"a.pdf 1/3", "b.pdf 2/3"}));
     EXPECT_EQ(result.done, 1);
     EXPECT_TRUE(result.stopped());
-    EXPECT_EQ(result.summary(), "中止: 1 件を記入、未処理 2 件\n\n【スキップ / 未処理】\nb.pdf: 未処理\nc.pdf: 未処理");
+    EXPECT_EQ(result.summary(), "中止: 記入 1 件、未処理 2 件（全 3 件）\n\n【スキップ / 未処理】\nb.pdf: 未処理\nc.pdf: 未処理");
     EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("山田"));
 }
@@ -239,7 +240,7 @@ TEST_F(BatchRunTest, AStopFinishesTheFileBeingWrittenAndWritesNothingMore) {
     EXPECT_EQ(started, QStringList{"1 a.pdf"});
     EXPECT_EQ(result.done, 1);
     EXPECT_EQ(result.not_done, (QStringList{files[1], files[2]}));
-    EXPECT_TRUE(result.summary().startsWith("中止: 1 件を記入、未処理 2 件"));
+    EXPECT_TRUE(result.summary().startsWith("中止: 記入 1 件、未処理 2 件（全 3 件）"));
     EXPECT_EQ(outputs(), QStringList{"a_out.pdf"});
     EXPECT_TRUE(text_of(home.file("a_out.pdf")).contains("X"));
 }
@@ -341,7 +342,7 @@ TEST(BatchSummary, EnglishDetailsMoveOutOfTheShownLines) {
                        "c.pdf: 出力が入力と同じパスです（末尾文字を設定してください）"};
     result.warnings = {"d.pdf: 記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「X」）"};
     const BatchResult::Shown shown = result.shown();
-    EXPECT_EQ(shown.text, "完了: 1 件\n\n【エラー / 警告】\na.pdf: PDF ファイルではないか、壊れています\n"
+    EXPECT_EQ(shown.text, "完了: 記入 1 件、失敗 3 件（全 4 件）\n\n【エラー / 警告】\na.pdf: PDF ファイルではないか、壊れています\n"
                           "b.pdf: 3 ページ目を読めません\nc.pdf: 出力が入力と同じパスです（末尾文字を設定してください）\n"
                           "d.pdf: 記入欄がページの外にあるため書き込めません（1 ページ目、固定文字「X」）");
     EXPECT_EQ(shown.details, "a.pdf: no objects found\nb.pdf: cannot parse object (4 0 R)");
@@ -392,6 +393,32 @@ TEST(TemplateSet, OutputPathsAndPromptLabels) {
     EXPECT_EQ(display_name(Json{{"name", ""}}), "");
 }
 
+// Whatever became of the files, the summary names each part and they add
+// up to all the files: written, failed, skipped and left by a stop.
+TEST(BatchSummary, TheCountsAddUpToEveryFile) {
+    const struct {
+        int done;
+        int failed;
+        int skipped;
+        int left;
+        const char* first_line;
+    } cases[] = {
+        {197, 0, 0, 0, "完了: 197 件"},
+        {195, 2, 0, 0, "完了: 記入 195 件、失敗 2 件（全 197 件）"},
+        {194, 2, 1, 0, "完了: 記入 194 件、失敗 2 件、スキップ 1 件（全 197 件）"},
+        {13, 0, 3, 184, "中止: 記入 13 件、スキップ 3 件、未処理 184 件（全 200 件）"},
+        {0, 1, 0, 299, "中止: 記入 0 件、失敗 1 件、未処理 299 件（全 300 件）"},
+    };
+    for (const auto& c : cases) {
+        BatchResult result;
+        result.done = c.done;
+        for (int i = 0; i < c.failed; ++i) result.problems << QStringLiteral("f%1.pdf: 壊れています").arg(i);
+        for (int i = 0; i < c.skipped; ++i) result.skipped << QStringLiteral("s%1.pdf: 既存のためスキップ").arg(i);
+        for (int i = 0; i < c.left; ++i) result.not_done << QStringLiteral("n%1.pdf").arg(i);
+        EXPECT_EQ(result.summary().section('\n', 0, 0), QString::fromUtf8(c.first_line));
+    }
+}
+
 // A summary too long for a screen keeps its counts and headings; the lists
 // go under 詳細, whole and in order.
 TEST(BatchSummary, ALongSummaryListsUnderDetails) {
@@ -399,7 +426,7 @@ TEST(BatchSummary, ALongSummaryListsUnderDetails) {
     result.problems = {"a.pdf: 壊れています", "b.pdf: 壊れています"};
     for (int i = 0; i < 30; ++i) result.not_done << QStringLiteral("f%1.pdf").arg(i);
     const BatchResult::Shown shown = result.shown();
-    EXPECT_EQ(shown.text, "中止: 0 件を記入、未処理 30 件\n\n【エラー / 警告】 2 件\n\n【スキップ / 未処理】 30 件\n\n"
+    EXPECT_EQ(shown.text, "中止: 記入 0 件、失敗 2 件、未処理 30 件（全 32 件）\n\n【エラー / 警告】 2 件\n\n【スキップ / 未処理】 30 件\n\n"
                           "一覧は「詳細」にあります。");
     const QStringList details = shown.details.split('\n');
     ASSERT_EQ(details.size(), 1 + 2 + 1 + 1 + 30);

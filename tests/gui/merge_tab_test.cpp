@@ -130,7 +130,7 @@ private slots:
             const QString text = pdf::Document::open(home_->file(written[i])).page(0).text();
             QVERIFY2(text.contains(names[i]) && text.contains(QStringLiteral("12月16日")), qPrintable(text.left(100)));
         }
-        QCOMPARE(tab->status->text(), QStringLiteral("記入 %1 件、未処理 %2 件（中止）").arg(written.size()).arg(4 - written.size()));
+        QCOMPARE(tab->status->text(), QStringLiteral("記入 %1 件、未処理 %2 件（全 4 件）（中止）").arg(written.size()).arg(4 - written.size()));
     }
 
     void cancel_at_the_question_for_an_input_without_a_column_writes_nothing() {

@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(calls[2].kind, QStringLiteral("warning"));
         QCOMPARE(calls[2].title, QStringLiteral("結果"));
         // The box speaks Japanese; the system's English waits under 詳細.
-        QCOMPARE(calls[2].text, QStringLiteral("完了: 1 件\n\n【エラー / 警告】\nmissing.pdf: ファイルまたはフォルダが見つかりません"));
+        QCOMPARE(calls[2].text, QStringLiteral("完了: 記入 1 件、失敗 1 件（全 2 件）\n\n【エラー / 警告】\nmissing.pdf: ファイルまたはフォルダが見つかりません"));
         QCOMPARE(calls[2].detail, QStringLiteral("missing.pdf: No such file or directory"));
         QCOMPARE(tab.status->text(), QStringLiteral("完了 1 件 / 失敗 1 件"));
         QVERIFY(QFileInfo::exists(home_->file("見積_記入済.pdf")));
@@ -279,7 +279,7 @@ private slots:
             bool replaced;
         } cases[] = {
             {"cancel", nullptr, false},
-            {"no", "完了: 1 件\n\n【スキップ / 未処理】\na.pdf: 既存のためスキップ", false},
+            {"no", "完了: 記入 1 件、スキップ 1 件（全 2 件）\n\n【スキップ / 未処理】\na.pdf: 既存のためスキップ", false},
             {"yes", "完了: 2 件", true},
         };
         for (const auto& c : cases) {
@@ -380,11 +380,11 @@ private slots:
         QVERIFY(run_to_end(tab));
         const testing::DialogCall& summary = fake->calls().last();
         QCOMPARE(summary.kind, QStringLiteral("info"));  // nothing failed: the user stopped
-        QCOMPARE(summary.text, QStringLiteral("中止: 1 件を記入、未処理 2 件\n\n【スキップ / 未処理】\nb.pdf: 未処理\nc.pdf: 未処理"));
+        QCOMPARE(summary.text, QStringLiteral("中止: 記入 1 件、未処理 2 件（全 3 件）\n\n【スキップ / 未処理】\nb.pdf: 未処理\nc.pdf: 未処理"));
         QVERIFY(QFileInfo::exists(home_->file("a_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("b_記入済.pdf")));
         QVERIFY(!QFileInfo::exists(home_->file("c_記入済.pdf")));
-        QCOMPARE(tab.status->text(), QStringLiteral("記入 1 件、未処理 2 件（中止）"));  // never "完了"
+        QCOMPARE(tab.status->text(), QStringLiteral("記入 1 件、未処理 2 件（全 3 件）（中止）"));  // never "完了"
     }
 
     // The run is on its own thread: the window answers while it runs, the
@@ -425,7 +425,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(out) != listed, qPrintable(pdf));
             if (QFileInfo::exists(out)) ++written;
         }
-        QVERIFY(summary.startsWith(QStringLiteral("中止: %1 件を記入").arg(written)));
+        QVERIFY(summary.startsWith(QStringLiteral("中止: 記入 %1 件").arg(written)));
         QVERIFY(written < 100);
     }
 

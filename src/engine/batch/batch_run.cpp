@@ -176,9 +176,20 @@ Assignment assign_template(const QString& file, const std::vector<Json>& templat
     }
 }
 
+QString BatchResult::counts() const {
+    QStringList parts{QStringLiteral("記入 %1 件").arg(done)};
+    for (const auto& [name, count] : {std::pair{"失敗", problems.size()}, std::pair{"スキップ", skipped.size()},
+                                      std::pair{"未処理", not_done.size()}}) {
+        if (count > 0) parts << QStringLiteral("%1 %2 件").arg(QString::fromUtf8(name)).arg(count);
+    }
+    const qsizetype total = done + problems.size() + skipped.size() + not_done.size();
+    return parts.join(QStringLiteral("、")) + QStringLiteral("（全 %1 件）").arg(total);
+}
+
 QString BatchResult::summary() const {
-    QString text = stopped() ? QStringLiteral("中止: %1 件を記入、未処理 %2 件").arg(done).arg(not_done.size())
-                             : QStringLiteral("完了: %1 件").arg(done);
+    const bool all_written = problems.isEmpty() && skipped.isEmpty() && !stopped();
+    QString text = all_written ? QStringLiteral("完了: %1 件").arg(done)
+                               : (stopped() ? QStringLiteral("中止: ") : QStringLiteral("完了: ")) + counts();
     for (const QString& note : notes) text += QLatin1Char('\n') + note;
     const QStringList failures = problems + warnings;
     if (!failures.isEmpty()) text += QStringLiteral("\n\n") + FAILURES_HEADING + '\n' + failures.join(QLatin1Char('\n'));

@@ -141,9 +141,14 @@ struct BatchResult {
     // Whether anything failed or was warned of (the user's own choices,
     // skipping and stopping, are not failures).
     bool failed() const { return !problems.isEmpty() || !warnings.isEmpty(); }
-    // "完了: {done} 件" (a stopped run: "中止: {done} 件を記入、未処理 {k} 件"),
-    // the notes, the problem and warning lines under 【エラー / 警告】, then
-    // the skipped and "未処理" files under 【スキップ / 未処理】.
+    // What became of every file, adding up to all of them: "記入 {n} 件",
+    // then "失敗", "スキップ" and "未処理" where there are any, and
+    // "（全 {total} 件）".
+    QString counts() const;
+    // "完了: {done} 件" when every file was written, else "完了: " or (a
+    // stopped run) "中止: " and the counts; the notes, the problem and
+    // warning lines under 【エラー / 警告】, then the skipped and "未処理"
+    // files under 【スキップ / 未処理】.
     QString summary() const;
 
     // The summary as the window shows it: every line in Japanese only, the
