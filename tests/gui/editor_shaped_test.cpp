@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "editor/arrange.h"
 #include "editor/editor_tab.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
@@ -186,6 +187,17 @@ private slots:
         editor.session.undo();
         QVERIFY(editor.fields().at("/0/options/1/box"_json_pointer) == Json({150, 500, 20, 15}));
         QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({300, 300, 60, 20}));
+
+        // Aligned by their left edges: the choice's options (its corner at
+        // 100) stay put, the boxed text comes to 100 with its box.
+        editor.session.select({0, 1});
+        editor.commands.align(AlignMode::Left);
+        QVERIFY(editor.fields().at("/0/options/0/box"_json_pointer) == Json({100, 500, 20, 15}));
+        QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({100, 300, 60, 20}));
+        QCOMPARE(field_position(editor.fields().at(1)), std::optional<QPointF>(QPointF(100, 300)));
+        editor.commands.align(AlignMode::Bottom);  // the choice's bottom (515) is the lower
+        QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({100, 495, 60, 20}));
+        QVERIFY(editor.fields().at("/0/options/1/box"_json_pointer) == Json({150, 500, 20, 15}));
     }
 };
 
