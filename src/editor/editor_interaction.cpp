@@ -308,6 +308,15 @@ QString EditorInteraction::option_asked() const {
     return options.empty() ? QString() : options.front().second;
 }
 
+std::vector<QRectF> EditorInteraction::options_placed() const {
+    std::vector<QRectF> placed;
+    if (const Pick* waiting = pick()) {
+        for (const MarkOption& option : field_mark_options(waiting->field))
+            if (!option.box.isNull()) placed.push_back(option.box);
+    }
+    return placed;
+}
+
 // A band under 4 pixels either way drops the waiting record; any other
 // becomes its source area, in page points, or the area of the choice's
 // option asked for (the next option is asked for then, the record kept).

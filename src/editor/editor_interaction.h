@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <variant>
+#include <vector>
 
 #include "editor/snapping.h"
 #include "editor/editor_model.h"
@@ -80,6 +81,8 @@ public:
     void begin_pick(Json field, std::optional<int> replace);
     // The option whose area a waiting choice asks for; empty otherwise.
     QString option_asked() const;
+    // The areas a waiting choice's options were given so far, in page points.
+    std::vector<QRectF> options_placed() const;
     // Ends whatever is in progress: a drag's live change is taken back, a
     // waiting record dropped. Returns whether anything was in progress.
     bool end();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCursor>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsItemGroup>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
@@ -648,6 +649,15 @@ void EditorTab::cancel_interaction() {
 }
 
 void EditorTab::show_band() {
+    // The options of a choice dragged so far stay in view until the last.
+    for (QGraphicsEllipseItem* item : placed_items_) delete item;
+    placed_items_.clear();
+    for (const QRectF& area : session_.interaction().options_placed()) {
+        QGraphicsEllipseItem* item = scene_->addEllipse(view_.to_canvas(area));
+        item->setPen(QPen(colour::BLUE, 1.5));
+        item->setZValue(RUBBER_BAND_Z);
+        placed_items_.push_back(item);
+    }
     const std::optional<QRectF> band = session_.interaction().band();
     if (!band) {
         delete band_item_;

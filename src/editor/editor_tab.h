@@ -24,6 +24,7 @@
 
 class QAction;
 class QGraphicsLineItem;
+class QGraphicsEllipseItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class QKeySequence;
@@ -162,6 +163,7 @@ private:
     QGraphicsScene* scene_;
     PageDisplay* display_;
     QGraphicsRectItem* band_item_ = nullptr;
+    std::vector<QGraphicsEllipseItem*> placed_items_;  // a waiting choice's options dragged so far
     QGraphicsLineItem* guide_x_item_ = nullptr;
     QGraphicsLineItem* guide_y_item_ = nullptr;
     FieldOverlay overlay_;

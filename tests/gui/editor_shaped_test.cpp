@@ -120,9 +120,11 @@ private slots:
         editor.drag({100, 200}, {120, 215});
         QCOMPARE(editor.pointer().state(), InteractionState::PickWaiting);
         QCOMPARE(editor.pointer().option_asked(), QStringLiteral("女"));
+        QCOMPARE(editor.pointer().options_placed(), std::vector<QRectF>{QRectF(100, 200, 20, 15)});  // shown while waiting
         QVERIFY(editor.fields().empty());
         editor.drag({170, 198}, {150, 216});  // dragged either way
         QCOMPARE(editor.pointer().state(), InteractionState::Idle);
+        QVERIFY(editor.pointer().options_placed().empty());
         QCOMPARE(editor.fields().size(), size_t(1));
         const Json& choice = editor.fields().at(0);
         QVERIFY(choice.at("options") == Json::parse(R"([{"text": "男", "box": [100, 200, 20, 15]}, {"text": "女", "box": [150, 198, 20, 18]}])"));
