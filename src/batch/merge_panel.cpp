@@ -18,6 +18,7 @@
 #include "batch/data_rows_model.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
+#include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
 
@@ -104,6 +105,9 @@ void MergePanel::build_layout() {
     per_row_line->addWidget(new QLabel(QStringLiteral("保存先:"), this));
     per_row_line->addWidget(folder_entry, 1);
     per_row_line->addWidget(btn_folder);
+    names_label = new QLabel(this);
+    names_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    padded_row(column, 24, 0)->addWidget(names_label, 1);
 
     QHBoxLayout* combined_line = padded_row(column, 0, 2);
     combined = new QRadioButton(QStringLiteral("すべての行を 1 つのPDFに（印刷用、行ごとにしおり）"), this);
@@ -127,6 +131,7 @@ void MergePanel::build_layout() {
     connect(encoding_box, &QComboBox::activated, this, [this](int index) { choose_encoding(index); });
     connect(rows, &QAbstractItemModel::dataChanged, this, [this] { count_rows(); });
     connect(rows, &QAbstractItemModel::modelReset, this, [this] { count_rows(); });
+    connect(name_entry, &QLineEdit::textChanged, this, [this] { show_names(); });
     connect(rows_view, &QTableView::clicked, this, [this](const QModelIndex& index) { toggled_row(index); });
 }
 
@@ -173,6 +178,7 @@ void MergePanel::set_form(const QString& path) {
     form_label->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     if (!path.isEmpty() && combined_entry->text().isEmpty())
         combined_entry->setText(QDir(QFileInfo(path).absolutePath()).filePath(stem_of(path) + QStringLiteral("_差し込み.pdf")));
+    show_names();  // {元の名前} is the form's
 }
 
 void MergePanel::show_mapping(const std::optional<QStringList>& labels, const Json* tpl) {
@@ -211,10 +217,33 @@ merge::MergeSettings MergePanel::settings(const QString& suffix) const {
 }
 
 void MergePanel::count_rows() {
+    show_names();
     if (!has_data()) return count_label->clear();
     QString text = QStringLiteral("%1 行中 %2 行を記入").arg(data().row_count()).arg(rows->checked_count());
     if (data().empty_rows() > 0) text += QStringLiteral("（空の行 %1 行は除きました）").arg(data().empty_rows());
     count_label->setText(text);
+}
+
+void MergePanel::set_suffix(const QString& suffix) {
+    suffix_ = suffix;
+    show_names();
+}
+
+// The names the first checked rows will get, as --dry-run lists them all.
+void MergePanel::show_names() {
+    constexpr size_t SHOWN = 3;
+    if (!has_data()) return names_label->clear();
+    const std::vector<int> chosen = chosen_rows();
+    try {
+        const QStringList names = merge::first_names(data(), settings(suffix_), chosen, SHOWN);
+        names_label->setStyleSheet(colour::text_colour_style(colour::GRAY30));
+        names_label->setText(names.isEmpty() ? QString()
+                                             : QStringLiteral("例: ") + names.join(QStringLiteral("、")) +
+                                                   (chosen.size() > SHOWN ? QStringLiteral("、…") : QString()));
+    } catch (const merge::DataError& error) {
+        names_label->setStyleSheet(colour::text_colour_style(colour::WARNING_ORANGE));
+        names_label->setText(QString::fromUtf8(error.what()));
+    }
 }
 
 // A check box clicked with Shift sets the rows from the last one clicked

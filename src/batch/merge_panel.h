@@ -48,6 +48,8 @@ public:
     // The checked rows, by index into the data.
     std::vector<int> chosen_rows() const;
     merge::MergeSettings settings(const QString& suffix) const;
+    // The outputs' suffix, for the names shown.
+    void set_suffix(const QString& suffix);
 
     QLabel* form_label;
     QPushButton* btn_pick_form;  // 様式を選択
@@ -60,6 +62,7 @@ public:
     QLabel* count_label;         // "{n} 行中 {k} 行を記入"
     QRadioButton* per_row;       // 1 行ずつ別のPDF
     QLineEdit* name_entry;
+    QLabel* names_label;         // the first rows' file names, or why the pattern cannot name them
     QLineEdit* folder_entry;
     QRadioButton* combined;      // すべての行を 1 つのPDFに
     QLineEdit* combined_entry;
@@ -71,6 +74,7 @@ public:
 private:
     void build_layout();
     void count_rows();
+    void show_names();
     void choose_encoding(int index);
     void pick_form();
     void pick_folder();
@@ -78,6 +82,7 @@ private:
     void toggled_row(const QModelIndex& index);
 
     QString form_;
+    QString suffix_;
     QStringList form_fields_;
     int anchor_ = -1;  // the row last clicked without Shift
 };

@@ -140,6 +140,8 @@ void RunTab::build_layout() {
     suffix_row->addWidget(new QLabel(QStringLiteral("出力ファイル名の末尾:"), this));
     suffix_row->addSpacing(4);
     suffix_row->addWidget(suffix_entry);
+    merge_panel->set_suffix(suffix_entry->text());
+    connect(suffix_entry, &QLineEdit::textChanged, this, [this](const QString& text) { merge_panel->set_suffix(text); });
     suffix_row->addSpacing(4);
     // Where a batch writes; a merge writes to its own 保存先.
     same_folder_hint = grey_label(QStringLiteral("（入力と同じフォルダに保存。空欄は上書き注意）"), this);

@@ -79,6 +79,18 @@ private slots:
                  QStringLiteral("✓ 氏名 ← 列「氏名」\n✗ 日付（列なし: 記入の前に 1 回だけ入力）\n使わない列: 備考"));
         QCOMPARE(panel.count_label->text(), QStringLiteral("5 行中 5 行を記入（空の行 1 行は除きました）"));
         QCOMPARE(panel.rows->data(panel.rows->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("髙橋"));
+        // The names the first rows will get, as --dry-run lists them; a
+        // pattern that cannot name them says why.
+        QCOMPARE(panel.names_label->text(), QStringLiteral("例: form_001_記入済.pdf、form_002_記入済.pdf、form_003_記入済.pdf、…"));
+        panel.name_entry->setText(QStringLiteral("{氏名}様"));
+        QVERIFY2(panel.names_label->text().startsWith(QStringLiteral("例: ")) && panel.names_label->text().contains(QStringLiteral("髙橋様_記入済.pdf")),
+                 qPrintable(panel.names_label->text()));
+        tab->suffix_entry->setText(QStringLiteral("_済"));
+        QVERIFY2(panel.names_label->text().contains(QStringLiteral("髙橋様_済.pdf")), qPrintable(panel.names_label->text()));
+        panel.name_entry->setText(QStringLiteral("{住所}"));
+        QCOMPARE(panel.names_label->text(), QStringLiteral("ファイル名に使う列がデータにありません: {住所}"));
+        panel.name_entry->setText(merge::DEFAULT_NAME_PATTERN);
+        tab->suffix_entry->setText(QStringLiteral("_記入済"));
 
         // Shift extends a click to the rows from the last one clicked.
         tab->resize(900, 700);

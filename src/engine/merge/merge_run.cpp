@@ -84,6 +84,14 @@ QStringList form_field_names(const QString& form) {
     return names;
 }
 
+QStringList first_names(const DataFile& data, const MergeSettings& settings, const std::vector<int>& rows, size_t count) {
+    OutputNamer namer(NamePattern::parse(settings.pattern, data.columns()), QString(), stem_of(settings.form), settings.suffix, {});
+    QStringList names;
+    for (size_t i = 0; i < std::min(count, rows.size()); ++i)
+        names << QFileInfo(namer.path_for(data.cells(rows[i]), data.number_at(rows[i]))).fileName();
+    return names;
+}
+
 QString MergePlan::row_name(const DataFile& data, int place) const {
     return QStringLiteral("%1行目").arg(data.number_at(rows[size_t(place)]));
 }

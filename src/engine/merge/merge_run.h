@@ -29,6 +29,11 @@ struct MergeSettings {
 // names, in the form's order; none when the form does not open.
 QStringList form_field_names(const QString& form);
 
+// The output names (one PDF per row) of the first `count` of `rows`, as a
+// run gives them, for a preview; throws DataError for a pattern that
+// cannot name them.
+QStringList first_names(const DataFile& data, const MergeSettings& settings, const std::vector<int>& rows, size_t count);
+
 // What a merge will do, worked out before anything is written.
 struct MergePlan {
     batch::Choice choice;  // the form's template
