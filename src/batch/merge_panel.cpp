@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "batch/data_rows_model.h"
+#include "engine/merge/xlsx_sheet.h"
 #include "engine/paths.h"
 #include "engine/records/template_file.h"
 #include "shell/colours.h"
@@ -147,6 +148,7 @@ bool MergePanel::open_data(const QString& path, std::optional<merge::Encoding> e
         return false;
     }
     encoding_box->setCurrentIndex(data->encoding() == merge::Encoding::Cp932 ? CP932_ITEM : UTF8_ITEM);
+    encoding_box->setEnabled(!merge::is_workbook(path));  // a workbook's text has no encoding to choose
     data_label->setText(QStringLiteral("差し込みデータ: %1").arg(QFileInfo(path).fileName()));
     data_label->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     anchor_ = -1;
@@ -221,6 +223,7 @@ void MergePanel::count_rows() {
     if (!has_data()) return count_label->clear();
     QString text = QStringLiteral("%1 行中 %2 行を記入").arg(data().row_count()).arg(rows->checked_count());
     if (data().empty_rows() > 0) text += QStringLiteral("（空の行 %1 行は除きました）").arg(data().empty_rows());
+    for (const QString& note : data().notes()) text += QStringLiteral("。") + note;
     count_label->setText(text);
 }
 

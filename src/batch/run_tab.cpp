@@ -27,6 +27,7 @@
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
 #include "engine/clock.h"
+#include "engine/merge/xlsx_sheet.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
@@ -261,7 +262,7 @@ namespace {
 
 bool is_data_file(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") || suffix == QLatin1String("txt");
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") || suffix == QLatin1String("txt") || merge::is_workbook(path);
 }
 
 }  // namespace
@@ -285,7 +286,9 @@ void RunTab::handle_drop(const QStringList& paths) {
 void RunTab::pick_data() {
     const QString path = dialogs().open_file(
         nullptr, QStringLiteral("差し込みデータを選択"),
-        {{QStringLiteral("CSV / TSV"), QStringLiteral("*.csv *.tsv *.txt")}, {QStringLiteral("すべてのファイル"), QStringLiteral("*")}}, {});
+        {{QStringLiteral("CSV / TSV / Excel"), QStringLiteral("*.csv *.tsv *.txt *.xlsx *.xlsm")},
+         {QStringLiteral("すべてのファイル"), QStringLiteral("*")}},
+        {});
     if (!path.isEmpty()) open_data(path);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
 #include "engine/merge/merge_run.h"
+#include "engine/merge/xlsx_sheet.h"
 #include "engine/records/template_file.h"
 
 namespace kakiro::cli {
@@ -118,12 +119,13 @@ int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QText
 void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, const merge::MergeSettings& settings,
                     const FillOptions& options, QTextStream& out) {
     QStringList lines;
+    const QString kind = merge::is_workbook(data.path()) ? QStringLiteral("Excel のブック") : merge::encoding_name(data.encoding());
     QString counts = QStringLiteral("データ: %1（%2、%3 行中 %4 行を記入")
-                         .arg(QFileInfo(data.path()).fileName(), merge::encoding_name(data.encoding()))
+                         .arg(QFileInfo(data.path()).fileName(), kind)
                          .arg(data.row_count())
                          .arg(plan.rows.size());
     if (data.empty_rows() > 0) counts += QStringLiteral("、空の行 %1 行は除く").arg(data.empty_rows());
-    lines << counts + QStringLiteral("）") << batch::file_line(settings.form, batch::display_name(*plan.choice.tpl));
+    lines << counts + QStringLiteral("）") << data.notes() << batch::file_line(settings.form, batch::display_name(*plan.choice.tpl));
     for (const merge::ColumnMapping::Input& input : plan.mapping.inputs) {
         if (input.column)
             lines << QStringLiteral("✓ %1 ← 列「%2」%3")
@@ -160,7 +162,7 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
         std::optional<merge::Encoding> encoding;
         if (!options.encoding.isEmpty())
             encoding = options.encoding == QLatin1String("cp932") ? merge::Encoding::Cp932 : merge::Encoding::Utf8;
-        data = merge::DataFile::open(options.data, encoding);
+        data = merge::DataFile::open(options.data, encoding, options.sheet);
         const merge::RowSelection rows = options.rows.isEmpty() ? merge::RowSelection() : merge::RowSelection::parse(options.rows);
         plan = merge::plan_merge(*data, loaded.templates, settings, merge::chosen_rows(*data, rows));
     } catch (const merge::DataError& e) {

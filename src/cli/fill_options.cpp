@@ -55,10 +55,10 @@ void check(const FillOptions& options) {
         throw UsageError("--template と --folder のどちらか一方を指定してください");
     if (options.pdfs.isEmpty()) throw UsageError("PDFを指定してください");
     if (const std::optional<QString> problem = suffix_problem(options.suffix)) throw UsageError(problem->toStdString());
-    const bool merge_only = !options.encoding.isEmpty() || !options.name_pattern.isEmpty() ||
+    const bool merge_only = !options.encoding.isEmpty() || !options.sheet.isEmpty() || !options.name_pattern.isEmpty() ||
                             !options.out_dir.isEmpty() || !options.combined.isEmpty() || !options.rows.isEmpty();
     if (options.data.isEmpty()) {
-        if (merge_only) throw UsageError("--encoding、--name、--out-dir、--combined、--rows は --data と一緒に指定してください");
+        if (merge_only) throw UsageError("--encoding、--sheet、--name、--out-dir、--combined、--rows は --data と一緒に指定してください");
         return;
     }
     if (options.pdfs.size() != 1) throw UsageError("--data には様式のPDFを 1 つだけ指定してください");
@@ -77,7 +77,7 @@ void check(const FillOptions& options) {
 
 QStringList decode_arguments(int argc, const char* const* argv) {
     // The options whose value is a text, not the name of a file.
-    static const QStringList TEXT_OPTIONS{"--answer", "--suffix", "--name", "--rows", "--date", "--start", "--jobs", "--encoding"};
+    static const QStringList TEXT_OPTIONS{"--answer", "--suffix", "--name", "--rows", "--date", "--start", "--jobs", "--encoding", "--sheet"};
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
@@ -118,6 +118,8 @@ FillOptions parse_fill_options(const QStringList& args) {
             options.data = value_of(args, i);
         } else if (arg == QLatin1String("--encoding")) {
             options.encoding = value_of(args, i).toLower();
+        } else if (arg == QLatin1String("--sheet")) {
+            options.sheet = value_of(args, i);
         } else if (arg == QLatin1String("--name")) {
             options.name_pattern = value_of(args, i);
         } else if (arg == QLatin1String("--out-dir")) {
@@ -152,7 +154,7 @@ QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
         "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--flatten] [--dry-run] PDF...\n"
-        "        kakiro-fill [--template FILE | --folder DIR] --data FILE [--encoding cp932|utf-8] [--name PATTERN]\n"
+        "        kakiro-fill [--template FILE | --folder DIR] --data FILE [--encoding cp932|utf-8] [--sheet NAME] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows ROWS] [--answer LABEL=VALUE]... "
         "[--jobs N] [--flatten] [--dry-run] FORM.pdf\n"
         "        kakiro-fill --list-fields FORM.pdf\n"
@@ -179,7 +181,9 @@ QString usage_text() {
         "その列の値が入る（前後の空白と全角・半角の違いは無視）。入力欄のあるPDFでは、列名と同じ名前の入力欄にも\n"
         "その列の値が入る（--template も --folder もなければ入力欄だけを記入する。チェックボックスは はい/いいえ、\n"
         "有/無、✓、○、1/0 など）。--combined のPDFは常に平坦化する。\n"
-        "  --data FILE           CSV / TSV（Excel の「CSV (コンマ区切り)」= CP932、「CSV UTF-8」など）\n"
+        "  --data FILE           CSV / TSV（Excel の「CSV (コンマ区切り)」= CP932、「CSV UTF-8」など）、\n"
+        "                        または Excel のブック（.xlsx / .xlsm。セルは Excel の表示のとおり）\n"
+        "  --sheet NAME          ブックのシート（既定: 最初のシート）\n"
         "  --encoding ENC        文字コード cp932 / utf-8（既定: BOM があれば UTF-8、UTF-8 として正しければ UTF-8、\n"
         "                        それ以外は CP932）\n"
         "  --name PATTERN        行ごとのファイル名。{列名}、{連番}（データの 1 行目が 1）、{連番:3}（3 桁）、\n"

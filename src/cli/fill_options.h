@@ -33,6 +33,7 @@ struct FillOptions {
     // A merge: the form (the one PDF) filled once per row of `data`.
     QString data;
     QString encoding;  // "cp932" or "utf-8"; empty: found from the file
+    QString sheet;     // a workbook's sheet by its name; empty: the first
     QString name_pattern;
     QString out_dir;
     QString combined;

@@ -11,6 +11,7 @@
 #include "engine/records/template_file.h"
 #include "pdf_fixture.h"
 #include "temp_home.h"
+#include "xlsx_fixture.h"
 #include "test_files.h"
 
 namespace kakiro {
@@ -106,6 +107,32 @@ TEST_F(MergeCommandTest, exit_statuses) {
         EXPECT_TRUE(run.err.contains(r.says)) << run.err.toStdString();
     }
     EXPECT_TRUE(outputs().isEmpty());
+}
+
+// Excel's own workbook as data: its sheet by name, its cells as shown.
+TEST_F(MergeCommandTest, an_excel_workbook_is_data_as_it_is) {
+    testing::WorkbookParts parts;
+    parts.cell_formats = R"(<xf numFmtId="14"/>)";
+    const auto text = [](const char* ref, const char* value) {
+        return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+    };
+    parts.sheets.push_back({QStringLiteral("表紙"), "<row r=\"1\">" + text("A1", "x") + "</row><row r=\"2\">" + text("A2", "y") + "</row>", {}, {}});
+    parts.sheets.push_back({QStringLiteral("名簿"),
+                            "<row r=\"1\">" + text("A1", "氏名") + text("B1", "No.") + text("C1", "日付") + "</row>"
+                            "<row r=\"2\">" + text("A2", "髙橋") + "<c r=\"B2\"><v>7</v></c><c r=\"C2\" s=\"1\"><v>46372</v></c></row>",
+                            {}, {}});
+    const QString book = home.file("list.xlsx");
+    testing::write_xlsx(book, parts);
+    const ProcessResult dry = kakiro_fill({"--template", tpl, "--data", book, "--sheet", "名簿", "--dry-run", form});
+    EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.contains(QString::fromUtf8("データ: list.xlsx（Excel のブック、1 行中 1 行を記入）"))) << dry.out.toStdString();
+    const ProcessResult run = kakiro_fill({"--template", tpl, "--data", book, "--sheet", "名簿", "--name", "{氏名}", form});
+    EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
+    const QString page = text_of(home.file(QString::fromUtf8("髙橋_記入済.pdf")));
+    EXPECT_TRUE(page.contains(QString::fromUtf8("髙橋")) && page.contains("7") && page.contains("2026/12/16")) << page.toStdString();
+    const ProcessResult missing = kakiro_fill({"--template", tpl, "--data", book, "--sheet", "名前", form});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(QString::fromUtf8("ブックにシート「名前」がありません（シート: 表紙、名簿）"))) << missing.err.toStdString();
 }
 
 TEST_F(MergeCommandTest, all_rows_in_one_pdf) {

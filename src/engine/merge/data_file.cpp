@@ -1,8 +1,10 @@
 #include "engine/merge/data_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -11,6 +13,7 @@
 
 #include "engine/io_error.h"
 #include "engine/merge/csv_records.h"
+#include "engine/merge/xlsx_sheet.h"
 
 namespace kakiro::merge {
 namespace {
@@ -91,6 +94,7 @@ QString encoding_name(Encoding encoding) {
 struct DataFile::Reader {
     std::mutex mutex;
     QFile file;
+    std::unique_ptr<QTemporaryFile> sheet;  // a workbook's sheet as CSV, removed with the data
 };
 
 namespace {
@@ -258,11 +262,23 @@ void feed_lines(CsvRecords& records, const QByteArray& bytes, qint64 offset, Aft
 
 }  // namespace
 
-DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
+DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding, const QString& sheet) {
     // Opened once: both passes and every row read later use this handle.
     auto reader = std::make_shared<Reader>();
+    QStringList notes;
+    if (is_workbook(path)) {
+        // The sheet as CSV in a file of our own, read as any other CSV.
+        auto copy = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kakiro-sheet-XXXXXX.csv")));
+        if (!copy->open()) fail(QStringLiteral("作業用のファイルを作れません: %1").arg(copy->errorString()));
+        write_sheet_as_csv(path, sheet, *copy, notes);
+        if (!copy->flush()) fail(QStringLiteral("作業用のファイルに書けません: %1").arg(copy->errorString()));
+        reader->file.setFileName(copy->fileName());
+        reader->sheet = std::move(copy);
+        encoding = Encoding::Utf8;
+    } else {
+        reader->file.setFileName(path);
+    }
     QFile& file = reader->file;
-    file.setFileName(path);
     open_for_reading(file);
     const Layout layout = layout_of(file, encoding);
     DataFile data;
@@ -304,6 +320,7 @@ DataFile DataFile::open(const QString& path, std::optional<Encoding> encoding) {
     data.numbers_ = std::move(scan.numbers);
     data.empty_rows_ = scan.empty_rows;
     data.reader_ = std::move(reader);
+    data.notes_ = notes;
     return data;
 }
 

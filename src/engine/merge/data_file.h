@@ -35,8 +35,13 @@ public:
     // quoting that is not well formed (row and column named).
     // Without `encoding`: a byte-order mark means UTF-8, else valid UTF-8
     // is UTF-8, else CP932. A ".tsv" or ".tab" file, or one whose header
-    // has tabs and no comma, is tab-separated.
-    static DataFile open(const QString& path, std::optional<Encoding> encoding = std::nullopt);
+    // has tabs and no comma, is tab-separated. An Excel workbook (.xlsx,
+    // .xlsm) is read from `sheet` (empty: its first), its cells as Excel
+    // shows them; an .xls is refused.
+    static DataFile open(const QString& path, std::optional<Encoding> encoding = std::nullopt, const QString& sheet = {});
+
+    // What the reader should know of the data (a workbook's hidden rows).
+    const QStringList& notes() const { return notes_; }
 
     const QString& path() const { return path_; }
     Encoding encoding() const { return encoding_; }
@@ -61,6 +66,7 @@ private:
     std::shared_ptr<Reader> reader_;  // the file kept open for cells()
     std::vector<int> numbers_;
     int empty_rows_ = 0;
+    QStringList notes_;
 };
 
 }  // namespace kakiro::merge
