@@ -69,7 +69,11 @@ void MergePanel::build_layout() {
     encoding_box->addItem(merge::encoding_name(merge::Encoding::Utf8));
     encoding_box->addItem(merge::encoding_name(merge::Encoding::Cp932));
     btn_close = new QPushButton(QStringLiteral("解除"), this);
+    sheet_box = new QComboBox(this);
+    sheet_label_ = new QLabel(QStringLiteral("シート:"), this);
     data_row->addWidget(data_label, 1);
+    data_row->addWidget(sheet_label_);
+    data_row->addWidget(sheet_box);
     data_row->addWidget(new QLabel(QStringLiteral("文字コード:"), this));
     data_row->addWidget(encoding_box);
     data_row->addSpacing(8);
@@ -130,16 +134,20 @@ void MergePanel::build_layout() {
     connect(btn_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
     connect(btn_combined, &QPushButton::clicked, this, [this] { pick_combined(); });
     connect(encoding_box, &QComboBox::activated, this, [this](int index) { choose_encoding(index); });
+    connect(sheet_box, &QComboBox::activated, this, [this] { choose_sheet(); });
+    for (QWidget* part : {static_cast<QWidget*>(sheet_label_), static_cast<QWidget*>(sheet_box)}) part->setVisible(false);
     connect(rows, &QAbstractItemModel::dataChanged, this, [this] { count_rows(); });
     connect(rows, &QAbstractItemModel::modelReset, this, [this] { count_rows(); });
     connect(name_entry, &QLineEdit::textChanged, this, [this] { show_names(); });
     connect(rows_view, &QTableView::clicked, this, [this](const QModelIndex& index) { toggled_row(index); });
 }
 
-bool MergePanel::open_data(const QString& path, std::optional<merge::Encoding> encoding) {
+bool MergePanel::open_data(const QString& path, std::optional<merge::Encoding> encoding, const QString& sheet) {
     std::optional<merge::DataFile> data;
+    QStringList sheets;
     try {
-        data = merge::DataFile::open(path, encoding);
+        if (merge::is_workbook(path)) sheets = merge::workbook_sheets(path);
+        data = merge::DataFile::open(path, encoding, sheet);
     } catch (const merge::DataError& e) {
         dialogs().show_warning(nullptr, QStringLiteral("確認"),
                                QStringLiteral("差し込みデータを使えません: %1\n%2")
@@ -148,7 +156,12 @@ bool MergePanel::open_data(const QString& path, std::optional<merge::Encoding> e
         return false;
     }
     encoding_box->setCurrentIndex(data->encoding() == merge::Encoding::Cp932 ? CP932_ITEM : UTF8_ITEM);
-    encoding_box->setEnabled(!merge::is_workbook(path));  // a workbook's text has no encoding to choose
+    encoding_box->setEnabled(sheets.isEmpty());  // a workbook's text has no encoding to choose
+    sheet_box->clear();
+    sheet_box->addItems(sheets);
+    loaded_sheet_ = sheet.isEmpty() ? 0 : int(sheets.indexOf(sheet));
+    sheet_box->setCurrentIndex(loaded_sheet_);
+    for (QWidget* part : {static_cast<QWidget*>(sheet_label_), static_cast<QWidget*>(sheet_box)}) part->setVisible(!sheets.isEmpty());
     data_label->setText(QStringLiteral("差し込みデータ: %1").arg(QFileInfo(path).fileName()));
     data_label->setToolTip(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     anchor_ = -1;
@@ -163,6 +176,17 @@ bool MergePanel::has_data() const {
 
 const merge::DataFile& MergePanel::data() const {
     return *rows->data_file();
+}
+
+// Another sheet of the workbook: its rows and columns (kept as they were when it does not read).
+void MergePanel::choose_sheet() {
+    if (!has_data()) return;
+    const QString shown = sheet_box->itemText(std::max(0, loaded_sheet_));
+    if (!open_data(data().path(), std::nullopt, sheet_box->currentText())) {
+        sheet_box->setCurrentIndex(sheet_box->findText(shown));
+        return;
+    }
+    if (changed) changed();
 }
 
 void MergePanel::choose_encoding(int index) {

@@ -31,7 +31,8 @@ public:
 
     // Reads `path` as the data; a file that cannot be used is refused with
     // its reason, and the data shown before stays. True when it was read.
-    bool open_data(const QString& path, std::optional<merge::Encoding> encoding = std::nullopt);
+    // A workbook opens at `sheet` (empty: its first).
+    bool open_data(const QString& path, std::optional<merge::Encoding> encoding = std::nullopt, const QString& sheet = {});
     bool has_data() const;
     const merge::DataFile& data() const;
     void set_form(const QString& path);
@@ -55,6 +56,7 @@ public:
     QPushButton* btn_pick_form;  // 様式を選択
     QLabel* data_label;
     QComboBox* encoding_box;     // UTF-8 / CP932 (Shift_JIS)
+    QComboBox* sheet_box;        // a workbook's sheets; hidden for a CSV
     QPushButton* btn_close;      // 解除: back to filling a list of PDFs
     QLabel* mapping_label;
     QTableView* rows_view;
@@ -76,6 +78,7 @@ private:
     void count_rows();
     void show_names();
     void choose_encoding(int index);
+    void choose_sheet();
     void pick_form();
     void pick_folder();
     void pick_combined();
@@ -83,6 +86,8 @@ private:
 
     QString form_;
     QString suffix_;
+    QLabel* sheet_label_;
+    int loaded_sheet_ = 0;  // the place of the sheet the rows are read from
     QStringList form_fields_;
     int anchor_ = -1;  // the row last clicked without Shift
 };

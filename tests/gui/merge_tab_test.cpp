@@ -26,6 +26,7 @@
 #include "scripted_dialogs.h"
 #include "test_files.h"
 #include "test_registry.h"
+#include "xlsx_fixture.h"
 
 namespace kakiro {
 
@@ -179,6 +180,40 @@ private slots:
         QCOMPARE(written.size(), 1);
         QVERIFY(pdf::Document::open(home_->file(written.front())).page(0).text().contains(QStringLiteral("山田")));
         QVERIFY(pdf::Form::read(pdf::Document::open(home_->file(written.front()))).fields().empty());  // flattened
+    }
+
+    // A dropped workbook shows its sheets; another sheet reads its own rows,
+    // and one that cannot be used leaves the rows as they were.
+    void a_workbook_offers_its_sheets() {
+        testing::ScopedDialogs fake;
+        const auto text = [](const char* ref, const char* value) {
+            return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+        };
+        testing::WorkbookParts parts;
+        parts.sheets.push_back({QStringLiteral("表紙"), "<row r=\"1\">" + text("A1", "題") + "</row><row r=\"2\">" + text("A2", "x") + "</row>", {}, {}});
+        parts.sheets.push_back({QStringLiteral("名簿"),
+                                "<row r=\"1\">" + text("A1", "氏名") + "</row><row r=\"2\">" + text("A2", "髙橋") + "</row>"
+                                "<row r=\"3\">" + text("A3", "佐藤") + "</row>", {}, {}});
+        parts.sheets.push_back({QStringLiteral("空"), "<row r=\"1\">" + text("A1", "見出しだけ") + "</row>", {}, {}});
+        testing::write_xlsx(home_->file("list.xlsx"), parts);
+        RunTab tab(nullptr, {});
+        tab.handle_drop({home_->file("list.xlsx")});
+        MergePanel& panel = *tab.merge_panel;
+        QVERIFY(panel.sheet_box->isVisibleTo(&tab));
+        QVERIFY(!panel.encoding_box->isEnabled());
+        QCOMPARE(panel.sheet_box->count(), 3);
+        QCOMPARE(panel.data().columns(), QStringList{QStringLiteral("題")});
+
+        panel.sheet_box->setCurrentIndex(1);
+        emit panel.sheet_box->activated(1);
+        QCOMPARE(panel.data().columns(), QStringList{QStringLiteral("氏名")});
+        QCOMPARE(panel.data().row_count(), 2);
+
+        panel.sheet_box->setCurrentIndex(2);
+        emit panel.sheet_box->activated(2);
+        QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));
+        QCOMPARE(panel.data().columns(), QStringList{QStringLiteral("氏名")});  // the rows stay
+        QCOMPARE(panel.sheet_box->currentText(), QStringLiteral("名簿"));
     }
 
     void data_that_cannot_be_used_is_refused_and_the_list_stays() {

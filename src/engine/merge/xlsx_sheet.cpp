@@ -81,21 +81,46 @@ QByteArray entry_of(const pdf::ZipArchive& zip, const QString& name) {
     }
 }
 
-// The sheet's part in the zip: by its name, or the first.
-QString sheet_entry(const pdf::ZipArchive& zip, const QString& wanted, bool& date1904) {
-    const QByteArray book = entry_of(zip, QStringLiteral("xl/workbook.xml"));
-    QXmlStreamReader xml(book);
-    QString id;
+// What xl/workbook.xml says: the sheets' names and relationship ids, and
+// whether days count from 1904.
+struct BookIndex {
     QStringList names;
+    QStringList ids;
+    bool date1904 = false;
+};
+
+BookIndex book_index(const pdf::ZipArchive& zip) {
+    BookIndex index;
+    QXmlStreamReader xml(entry_of(zip, QStringLiteral("xl/workbook.xml")));
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("workbookPr")) date1904 = attribute(xml, "date1904") == QLatin1String("1") || attribute(xml, "date1904") == QLatin1String("true");
+        if (xml.name() == QLatin1String("workbookPr"))
+            index.date1904 = attribute(xml, "date1904") == QLatin1String("1") || attribute(xml, "date1904") == QLatin1String("true");
         if (xml.name() != QLatin1String("sheet")) continue;
-        names << attribute(xml, "name");
-        if (id.isEmpty() && (wanted.isEmpty() || attribute(xml, "name") == wanted)) id = attribute_ns(xml, "id");
+        index.names << attribute(xml, "name");
+        index.ids << attribute_ns(xml, "id");
     }
     check_xml(xml, QStringLiteral("xl/workbook.xml"));
+    return index;
+}
+
+pdf::ZipArchive open_book(const QString& path) {
+    check_kind(path);
+    try {
+        return pdf::ZipArchive::open(path);
+    } catch (const pdf::PdfError&) {
+        refuse(QStringLiteral("Excel のブックではありません（zip として読めません）: %1").arg(QFileInfo(path).fileName()));
+    }
+}
+
+// The sheet's part in the zip: by its name, or the first.
+QString sheet_entry(const pdf::ZipArchive& zip, const QString& wanted, bool& date1904) {
+    const BookIndex index = book_index(zip);
+    date1904 = index.date1904;
+    const qsizetype at = wanted.isEmpty() ? (index.names.isEmpty() ? -1 : 0) : index.names.indexOf(wanted);
+    const QString id = at < 0 ? QString() : index.ids[at];
+    const QStringList& names = index.names;
     if (id.isEmpty())
         refuse(wanted.isEmpty() ? QStringLiteral("ブックにシートがありません")
                                 : QStringLiteral("ブックにシート「%1」がありません（シート: %2）").arg(wanted, names.join(QStringLiteral("、"))));
@@ -201,15 +226,12 @@ bool is_workbook(const QString& path) {
     return suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm") || suffix == QLatin1String("xls");
 }
 
+QStringList workbook_sheets(const QString& path) {
+    return book_index(open_book(path)).names;
+}
+
 void write_sheet_as_csv(const QString& path, const QString& sheet, QIODevice& out, QStringList& notes) {
-    check_kind(path);
-    std::optional<Workbook> opened;
-    try {
-        opened.emplace(Workbook{pdf::ZipArchive::open(path), false, {}, {}, {}});
-    } catch (const pdf::PdfError&) {
-        refuse(QStringLiteral("Excel のブックではありません（zip として読めません）: %1").arg(QFileInfo(path).fileName()));
-    }
-    Workbook& book = *opened;
+    Workbook book{open_book(path), false, {}, {}, {}};
     book.sheet_entry = sheet_entry(book.zip, sheet, book.date1904);
     book.strings = shared_strings(book.zip);
     book.cell_formats = cell_formats(book.zip);

@@ -10,6 +10,10 @@ namespace kakiro::merge {
 // an old or protected one that is refused (.xls).
 bool is_workbook(const QString& path);
 
+// The names of the workbook's sheets, in its order. Throws DataError as
+// write_sheet_as_csv does.
+QStringList workbook_sheets(const QString& path);
+
 // Writes one sheet of the workbook at `path` (`sheet` by its name; empty:
 // the first) to `out` as UTF-8 CSV, every cell as Excel shows it: shared
 // and inline strings, numbers by their number format, booleans, formulas
