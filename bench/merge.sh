@@ -5,8 +5,9 @@
 # rows against `qpdf --empty --pages` putting 1,000 copies of the form in
 # one file, and its bytes per row; then the peak memory of a 100,000-row
 # file with --rows 1-200 and when its first output appears, and of a
-# combined file of 20,000 rows. Wall times, the two sides of each ratio
-# alternated, median of 5.
+# combined file of 20,000 rows; the same 1,000 rows from an Excel workbook
+# against the CSV, and a 100,000-row sheet's memory. Wall times, the two
+# sides of each ratio alternated, median of 5.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -43,6 +44,16 @@ rm -f "$work"/rows/*.pdf
 read -r first total peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" -- \
   "$fill" "${tpl[@]}" --data "$work/large.csv" --rows 1-200 --out-dir "$work/rows" "$work/form.pdf")
 
+# The same 1,000 rows from Excel's own workbook against the CSV, and the
+# memory of a 100,000-row sheet of which 200 rows are filled.
+"$tool" --xlsx 1000 "$work/rows.xlsx"
+"$tool" --xlsx 100000 "$work/large.xlsx"
+read -r from_xlsx from_csv < <(alternate "$fill" "${tpl[@]}" --jobs "$jobs" --data "$work/rows.xlsx" --out-dir "$work/rows" "$work/form.pdf" \
+  -- "$fill" "${tpl[@]}" --jobs "$jobs" --data "$work/rows.csv" --out-dir "$work/rows" "$work/form.pdf")
+rm -f "$work"/rows/*.pdf
+read -r _ _ xlsx_peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" -- \
+  "$fill" "${tpl[@]}" --data "$work/large.xlsx" --rows 1-200 --out-dir "$work/rows" "$work/form.pdf")
+
 # The memory of a combined file of 20,000 rows, written a row at a time.
 "$tool" --csv 20000 "$work/rows20k.csv"
 read -r _ _ combined_peak < <("$tool" --watch "$work/all20k.pdf" -- \
@@ -50,10 +61,13 @@ read -r _ _ combined_peak < <("$tool" --watch "$work/all20k.pdf" -- \
 
 awk -v merge="$merge" -v batch="$batch" -v written="$written" -v combined="$combined" -v qpdf="$qpdf" \
     -v form="$form_bytes" -v all="$all_bytes" -v first="$first" -v total="$total" -v peak="$peak" \
-    -v large="$(stat -c %s "$work/large.csv")" -v combined_peak="$combined_peak" 'BEGIN {
+    -v large="$(stat -c %s "$work/large.csv")" -v combined_peak="$combined_peak" \
+    -v from_xlsx="$from_xlsx" -v from_csv="$from_csv" -v xlsx_peak="$xlsx_peak" 'BEGIN {
   printf "merge: 1000 rows in %d ms, ratio %.2f (batch of 1000 copies: %d ms; %d files written)\n", merge, merge / batch, batch, written
   printf "combined: 1000 rows in %d ms, ratio %.2f (qpdf --empty --pages: %d ms)\n", combined, combined / qpdf, qpdf
   printf "combined bytes per row: %d\n", (all - form) / 1000
   printf "memory: %.0f MB (100000-row CSV of %.1f MB, --rows 1-200: first row written at %d ms, all in %d ms)\n", peak, large / 1e6, first, total
   printf "combined memory: %.0f MB (20000 rows in one PDF)\n", combined_peak
+  printf "xlsx: 1000 rows in %d ms, ratio %.2f (the same rows from CSV: %d ms)\n", from_xlsx, from_xlsx / from_csv, from_csv
+  printf "xlsx memory: %.0f MB (100000-row sheet, --rows 1-200)\n", xlsx_peak
 }'

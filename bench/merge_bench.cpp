@@ -1,6 +1,8 @@
 // Helpers of bench/merge.sh:
 //   merge_bench --csv ROWS FILE     writes merge data as Excel in Japan
 //                                   does (CP932, CRLF): 件名, names, addresses
+//   merge_bench --xlsx ROWS FILE    the same rows as an Excel workbook
+//                                   (one sheet, a date column as Excel stores it)
 //   merge_bench --watch FILE -- COMMAND...
 //                                   runs COMMAND and prints when FILE first
 //                                   appeared, how long it ran, and its peak
@@ -22,32 +24,60 @@
 #include <thread>
 #include <vector>
 
+#include "xlsx_fixture.h"
+
 extern char** environ;
 
 namespace {
 
+const QStringList FAMILY{"佐藤", "髙橋", "鈴木", "田中", "山﨑", "渡辺", "伊藤", "中村"};
+const QStringList GIVEN{"太郎", "花子", "一郎", "美咲", "翔太", "陽菜"};
+const QStringList TOWNS{"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中区栄", "福岡県福岡市博多区"};
+
+// Row i's cells: 件名, 氏名, 住所, 会社, 同意, 区分.
+QStringList row_cells(int i) {
+    return {QStringLiteral("見積 No.%1").arg(i), FAMILY[i % FAMILY.size()] + QLatin1Char(' ') + GIVEN[i % GIVEN.size()],
+            QStringLiteral("%1%2-%3-%4").arg(TOWNS[i % TOWNS.size()]).arg(i % 9 + 1).arg(i % 20 + 1).arg(i % 30 + 1),
+            QStringLiteral("㈱サンプル商事 第%1営業部").arg(i % 5 + 1), i % 2 ? QStringLiteral("はい") : QStringLiteral("いいえ"),
+            i % 2 ? QStringLiteral("A") : QStringLiteral("B")};
+}
+
 int write_csv(int rows, const char* path) {
-    const QStringList family{"佐藤", "髙橋", "鈴木", "田中", "山﨑", "渡辺", "伊藤", "中村"};
-    const QStringList given{"太郎", "花子", "一郎", "美咲", "翔太", "陽菜"};
-    const QStringList towns{"東京都千代田区丸の内", "大阪府大阪市北区梅田", "愛知県名古屋市中区栄", "福岡県福岡市博多区"};
     QString text = QStringLiteral("件名,氏名,住所,会社,同意,区分\r\n");
     QStringEncoder cp932("CP932");
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return 1;
     for (int i = 1; i <= rows; ++i) {
-        text += QStringLiteral("見積 No.%1,%2 %3,\"%4%5-%6-%7\",㈱サンプル商事 第%8営業部,%9\r\n")
-                    .arg(i)
-                    .arg(family[i % family.size()], given[i % given.size()], towns[i % towns.size()])
-                    .arg(i % 9 + 1)
-                    .arg(i % 20 + 1)
-                    .arg(i % 30 + 1)
-                    .arg(i % 5 + 1)
-                    .arg(i % 2 ? QStringLiteral("はい,A") : QStringLiteral("いいえ,B"));
+        QStringList cells = row_cells(i);
+        cells[2] = QLatin1Char('"') + cells[2] + QLatin1Char('"');
+        text += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
         if (text.size() > 1 << 16 || i == rows) {
             file.write(cp932.encode(text));
             text.clear();
         }
     }
+    return 0;
+}
+
+int write_xlsx(int rows, const char* path) {
+    const auto text = [](const QString& ref, const QString& value) {
+        return "<c r=\"" + ref.toUtf8() + "\" t=\"inlineStr\"><is><t>" + value.toUtf8() + "</t></is></c>";
+    };
+    const QString columns = QStringLiteral("ABCDEF");
+    const QStringList header{"件名", "氏名", "住所", "会社", "同意", "区分"};
+    QByteArray data = "<row r=\"1\">";
+    for (int c = 0; c < 6; ++c) data += text(columns[c] + QStringLiteral("1"), header[c]);
+    data += "</row>";
+    for (int i = 1; i <= rows; ++i) {
+        const QString r = QString::number(i + 1);
+        const QStringList cells = row_cells(i);
+        data += "<row r=\"" + r.toUtf8() + "\">";
+        for (int c = 0; c < 6; ++c) data += text(columns[c] + r, cells[c]);
+        data += "</row>";
+    }
+    kakiro::testing::WorkbookParts parts;
+    parts.sheets.push_back({QStringLiteral("名簿"), data, {}, {}});
+    kakiro::testing::write_xlsx(QString::fromLocal8Bit(path), parts);
     return 0;
 }
 
@@ -78,7 +108,8 @@ int watch(const char* first, char** command) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--csv") == 0) return write_csv(std::atoi(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--xlsx") == 0) return write_xlsx(std::atoi(argv[2]), argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "--watch") == 0 && std::strcmp(argv[3], "--") == 0) return watch(argv[2], argv + 4);
-    std::fprintf(stderr, "usage: merge_bench --csv ROWS FILE | --watch FILE -- COMMAND...\n");
+    std::fprintf(stderr, "usage: merge_bench --csv ROWS FILE | --xlsx ROWS FILE | --watch FILE -- COMMAND...\n");
     return 2;
 }
