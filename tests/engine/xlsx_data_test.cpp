@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <functional>
 
@@ -131,6 +132,12 @@ TEST_F(XlsxDataTest, sheets_empty_rows_merged_and_hidden_cells) {
 }
 
 TEST_F(XlsxDataTest, what_cannot_be_read_is_refused_with_its_reason) {
+    // The sheet's private copy goes to the temporary folder: this test's own,
+    // so that other tests running beside it do not count.
+    const QByteArray previous_tmp = qgetenv("TMPDIR");
+    const QString own_tmp = home.file("tmp");
+    QDir().mkpath(own_tmp);
+    qputenv("TMPDIR", QFile::encodeName(own_tmp));
     WorkbookParts no_result;
     no_result.sheets.push_back({QStringLiteral("Sheet1"),
                                 row(1, cell("A1", "<is><t>金額</t></is>", " t=\"inlineStr\"")) + row(2, cell("A2", "<f>1+1</f>")), {}, {}});
@@ -163,7 +170,11 @@ TEST_F(XlsxDataTest, what_cannot_be_read_is_refused_with_its_reason) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.says))) << c.name << ": " << error.what();
         }
     }
-    EXPECT_TRUE(QDir::temp().entryList({"kakiro-sheet-*"}).isEmpty());  // nothing of ours left behind
+    EXPECT_TRUE(QDir(own_tmp).entryList(QDir::Files).isEmpty());  // nothing of ours left behind
+    if (previous_tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous_tmp);
 }
 
 }  // namespace
