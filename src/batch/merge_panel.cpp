@@ -208,6 +208,8 @@ void MergePanel::set_form(const QString& path) {
 }
 
 void MergePanel::show_mapping(const std::optional<QStringList>& labels, const Json* tpl) {
+    tpl_ = tpl ? std::optional<Json>(*tpl) : std::nullopt;
+    show_names();  // {連番} is the template's 連番 field's
     if (!has_data()) return mapping_label->clear();
     if (!labels && form_fields_.isEmpty())
         return mapping_label->setText(QStringLiteral("テンプレートを選ぶと、列が埋める実行時入力を表示します"));
@@ -262,7 +264,7 @@ void MergePanel::show_names() {
     if (!has_data()) return names_label->clear();
     const std::vector<int> chosen = chosen_rows();
     try {
-        const QStringList names = merge::first_names(data(), settings(suffix_), chosen, SHOWN);
+        const QStringList names = merge::first_names(data(), settings(suffix_), chosen, SHOWN, tpl_ ? &*tpl_ : nullptr);
         names_label->setStyleSheet(colour::text_colour_style(colour::GRAY30));
         names_label->setText(names.isEmpty() ? QString()
                                              : QStringLiteral("例: ") + names.join(QStringLiteral("、")) +

@@ -89,6 +89,7 @@ private:
     QLabel* sheet_label_;
     int loaded_sheet_ = 0;  // the place of the sheet the rows are read from
     QStringList form_fields_;
+    std::optional<Json> tpl_;  // the form's template, whose 連番 field numbers the names
     int anchor_ = -1;  // the row last clicked without Shift
 };
 

@@ -44,6 +44,7 @@ QLabel* grey_label(const QString& text, QWidget* parent) {
 }  // namespace
 
 RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(master), files_(initial_files) {
+    jobs = std::max(1, QThread::idealThreadCount());
     build_layout();
     refresh_list();
     BatchThread::Callbacks callbacks;
@@ -455,7 +456,7 @@ void RunTab::run_merge() {
 // template folder, and the date the user picked, if any.
 batch::RunOptions RunTab::run_options() const {
     batch::RunOptions options;
-    options.jobs = std::max(1, QThread::idealThreadCount());
+    options.jobs = jobs;
     options.template_warnings = template_lines_.warnings;
     if (date_chosen_) options.date = date_edit->date();
     return options;

@@ -69,6 +69,8 @@ public:
     QProgressBar* progress;
     QLabel* progress_label;  // "{i} / {n}: {file}"
     QPushButton* btn_stop;   // 中止
+    // How many files a run fills side by side: one per core.
+    int jobs;
 
 private:
     void build_layout();

@@ -12,7 +12,9 @@
 #include "engine/batch/template_set.h"
 #include "engine/merge/merge_run.h"
 #include "engine/merge/xlsx_sheet.h"
+#include "engine/filling/sequence_number.h"
 #include "engine/records/template_file.h"
+#include "engine/stores/sequence_store.h"
 
 namespace kakiro::cli {
 namespace {
@@ -152,10 +154,15 @@ void describe_merge(const merge::DataFile& data, const merge::MergePlan& plan, c
 }
 
 int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
-    merge::MergeSettings settings{options.pdfs.front(),
-                                  options.name_pattern.isEmpty() ? merge::DEFAULT_NAME_PATTERN : options.name_pattern,
-                                  options.suffix, options.out_dir, options.combined};
+    merge::MergeSettings settings;
+    settings.form = options.pdfs.front();
+    settings.pattern = options.name_pattern.isEmpty() ? merge::DEFAULT_NAME_PATTERN : options.name_pattern;
+    settings.suffix = options.suffix;
+    settings.out_dir = options.out_dir;
+    settings.combined = options.combined;
     settings.names_only = options.dry_run;
+    settings.start = options.start;
+    if (options.shard_count > 0) settings.shard = {options.shard_index, options.shard_count};
     std::optional<merge::DataFile> data;
     merge::MergePlan plan;
     try {
@@ -182,6 +189,32 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
     return status_of(result);
 }
 
+// Takes `count` numbers of the template's "前回の続きから" numbering at
+// once, for runs elsewhere (shards given --start), and prints the first.
+int reserve_numbers(const Json& tpl, long long count, QTextStream& out, QTextStream& err) {
+    const auto refused = [&](const QString& why) {
+        err << "kakiro-fill: " << terminal_text(why) << '\n';
+        return EXIT_USAGE;
+    };
+    if (!batch::continues_numbering(tpl)) return refused(QStringLiteral("テンプレートに「前回の続きから」の連番がありません"));
+    const QString key = batch::display_name(tpl);
+    long long first = 0;
+    try {
+        first = reserve_sequence(key, count);
+    } catch (const SequenceStoreError& e) {
+        return refused(QString::fromUtf8(e.what()));
+    }
+    const merge::RowNumbers numbers(tpl, std::nullopt, first);
+    try {
+        numbers.number(count - 1);
+        out << numbers.number(0) << '\n';
+        return EXIT_ALL_FILLED;
+    } catch (const SequenceRangeError& e) {
+        release_sequence(key, first, count);
+        return refused(QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& err) {
@@ -197,6 +230,7 @@ int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& 
         err << "kakiro-fill: " << terminal_text(QString::fromUtf8(e.what()), true) << '\n';
         return EXIT_USAGE;
     }
+    if (options.reserve) return reserve_numbers(loaded.templates.front(), *options.reserve, out, err);
     if (!options.data.isEmpty()) return merge_rows(options, loaded, out, err);
     return options.dry_run ? dry_run(options, loaded, out) : fill(options, loaded, out, err);
 }

@@ -42,8 +42,58 @@ long long start_of(const QString& text) {
     return start;
 }
 
+constexpr int MOST_SHARDS = 100000;
+
+int shard_count_of(const QString& text) {
+    bool ok = false;
+    const int count = text.toInt(&ok);
+    if (!ok || count < 1 || count > MOST_SHARDS)
+        throw UsageError(QStringLiteral("分ける数には 1 から %1 までの数を指定してください: %2").arg(MOST_SHARDS).arg(text).toStdString());
+    return count;
+}
+
+// "K/N", K from 1.
+void set_shard(FillOptions& options, const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    bool ok = false;
+    const int index = parts.size() == 2 ? parts[0].toInt(&ok) : 0;
+    options.shard_count = parts.size() == 2 ? shard_count_of(parts[1]) : 0;
+    if (!ok || index < 1 || index > options.shard_count)
+        throw UsageError(QStringLiteral("--shard は K/N（1 ≦ K ≦ N）の形で指定してください: %1").arg(text).toStdString());
+    options.shard_index = index;
+}
+
+// A Kubernetes Indexed Job numbers its pods from 0 in JOB_COMPLETION_INDEX.
+void set_shard_count(FillOptions& options, const QString& text) {
+    options.shard_count = shard_count_of(text);
+    const QString index_text = qEnvironmentVariable("JOB_COMPLETION_INDEX");
+    bool ok = false;
+    const int index = index_text.toInt(&ok);
+    if (!ok || index < 0 || index >= options.shard_count)
+        throw UsageError(QStringLiteral("--shard-count には環境変数 JOB_COMPLETION_INDEX（0 から %1）が必要です: 「%2」")
+                             .arg(options.shard_count - 1)
+                             .arg(index_text)
+                             .toStdString());
+    options.shard_index = index + 1;
+}
+
+long long reserve_of(const QString& text) {
+    bool ok = false;
+    const long long count = text.toLongLong(&ok);
+    constexpr long long LIMIT = 1000000000000000LL;
+    if (!ok || count < 1 || count > LIMIT)
+        throw UsageError(QStringLiteral("--reserve には 1 以上の数を指定してください: %1").arg(text).toStdString());
+    return count;
+}
+
+void check_reserve(const FillOptions& options) {
+    if (options.template_file.isEmpty() || !options.pdfs.isEmpty() || !options.data.isEmpty())
+        throw UsageError("--reserve は --template と一緒に、PDFを指定せずに使ってください");
+}
+
 void check(const FillOptions& options) {
     if (options.help) return;
+    if (options.reserve) return check_reserve(options);
     if (options.list_fields) {
         if (options.pdfs.size() != 1) throw UsageError("--list-fields にはPDFを 1 つだけ指定してください");
         return;
@@ -58,7 +108,8 @@ void check(const FillOptions& options) {
     const bool merge_only = !options.encoding.isEmpty() || !options.sheet.isEmpty() || !options.name_pattern.isEmpty() ||
                             !options.out_dir.isEmpty() || !options.combined.isEmpty() || !options.rows.isEmpty();
     if (options.data.isEmpty()) {
-        if (merge_only) throw UsageError("--encoding、--sheet、--name、--out-dir、--combined、--rows は --data と一緒に指定してください");
+        if (merge_only || options.shard_count > 0)
+            throw UsageError("--encoding、--sheet、--name、--out-dir、--combined、--rows、--shard は --data と一緒に指定してください");
         return;
     }
     if (options.pdfs.size() != 1) throw UsageError("--data には様式のPDFを 1 つだけ指定してください");
@@ -77,7 +128,8 @@ void check(const FillOptions& options) {
 
 QStringList decode_arguments(int argc, const char* const* argv) {
     // The options whose value is a text, not the name of a file.
-    static const QStringList TEXT_OPTIONS{"--answer", "--suffix", "--name", "--rows", "--date", "--start", "--jobs", "--encoding", "--sheet"};
+    static const QStringList TEXT_OPTIONS{"--answer", "--suffix", "--name", "--rows", "--date", "--start", "--jobs", "--encoding", "--sheet",
+                                         "--shard", "--shard-count", "--reserve"};
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
@@ -128,6 +180,14 @@ FillOptions parse_fill_options(const QStringList& args) {
             options.combined = value_of(args, i);
         } else if (arg == QLatin1String("--rows")) {
             options.rows = value_of(args, i);
+        } else if (arg == QLatin1String("--shard") || arg == QLatin1String("--shard-count")) {
+            if (options.shard_count > 0) throw UsageError("--shard と --shard-count は一度だけ、どちらか一方を指定してください");
+            if (arg == QLatin1String("--shard"))
+                set_shard(options, value_of(args, i));
+            else
+                set_shard_count(options, value_of(args, i));
+        } else if (arg == QLatin1String("--reserve")) {
+            options.reserve = reserve_of(value_of(args, i));
         } else if (arg == QLatin1String("--date")) {
             options.date = date_of(value_of(args, i));
         } else if (arg == QLatin1String("--start")) {
@@ -156,7 +216,8 @@ QString usage_text() {
         "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--flatten] [--dry-run] PDF...\n"
         "        kakiro-fill [--template FILE | --folder DIR] --data FILE [--encoding cp932|utf-8] [--sheet NAME] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows ROWS] [--answer LABEL=VALUE]... "
-        "[--jobs N] [--flatten] [--dry-run] FORM.pdf\n"
+        "[--jobs N] [--flatten] [--shard K/N | --shard-count N] [--dry-run] FORM.pdf\n"
+        "        kakiro-fill --template FILE --reserve N\n"
         "        kakiro-fill --list-fields FORM.pdf\n"
         "\n"
         "PDFをテンプレートで記入し、入力と同じフォルダに「元の名前 + 末尾文字」で保存します。\n"
@@ -186,11 +247,17 @@ QString usage_text() {
         "  --sheet NAME          ブックのシート（既定: 最初のシート）\n"
         "  --encoding ENC        文字コード cp932 / utf-8（既定: BOM があれば UTF-8、UTF-8 として正しければ UTF-8、\n"
         "                        それ以外は CP932）\n"
-        "  --name PATTERN        行ごとのファイル名。{列名}、{連番}（データの 1 行目が 1）、{連番:3}（3 桁）、\n"
+        "  --name PATTERN        行ごとのファイル名。{列名}、{連番}（記入する行の 1 つ目が 1。テンプレートに連番の\n"
+        "                        記入欄があればその番号）、{連番:3}（3 桁）、{行番号}（データの行の番号）、\n"
         "                        {元の名前}（既定: {元の名前}_{連番:3}）。末尾文字と .pdf が続く\n"
         "  --out-dir DIR         行ごとのPDFの保存先（既定: 様式と同じフォルダ）\n"
         "  --combined FILE.pdf   すべての行を 1 つのPDFにまとめる（行ごとにしおり。ファイル名はしおりの名前になる）\n"
-        "  --rows ROWS           記入する行（例: 2-10,15。データの 1 行目が 1）。既定: すべての行\n"
+        "  --rows ROWS           記入する行（例: 2-10,15。データの 1 行目が 1）。既定: すべての行\n"        "  --shard K/N           記入する行を順に N 個のまとまりに分け、K 番目（1 から）だけを記入する。\n"
+        "                        ファイル名と連番は全体を 1 回で記入したときと同じ（複数のマシンで分けて記入する）\n"
+        "  --shard-count N       --shard と同じ。K は環境変数 JOB_COMPLETION_INDEX（0 から。Kubernetes の\n"
+        "                        Indexed Job）に 1 を足した数\n"
+        "  --reserve N           テンプレートの「前回の続きから」の連番を N 個先に取り、その最初の番号を出力する\n"
+        "                        （分けて記入するすべての実行に --start で渡す）\n"
         "\n"
         "進み具合は標準エラーに、最後の集計は標準出力に出します。\n"
         "同じ名前の出力ファイルが既にあれば置き換えます（スクリプトからの繰り返し実行のため）。\n"

@@ -38,6 +38,13 @@ struct FillOptions {
     QString out_dir;
     QString combined;
     QString rows;
+    // --shard K/N, or --shard-count N with K from JOB_COMPLETION_INDEX:
+    // this run fills the K-th (from 1) of N blocks of the rows; 0 when none.
+    int shard_index = 0;
+    int shard_count = 0;
+    // --reserve N: takes N numbers of the template's "前回の続きから"
+    // numbering for runs elsewhere and prints the --start they begin at.
+    std::optional<long long> reserve;
 };
 
 // The arguments after the program's name, as given. Throws UsageError for

@@ -213,26 +213,30 @@ TEST_F(OutputNamesTest, patterns_give_names) {
     struct Case {
         QString pattern;
         QStringList cells;
-        int number;
+        long long number;  // {連番}
+        int row;           // {行番号}
         QString name;
     };
     const std::vector<Case> cases = {
-        {DEFAULT_NAME_PATTERN, {"a", "b"}, 7, QString::fromUtf8("申請書_007_記入済.pdf")},
-        {QString::fromUtf8("{会社}-{氏名}-{連番}"), {QString::fromUtf8("山田"), QString::fromUtf8("㈱髙")}, 12,
+        {DEFAULT_NAME_PATTERN, {"a", "b"}, 7, 9, QString::fromUtf8("申請書_007_記入済.pdf")},
+        {QString::fromUtf8("{会社}-{氏名}-{連番}"), {QString::fromUtf8("山田"), QString::fromUtf8("㈱髙")}, 12, 14,
          QString::fromUtf8("㈱髙-山田-12_記入済.pdf")},
-        {QString::fromUtf8("{氏名}"), {"a/b\\c:d*e?f\"g<h>i|j\tk", ""}, 1, QString::fromUtf8("a_b_c_d_e_f_g_h_i_j_k_記入済.pdf")},
-        {QString::fromUtf8("{氏名}"), {QString::fromUtf8("  .山田.  "), ""}, 1, QString::fromUtf8("山田_記入済.pdf")},
-        {QString::fromUtf8("{氏名}"), {" . ", ""}, 5, QString::fromUtf8("5_記入済.pdf")},
+        {QString::fromUtf8("{行番号:4}_{連番:2}"), {"a", "b"}, 3, 12, QString::fromUtf8("0012_03_記入済.pdf")},
+        {QString::fromUtf8("{行番号}"), {"a", "b"}, 1000000000001LL, 5, QString::fromUtf8("5_記入済.pdf")},
+        {QString::fromUtf8("受付{連番:6}"), {"a", "b"}, 1000000000001LL, 5, QString::fromUtf8("受付1000000000001_記入済.pdf")},
+        {QString::fromUtf8("{氏名}"), {"a/b\\c:d*e?f\"g<h>i|j\tk", ""}, 1, 1, QString::fromUtf8("a_b_c_d_e_f_g_h_i_j_k_記入済.pdf")},
+        {QString::fromUtf8("{氏名}"), {QString::fromUtf8("  .山田.  "), ""}, 1, 1, QString::fromUtf8("山田_記入済.pdf")},
+        {QString::fromUtf8("{氏名}"), {" . ", ""}, 5, 8, QString::fromUtf8("5_記入済.pdf")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern.toStdString());
-        EXPECT_EQ(namer(c.pattern).path_for(c.cells, c.number), QDir(dir.path()).filePath(c.name));
+        EXPECT_EQ(namer(c.pattern).path_for(c.cells, c.number, c.row), QDir(dir.path()).filePath(c.name));
     }
 }
 
 TEST_F(OutputNamesTest, a_long_japanese_name_is_cut_at_a_character_within_255_bytes) {
     const QString long_name = QString::fromUtf8("髙").repeated(200) + QString::fromUtf8("𠮷").repeated(10);
-    const QString path = namer(QString::fromUtf8("{氏名}")).path_for({long_name, ""}, 1);
+    const QString path = namer(QString::fromUtf8("{氏名}")).path_for({long_name, ""}, 1, 1);
     const QString name = QFileInfo(path).fileName();
     EXPECT_LE(name.toUtf8().size(), 255);
     EXPECT_GT(name.toUtf8().size(), 245);
@@ -244,10 +248,10 @@ TEST_F(OutputNamesTest, a_long_japanese_name_is_cut_at_a_character_within_255_by
 
 TEST_F(OutputNamesTest, the_same_name_twice_is_numbered_and_reported) {
     OutputNamer names = namer(QString::fromUtf8("{氏名}"), {dir.filePath(QString::fromUtf8("山田_記入済.pdf"))});
-    const QString first = names.path_for({QString::fromUtf8("佐藤"), ""}, 1);
-    const QString second = names.path_for({QString::fromUtf8("佐藤"), ""}, 2);
-    const QString third = names.path_for({QString::fromUtf8("佐藤"), ""}, 3);
-    const QString reserved = names.path_for({QString::fromUtf8("山田"), ""}, 4);
+    const QString first = names.path_for({QString::fromUtf8("佐藤"), ""}, 1, 1);
+    const QString second = names.path_for({QString::fromUtf8("佐藤"), ""}, 2, 2);
+    const QString third = names.path_for({QString::fromUtf8("佐藤"), ""}, 3, 3);
+    const QString reserved = names.path_for({QString::fromUtf8("山田"), ""}, 4, 4);
     EXPECT_TRUE(first.endsWith(QString::fromUtf8("/佐藤_記入済.pdf")));
     EXPECT_TRUE(second.endsWith(QString::fromUtf8("/佐藤_2_記入済.pdf")));
     EXPECT_TRUE(third.endsWith(QString::fromUtf8("/佐藤_3_記入済.pdf")));
@@ -257,7 +261,7 @@ TEST_F(OutputNamesTest, the_same_name_twice_is_numbered_and_reported) {
 }
 
 TEST_F(OutputNamesTest, a_pattern_that_names_a_missing_column_is_refused) {
-    for (const char* bad : {"{住所}", "{氏名", "{連番:x}"}) {
+    for (const char* bad : {"{住所}", "{氏名", "{連番:x}", "{行番号:13}", "{行番号:}"}) {
         EXPECT_THROW(NamePattern::parse(QString::fromUtf8(bad), columns), DataError) << bad;
     }
 }

@@ -34,17 +34,21 @@ class MergeTabTest : public testing::HomeTestCase {
     Q_OBJECT
 
     // 氏名 from its column; 日付 has none and is asked once.
-    QString write_template_file() {
+    // With `boxed`, a long 氏名 is wrapped and shrunk in its box, which
+    // takes a while.
+    QString write_template_file(bool boxed = false) {
         const QString path = home_->file("t.kktpl.json");
-        write_template(path, Json{{"name", "申請書"}, {"fields", Json::parse(R"([
+        Json fields = Json::parse(R"([
             {"type": "prompt", "label": "氏名", "x": 72, "y": 100},
-            {"type": "prompt", "label": "日付", "x": 72, "y": 120}])")}});
+            {"type": "prompt", "label": "日付", "x": 72, "y": 120}])");
+        if (boxed) fields[0]["box"] = Json::array({72, 100, 400, 200});
+        write_template(path, Json{{"name", "申請書"}, {"fields", fields}});
         return path;
     }
 
     // A tab with the form listed, the template picked and the CSV dropped.
     // `slow` is added to the names of every row but the first: a long text
-    // takes a while to write.
+    // in a box takes a while to lay out.
     std::unique_ptr<RunTab> merging_tab(testing::ScopedDialogs& fake, const QByteArray& slow = {}) {
         const QString form = home_->file("form.pdf");
         testing::write_pdf(form, {testing::FixturePage{}});
@@ -53,7 +57,7 @@ class MergeTabTest : public testing::HomeTestCase {
                                                           ",y\r\n\xFB\xFC\x8B\xB4" + slow + ",z\r\nD4" + slow +
                                                           ",w\r\nE5" + slow + ",v\r\n,\r\n");
         auto tab = std::make_unique<RunTab>(nullptr, QStringList{form});
-        fake->answer(write_template_file());
+        fake->answer(write_template_file(!slow.isEmpty()));
         QTest::mouseClick(tab->btn_pick_template, Qt::LeftButton);
         tab->handle_drop({home_->file("list.csv")});
         return tab;
@@ -121,6 +125,7 @@ private slots:
     void a_run_of_four_checked_rows_stopped_after_the_first() {
         testing::ScopedDialogs fake;
         const std::unique_ptr<RunTab> tab = merging_tab(fake, QByteArray(1200000, 'x'));
+        tab->jobs = 2;  // on a machine of any number of cores
         MergePanel& panel = *tab->merge_panel;
         panel.rows->set_checked(1, 1, false);
         panel.name_entry->setText(QStringLiteral("{備考}"));

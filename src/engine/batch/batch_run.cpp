@@ -105,8 +105,9 @@ FileOutcome run_one(const RunItem& item, int index, RunContext& run) {
     const Assignment assigned = assign_template(item.input, run.templates);
     if (!assigned.choice) return {item.name, {}, 0, assigned.problem, {}, std::nullopt};
     try {
-        NumberedFile numbered(run.numbering, *assigned.choice->tpl);
         check_output(item.input, item.output, run.inputs);
+        if (run.options.sequence_place) return fill_one(item, index, *assigned.choice, run, run.options.sequence_place(index));
+        NumberedFile numbered(run.numbering, *assigned.choice->tpl);
         FileOutcome outcome = fill_one(item, index, *assigned.choice, run, numbered.place());
         numbered.written(!outcome.output.isEmpty());
         return outcome;
@@ -274,9 +275,9 @@ BatchResult run_items(const std::vector<RunItem>& items, const std::vector<Json>
     const clock::RunMoment moment(options.date);
     RunOrder order(names, options, report);
     RunContext run{templates, ask, items, RunInputs(inputs), options, order, {}, SequenceNumbering(options.sequence_start)};
-    // Numbered files are filled one after another: a number is known to be
-    // written before the next file takes the next one.
-    const bool numbered = std::any_of(templates.begin(), templates.end(), numbers_files);
+    // Files the run numbers are filled one after another: a number is known
+    // to be written before the next file takes the next one.
+    const bool numbered = !options.sequence_place && std::any_of(templates.begin(), templates.end(), numbers_files);
     const qsizetype jobs = numbered ? 1 : options.jobs;
     const qsizetype workers = std::clamp<qsizetype>(jobs, 1, std::max<qsizetype>(qsizetype(items.size()), 1));
     std::vector<std::thread> others;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/filling/field_value.h"
+#include "engine/filling/page_filling.h"
 #include "engine/records/json.h"
 
 namespace kakiro::batch {
@@ -92,6 +93,10 @@ struct RunOptions {
     std::optional<QDate> date;
     // The first number of every sequence field (kakiro-fill --start).
     std::optional<long long> sequence_start;
+    // Where the sequence fields of the item at `index` count from, fixed
+    // before the run (a merge row's place); the run then keeps no
+    // numbering of its own and numbered files are filled side by side too.
+    std::function<SequencePlace(int index)> sequence_place;
     // Values for the fillable form's own fields of the item at `index`, by
     // their names (a merge row's cells).
     std::function<std::map<QString, QString>(int index)> form_values;

@@ -9,16 +9,12 @@
 #include "engine/stores/sequence_store.h"
 
 namespace kakiro::batch {
-namespace {
-
-bool continues(const Json& tpl) {
+bool continues_numbering(const Json& tpl) {
     const Json fields = template_fields(tpl);
     return std::any_of(fields.begin(), fields.end(), [](const Json& field) {
         return field_type(field) == QLatin1String("sequence") && field_seq_continues(field);
     });
 }
-
-}  // namespace
 
 bool numbers_files(const Json& tpl) {
     const Json fields = template_fields(tpl);
@@ -31,7 +27,7 @@ std::optional<QString> numbering_problem(const std::vector<Json>& templates, qsi
     try {
         for (const Json& tpl : templates) {
             if (!numbers_files(tpl) || count < 1) continue;
-            const long long first = continues(tpl) && !start ? check_sequence_store(display_name(tpl)) : 0;
+            const long long first = continues_numbering(tpl) && !start ? check_sequence_store(display_name(tpl)) : 0;
             long long last = 0;
             if (__builtin_add_overflow(first, count - 1, &last))
                 throw SequenceRangeError("連番が扱える範囲（19 桁）を超えます");
@@ -50,14 +46,14 @@ std::optional<QString> numbering_problem(const std::vector<Json>& templates, qsi
 SequencePlace SequenceNumbering::take(const Json& tpl) {
     if (!numbers_files(tpl)) return {0, start_};
     // --start sets where this run begins, so the store is not consulted.
-    if (continues(tpl) && !start_) return {reserve_sequence(display_name(tpl)), start_};
+    if (continues_numbering(tpl) && !start_) return {reserve_sequence(display_name(tpl)), start_};
     const std::lock_guard lock(mutex_);
     return {next_[display_name(tpl)], start_};
 }
 
 void SequenceNumbering::settle(const Json& tpl, const SequencePlace& place, bool written) {
     if (!numbers_files(tpl)) return;
-    if (continues(tpl) && !start_) {
+    if (continues_numbering(tpl) && !start_) {
         try {
             if (!written) release_sequence(display_name(tpl), place.ordinal);
         } catch (const SequenceStoreError&) {

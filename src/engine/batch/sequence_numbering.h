@@ -15,6 +15,9 @@ namespace kakiro::batch {
 // Whether a template writes a sequence number (連番).
 bool numbers_files(const Json& tpl);
 
+// Whether one of its sequence fields says "前回の続きから".
+bool continues_numbering(const Json& tpl);
+
 // Why a run of `count` files cannot number them, found before it writes
 // anything: the store of a template that continues its numbering cannot be
 // locked, read or written, or a number the run would write leaves the

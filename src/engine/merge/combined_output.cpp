@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "engine/batch/sequence_numbering.h"
 #include "engine/clock.h"
 #include "engine/filling/form_filling.h"
 #include "engine/filling/page_filling.h"
@@ -25,8 +24,7 @@ struct Cancelled {};
 class Combined {
 public:
     Combined(const QString& form, const Json& tpl, const batch::AskAnswer& ask, const batch::RunOptions& options)
-        : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)),
-          numbering_(options.sequence_start) {
+        : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)) {
         doc_.separate_repeated_pages();
         const pdf::LoadedPages loaded = doc_.load_pages();
         if (loaded.unreadable.size() == doc_.page_count())
@@ -50,13 +48,6 @@ public:
         return outcome;
     }
 
-    // The file is not written after all: its rows' numbers are given back,
-    // the last first, so the next run takes them again.
-    void give_numbers_back() {
-        for (auto place = numbered_.rbegin(); place != numbered_.rend(); ++place) numbering_.settle(tpl_, *place, false);
-        numbered_.clear();
-    }
-
     // Writes the rest of the file with a bookmark per row written; the
     // form's fields are all drawn into the pages by then.
     void save(const QStringList& titles) {
@@ -68,7 +59,7 @@ private:
     batch::FileOutcome fill_copy(int first_page, int index, const QString& name, PromptCache answers, int count) {
         batch::FileOutcome outcome{name, {}, 0, std::nullopt, {}, std::nullopt};
         QStringList notes;
-        const SequencePlace place = numbering_.take(tpl_);
+        const SequencePlace place = options_.sequence_place(index);
         try {
             if (!batch::ask_missing(tpl_, answers, name, index + 1, count, ask_, options_, outcome.warnings)) throw Cancelled{};
             pdf::LoadedPages pages;
@@ -98,7 +89,6 @@ private:
                 notes << filling.finish();
             }
         } catch (const Cancelled&) {
-            numbering_.settle(tpl_, place, false);
             writer_->drop_copy();
             throw;
         } catch (const std::exception& e) {
@@ -106,8 +96,6 @@ private:
         }
         if (!outcome.problem && outcome.written == 0)
             outcome.problem = batch::file_line(name, QStringLiteral("記入箇所がありません"));
-        numbering_.settle(tpl_, place, !outcome.problem);
-        if (!outcome.problem) numbered_.push_back(place);
         for (const QString& note : notes) outcome.warnings << batch::file_line(name, note);
         return outcome;
     }
@@ -118,8 +106,6 @@ private:
     const batch::RunOptions& options_;
     pdf::Document doc_;
     SealImages seals_;
-    batch::SequenceNumbering numbering_;
-    std::vector<SequencePlace> numbered_;  // the places of the rows written, in order
     PickupCache pickups_;  // read once: every row's pages are copies of the form's
     const EmbeddedFace* embedded_ = nullptr;
     std::optional<pdf::CombinedWriter> writer_;
@@ -189,7 +175,6 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
             result.warnings.clear();
             result.not_done.clear();
             for (const CombinedRow& row : rows) result.not_done << row.name;
-            combined.give_numbers_back();
             return result;
         }
         if (result.done > 0) {
@@ -199,7 +184,6 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
     } catch (const std::exception& e) {
         result.problems << batch::file_line(output, QString::fromUtf8(e.what()));
         result.done = 0;
-        combined.give_numbers_back();
     }
     return result;
 }

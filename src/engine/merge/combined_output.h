@@ -25,7 +25,8 @@ struct CombinedRow {
 // is put in place at the end, once (nothing when the run is stopped or no
 // row was written). `answers`
 // gives a row's answers by its place in `rows`; labels it lacks are asked
-// through `ask` as a batch asks them. `options.replace_existing` is not
+// through `ask` as a batch asks them, and `options.sequence_place` where
+// a row's sequence fields count from. `options.replace_existing` is not
 // looked at: the caller asks about an existing output.
 batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std::vector<CombinedRow>& rows,
                                  const std::function<PromptCache(int)>& answers, const QString& output,

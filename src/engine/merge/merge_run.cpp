@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 #include "engine/filling/page_filling.h"
 #include "engine/merge/combined_output.h"
 #include "engine/paths.h"
 #include "engine/pdf/form.h"
 #include "engine/records/template_file.h"
+#include "engine/batch/sequence_numbering.h"
+#include "engine/filling/sequence_number.h"
+#include "engine/stores/sequence_store.h"
 
 namespace kakiro::merge {
 namespace {
@@ -69,6 +74,67 @@ PickupCache form_pickups(const QString& form, const std::shared_ptr<const QByteA
     }
 }
 
+// The block of `count` chosen rows that `shard` fills: [first, second).
+std::pair<int, int> shard_block(int count, const Shard& shard) {
+    const auto edge = [&](int index) { return int(qint64(count) * index / shard.count); };
+    return {edge(shard.index - 1), edge(shard.index)};
+}
+
+RowNumbers planned_numbers(const Json* tpl, const MergeSettings& settings) {
+    if (tpl && settings.shard.count > 1 && batch::continues_numbering(*tpl) && !settings.start)
+        refuse(QStringLiteral("「前回の続きから」の連番を分けて記入するときは、最初の番号を --start で指定してください"
+                              "（kakiro-fill --reserve で全体の番号を先に取れます）"));
+    try {
+        return row_numbers(tpl, settings.start, !settings.names_only);
+    } catch (const SequenceStoreError& e) {
+        refuse(QString::fromUtf8(e.what()));
+    }
+}
+
+// {連番} of the row at `position`; a number that cannot be written stops the plan.
+long long number_at(const RowNumbers& numbers, int position) {
+    try {
+        return numbers.number(position);
+    } catch (const SequenceRangeError& e) {
+        refuse(QString::fromUtf8(e.what()));
+    }
+}
+
+// Takes the run's places in the store at once; the reason when the store
+// has moved since the names were worked out (another run took numbers).
+std::optional<QString> take_places(const MergePlan& plan) {
+    const QString& key = plan.numbers.store_key();
+    if (key.isEmpty() || plan.rows.empty()) return std::nullopt;
+    try {
+        const long long first = reserve_sequence(key, qint64(plan.rows.size()));
+        if (first == plan.numbers.first_place()) return std::nullopt;
+        release_sequence(key, first, qint64(plan.rows.size()));
+        return QStringLiteral("連番の記録が記入の準備中に進みました（ほかの記入が番号を使いました）。もう一度実行してください");
+    } catch (const SequenceStoreError& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// The places after the last row written (`written`, -1 for none) go back
+// to the store, so the next run continues from there.
+void give_back_places(const MergePlan& plan, int written) {
+    const QString& key = plan.numbers.store_key();
+    const qint64 unused = qint64(plan.rows.size()) - (written + 1);
+    if (key.isEmpty() || unused <= 0) return;
+    try {
+        release_sequence(key, plan.numbers.first_place() + written + 1, unused);
+    } catch (const SequenceStoreError&) {
+        // The places stay taken: the next run skips numbers rather than repeat them.
+    }
+}
+
+batch::BatchResult not_started(const DataFile& data, const MergePlan& plan, const QString& why) {
+    batch::BatchResult result;
+    result.notes << why;
+    for (size_t i = 0; i < plan.rows.size(); ++i) result.not_done << plan.row_name(data, int(i));
+    return result;
+}
+
 }  // namespace
 
 QStringList form_field_names(const QString& form) {
@@ -84,11 +150,15 @@ QStringList form_field_names(const QString& form) {
     return names;
 }
 
-QStringList first_names(const DataFile& data, const MergeSettings& settings, const std::vector<int>& rows, size_t count) {
+QStringList first_names(const DataFile& data, const MergeSettings& settings, const std::vector<int>& rows, size_t count,
+                        const Json* tpl) {
     OutputNamer namer(NamePattern::parse(settings.pattern, data.columns()), QString(), stem_of(settings.form), settings.suffix, {});
+    MergeSettings preview = settings;
+    preview.names_only = true;
+    const RowNumbers numbers = planned_numbers(tpl, preview);
     QStringList names;
     for (size_t i = 0; i < std::min(count, rows.size()); ++i)
-        names << QFileInfo(namer.path_for(data.cells(rows[i]), data.number_at(rows[i]))).fileName();
+        names << QFileInfo(namer.path_for(data.cells(rows[i]), number_at(numbers, int(i)), data.number_at(rows[i]))).fileName();
     return names;
 }
 
@@ -120,16 +190,22 @@ MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, c
     }
     plan.mapping = map_columns(gather_prompts(*plan.choice.tpl), data.columns(), fields);
     const NamePattern pattern = NamePattern::parse(settings.pattern, data.columns());
-    plan.rows = std::move(rows);
+    plan.numbers = planned_numbers(templates.empty() ? nullptr : plan.choice.tpl, settings);
+    const auto [from, to] = shard_block(int(rows.size()), settings.shard);
+    plan.first_position = from;
+    plan.rows.assign(rows.begin() + from, rows.begin() + to);
     const QString stem = stem_of(settings.form);
+    const auto number = [&](size_t place) { return number_at(plan.numbers, plan.first_position + int(place)); };
     if (!settings.combined.isEmpty()) {
         if (same_file(settings.combined, settings.form) || same_file(settings.combined, data.path()))
             refuse(QStringLiteral("まとめたPDFの保存先が様式か差し込みデータと同じです"));
-        for (const int row : plan.rows) plan.titles.push_back(pattern.expand(data.cells(row), data.number_at(row), stem));
+        for (size_t i = 0; i < plan.rows.size(); ++i)
+            plan.titles.push_back(pattern.expand(data.cells(plan.rows[i]), number(i), data.number_at(plan.rows[i]), stem));
         return plan;
     }
     OutputNamer namer(pattern, writable_folder(settings), stem, settings.suffix, {settings.form, data.path()});
-    for (const int row : plan.rows) plan.outputs.push_back(namer.path_for(data.cells(row), data.number_at(row)));
+    for (size_t i = 0; i < plan.rows.size(); ++i)
+        plan.outputs.push_back(namer.path_for(data.cells(plan.rows[i]), number(i), data.number_at(plan.rows[i])));
     plan.notes = namer.notes();
     return plan;
 }
@@ -138,15 +214,25 @@ batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const 
                              const PromptCache& asked, const batch::AskAnswer& ask,
                              const std::function<void(const batch::FileOutcome&)>& report,
                              const batch::RunOptions& options) {
+    if (const std::optional<QString> refused = take_places(plan)) return not_started(data, plan, *refused);
     batch::RunOptions run = options;
     run.preset = [&](int place) { return row_answers(data, plan, asked, place); };
     run.form_values = [&](int place) { return row_fields(data, plan, place); };
+    run.sequence_place = [&](int place) { return plan.sequence_place(place); };
     run.flatten = run.flatten || settings.flatten;
+    // Outcomes are told in the rows' order: the place of the last written.
+    std::atomic<int> told_rows = 0;
+    std::atomic<int> last_written = -1;
+    const auto told = [&](const batch::FileOutcome& outcome) {
+        const int place = told_rows++;
+        if (!outcome.output.isEmpty()) last_written = place;
+        if (report) report(outcome);
+    };
     batch::BatchResult result;
     if (!settings.combined.isEmpty()) {
         std::vector<CombinedRow> rows;
         for (size_t i = 0; i < plan.rows.size(); ++i) rows.push_back({plan.row_name(data, int(i)), plan.titles[i]});
-        result = fill_combined(settings.form, *plan.choice.tpl, rows, run.preset, settings.combined, ask, report, run);
+        result = fill_combined(settings.form, *plan.choice.tpl, rows, run.preset, settings.combined, ask, told, run);
     } else {
         std::vector<batch::RunItem> items;
         for (size_t i = 0; i < plan.rows.size(); ++i)
@@ -155,8 +241,9 @@ batch::BatchResult run_merge(const DataFile& data, const MergePlan& plan, const 
         run.input_bytes = form_bytes(settings.form);
         const PickupCache pickups = form_pickups(settings.form, run.input_bytes, templates.front());
         run.pickups = &pickups;
-        result = batch::run_items(items, templates, ask, report, run);
+        result = batch::run_items(items, templates, ask, told, run);
     }
+    give_back_places(plan, result.done == 0 ? -1 : last_written.load());
     result.notes << plan.notes;
     return result;
 }

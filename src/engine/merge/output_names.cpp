@@ -9,6 +9,7 @@ namespace kakiro::merge {
 namespace {
 
 const QString NUMBER = QStringLiteral("連番");
+const QString ROW_NUMBER = QStringLiteral("行番号");
 const QString FORM_NAME = QStringLiteral("元の名前");
 constexpr int MOST_NAME_BYTES = 255;
 constexpr int MOST_WIDTH = 12;
@@ -42,6 +43,20 @@ QString trimmed_of_dots(const QString& text) {
 
 }  // namespace
 
+// {連番}, {行番号}, or either with ":width"; absent for any other name.
+std::optional<NamePattern::Number> NamePattern::number_part(const QString& name) {
+    for (const QString& counter : {NUMBER, ROW_NUMBER}) {
+        if (name != counter && !name.startsWith(counter + QLatin1Char(':'))) continue;
+        bool ok = true;
+        const int width = name == counter ? 0 : name.mid(counter.size() + 1).toInt(&ok);
+        if (!ok || width < 0 || width > MOST_WIDTH)
+            throw DataError(
+                QStringLiteral("{%1:桁数} の桁数は 0 から %2 です: %3").arg(counter).arg(MOST_WIDTH).arg(name).toStdString());
+        return Number{counter == ROW_NUMBER, width};
+    }
+    return std::nullopt;
+}
+
 NamePattern NamePattern::parse(const QString& pattern, const QStringList& columns) {
     NamePattern parsed;
     qsizetype at = 0;
@@ -61,12 +76,8 @@ NamePattern NamePattern::parse(const QString& pattern, const QStringList& column
             parsed.parts_.emplace_back(Column{int(column)});
         } else if (name == FORM_NAME) {
             parsed.parts_.emplace_back(FormName{});
-        } else if (name == NUMBER || name.startsWith(NUMBER + QLatin1Char(':'))) {
-            bool ok = true;
-            const int width = name == NUMBER ? 0 : name.mid(NUMBER.size() + 1).toInt(&ok);
-            if (!ok || width < 0 || width > MOST_WIDTH)
-                throw DataError(QStringLiteral("{連番:桁数} の桁数は 0 から %1 です: %2").arg(MOST_WIDTH).arg(name).toStdString());
-            parsed.parts_.emplace_back(Number{width});
+        } else if (const std::optional<Number> number = number_part(name)) {
+            parsed.parts_.emplace_back(*number);
         } else {
             throw DataError(QStringLiteral("ファイル名に使う列がデータにありません: {%1}").arg(name).toStdString());
         }
@@ -74,7 +85,7 @@ NamePattern NamePattern::parse(const QString& pattern, const QStringList& column
     return parsed;
 }
 
-QString NamePattern::expand(const QStringList& cells, int number, const QString& form_stem) const {
+QString NamePattern::expand(const QStringList& cells, long long number, int row, const QString& form_stem) const {
     QString name;
     for (const auto& part : parts_) {
         if (const auto* text = std::get_if<QString>(&part))
@@ -82,7 +93,7 @@ QString NamePattern::expand(const QStringList& cells, int number, const QString&
         else if (const auto* column = std::get_if<Column>(&part))
             name += cells.value(column->index);
         else if (const auto* digits = std::get_if<Number>(&part))
-            name += QStringLiteral("%1").arg(number, digits->width, 10, QLatin1Char('0'));
+            name += QStringLiteral("%1").arg(digits->of_row ? row : number, digits->width, 10, QLatin1Char('0'));
         else
             name += form_stem;
     }
@@ -110,8 +121,8 @@ OutputNamer::OutputNamer(NamePattern pattern, QString folder, QString form_stem,
     }
 }
 
-QString OutputNamer::path_for(const QStringList& cells, int number) {
-    QString stem = file_name_part(pattern_.expand(cells, number, form_stem_), tail_);
+QString OutputNamer::path_for(const QStringList& cells, long long number, int row) {
+    QString stem = file_name_part(pattern_.expand(cells, number, row, form_stem_), tail_);
     if (stem.isEmpty()) stem = QString::number(number);
     QString name = stem + tail_;
     for (int n = 2; taken_.contains(name); ++n) {
@@ -120,7 +131,7 @@ QString OutputNamer::path_for(const QStringList& cells, int number) {
     }
     const QString wanted = stem + tail_;
     if (name != wanted)
-        notes_ << QStringLiteral("%1行目: 「%2」は既に使われているため「%3」にしました").arg(number).arg(wanted, name);
+        notes_ << QStringLiteral("%1行目: 「%2」は既に使われているため「%3」にしました").arg(row).arg(wanted, name);
     taken_.insert(name);
     return QDir(folder_).filePath(name);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -13,24 +14,28 @@ namespace kakiro::merge {
 inline const QString DEFAULT_NAME_PATTERN = QStringLiteral("{元の名前}_{連番:3}");
 
 // A pattern of output names: text, column names in braces, {連番} (the
-// row's number, {連番:3} padded to 3 digits) and {元の名前} (the form's
-// name without its extension).
+// row's number in the run, as its 連番 field writes it; {連番:3} padded to
+// 3 digits), {行番号} (the data row's own number, likewise) and
+// {元の名前} (the form's name without its extension).
 class NamePattern {
 public:
     // Throws DataError for a column the data lacks or a brace left open.
     static NamePattern parse(const QString& pattern, const QStringList& columns);
 
     // The name for one row, before it is made a file name.
-    QString expand(const QStringList& cells, int number, const QString& form_stem) const;
+    // `number`: the row's {連番}; `row`: its number in the data.
+    QString expand(const QStringList& cells, long long number, int row, const QString& form_stem) const;
 
 private:
     struct Column {
         int index;
     };
     struct Number {
+        bool of_row;  // {行番号}, else {連番}
         int width;
     };
     struct FormName {};
+    static std::optional<Number> number_part(const QString& name);
     std::vector<std::variant<QString, Column, Number, FormName>> parts_;
 };
 
@@ -47,7 +52,7 @@ class OutputNamer {
 public:
     OutputNamer(NamePattern pattern, QString folder, QString form_stem, QString suffix, const QStringList& reserved);
 
-    QString path_for(const QStringList& cells, int number);
+    QString path_for(const QStringList& cells, long long number, int row);
     const QStringList& notes() const { return notes_; }
 
 private:

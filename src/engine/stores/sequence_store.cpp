@@ -117,23 +117,30 @@ long long check_sequence_store(const QString& key) {
     return place;
 }
 
-long long reserve_sequence(const QString& key) {
+long long peek_sequence(const QString& key) {
+    const StoreLock lock;
+    Json entries = read_entries();
+    return next_of(*entry_of(entries, key), key);
+}
+
+long long reserve_sequence(const QString& key, long long count) {
     const StoreLock lock;
     Json entries = read_entries();
     const auto entry = entry_of(entries, key);
     const long long place = next_of(*entry, key);
-    if (place == std::numeric_limits<long long>::max())
+    long long next = 0;
+    if (__builtin_add_overflow(place, count, &next))
         throw SequenceStoreError(QStringLiteral("連番が扱える範囲（19 桁）を超えます: %1").arg(sequences_path()).toStdString());
-    (*entry)["next"] = place + 1;
+    (*entry)["next"] = next;
     write_entries(entries);
     return place;
 }
 
-void release_sequence(const QString& key, long long place) {
+void release_sequence(const QString& key, long long place, long long count) {
     const StoreLock lock;
     Json entries = read_entries();
     const auto entry = entry_of(entries, key);
-    if (next_of(*entry, key) != place + 1) return;  // another run has taken a later place
+    if (next_of(*entry, key) != place + count) return;  // another run has taken a later place
     (*entry)["next"] = place;
     write_entries(entries);
 }

@@ -27,13 +27,18 @@ QString sequences_path();
 // SequenceStoreError otherwise. Nothing of the store changes.
 long long check_sequence_store(const QString& key);
 
-// Takes the next place of `key` and moves the store past it; throws
-// SequenceStoreError.
-long long reserve_sequence(const QString& key);
+// The place `key` would take next, read under the lock; nothing is
+// written. Throws SequenceStoreError.
+long long peek_sequence(const QString& key);
 
-// Gives `place` back when it is still the last one taken (its file was
-// not written), so the numbers written have no gap; throws
+// Takes the next `count` places of `key` (a merge takes its rows' at
+// once) and moves the store past them; gives the first. Throws
 // SequenceStoreError.
-void release_sequence(const QString& key, long long place);
+long long reserve_sequence(const QString& key, long long count = 1);
+
+// Gives the `count` places from `place` back when they are still the last
+// ones taken (their files were not written), so the numbers written have
+// no gap; throws SequenceStoreError.
+void release_sequence(const QString& key, long long place, long long count = 1);
 
 }  // namespace kakiro
