@@ -11,7 +11,7 @@ PACKAGES=(
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libharfbuzz-dev libfreetype-dev libjpeg-dev zlib1g-dev
   nlohmann-json3-dev libcsv-dev
-  qpdf poppler-utils poppler-data mupdf-tools
+  qpdf poppler-utils poppler-data mupdf-tools parallel
   fonts-noto-cjk fonts-morisawa-bizud-gothic fonts-ipaexfont-gothic ghostscript libfontconfig-dev
   dpkg-dev file appstream desktop-file-utils
 )

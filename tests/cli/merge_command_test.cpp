@@ -99,6 +99,7 @@ TEST_F(MergeCommandTest, exit_statuses) {
         {"氏名\nA\n", {"--name", "{住所}"}, QString::fromUtf8("ファイル名に使う列がデータにありません: {住所}")},
         {"氏名\nA\n", {"--rows", "2-x"}, QString::fromUtf8("行の指定が正しくありません")},
         {"氏名\nA\n", {"--out-dir", "/nonexistent/folder"}, QString::fromUtf8("出力先のフォルダがありません")},
+        {"氏名\nA\n", {"--combined", "/nonexistent/folder/all.pdf"}, QString::fromUtf8("出力先のフォルダがありません")},
         {"氏名\nA\n", {"--encoding", "latin1"}, QString::fromUtf8("--encoding には cp932 か utf-8")},
     };
     for (const Refused& r : refused) {

@@ -219,6 +219,134 @@ TEST_F(MergeRunTest, a_stopped_combined_run_writes_nothing_and_says_so) {
     EXPECT_EQ(reserve_sequence(QStringLiteral("申請書")), 0);
 }
 
+// {連番} in a name and the 連番 field on the page are one number: the
+// row's place among the rows chosen (empty rows and rows left out take
+// none); {行番号} is the data row's own number.
+TEST_F(MergeRunTest, the_name_and_the_page_carry_one_number) {
+    struct Case {
+        const char* what;
+        const char* rows;
+        bool sequence_field;
+        std::optional<long long> start;
+        std::vector<std::pair<const char*, const char*>> outputs;  // name, what its page says
+    };
+    const std::vector<Case> cases = {
+        {"no 連番 field", "1-5", false, std::nullopt,
+         {{"ALICE_001_1", "ALICE"}, {"BOB_002_2", "BOB"}, {"CAROL_003_4", "CAROL"}, {"DAVE_004_5", "DAVE"}}},
+        {"the field's own start", "1-5", true, std::nullopt,
+         {{"ALICE_011_1", "受付-0011"}, {"BOB_012_2", "受付-0012"}, {"CAROL_013_4", "受付-0013"}, {"DAVE_014_5", "受付-0014"}}},
+        {"some rows", "4-5", true, std::nullopt, {{"CAROL_011_4", "受付-0011"}, {"DAVE_012_5", "受付-0012"}}},
+        {"--start", "2,5", true, 100, {{"BOB_100_2", "受付-0100"}, {"DAVE_101_5", "受付-0101"}}},
+    };
+    const DataFile rows = data(FOUR_ROWS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempHome out;
+        if (c.sequence_field)
+            templates[0]["fields"].push_back(Json{{"type", "sequence"}, {"prefix", "受付-"}, {"start", 11}, {"width", 4},
+                                                  {"page", 0}, {"x", 72}, {"y", 300}});
+        MergeSettings chosen = settings();
+        chosen.pattern = QStringLiteral("{氏名}_{連番:3}_{行番号}");
+        chosen.out_dir = out.path();
+        chosen.start = c.start;
+        batch::RunOptions options;
+        options.sequence_start = c.start;
+        const MergePlan plan = plan_merge(rows, templates, chosen, chosen_rows(rows, RowSelection::parse(c.rows)));
+        const batch::BatchResult result = run_merge(rows, plan, chosen, {}, {}, {}, options);
+        EXPECT_EQ(result.done, int(c.outputs.size())) << result.summary().toStdString();
+        QStringList expected;
+        for (const auto& [name, says] : c.outputs) {
+            expected << QString::fromUtf8(name) + QStringLiteral("_記入済.pdf");
+            const QString text = page_text(out.file(expected.last()), 0);
+            EXPECT_TRUE(text.contains(QString::fromUtf8(says))) << name << ": " << text.toStdString();
+        }
+        expected.sort();
+        EXPECT_EQ(QDir(out.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name), expected);
+        if (c.sequence_field) templates[0]["fields"].erase(templates[0]["fields"].size() - 1);
+    }
+}
+
+// A row that fails keeps its number unused (the names were given before
+// the run); a numbering continued from the store takes the run's places
+// and gives back those after the last row written.
+TEST_F(MergeRunTest, a_failed_row_keeps_its_number_and_the_store_continues_after_the_last_written) {
+    templates[0]["fields"].push_back(
+        Json{{"type", "sequence"}, {"prefix", "No."}, {"width", 4}, {"continue", true}, {"page", 0}, {"x", 72}, {"y", 300}});
+    const DataFile rows = data(FOUR_ROWS);
+    MergeSettings named = settings();
+    named.pattern = QStringLiteral("{氏名}_{連番}");
+    const auto run = [&] {
+        const MergePlan plan = plan_merge(rows, templates, named, chosen_rows(rows, RowSelection()));
+        return run_merge(rows, plan, named, {}, {}, {}, {});
+    };
+    // A folder where an output goes: that row cannot be written.
+    QDir().mkpath(home.file("CAROL_3_記入済.pdf"));
+    batch::BatchResult result = run();
+    EXPECT_EQ(result.done, 3) << result.summary().toStdString();
+    ASSERT_EQ(result.problems.size(), 1) << result.summary().toStdString();
+    EXPECT_TRUE(result.problems[0].startsWith("4行目: ")) << result.problems[0].toStdString();
+    EXPECT_TRUE(page_text(home.file("BOB_2_記入済.pdf"), 0).contains("No.0002"));
+    EXPECT_TRUE(page_text(home.file("DAVE_4_記入済.pdf"), 0).contains("No.0004"));
+    EXPECT_EQ(peek_sequence(QStringLiteral("申請書")), 4);
+
+    // The next run goes on from 5; its last row fails, and its number is given back.
+    QDir().mkpath(home.file("DAVE_8_記入済.pdf"));
+    result = run();
+    EXPECT_EQ(result.done, 3) << result.summary().toStdString();
+    EXPECT_TRUE(page_text(home.file("ALICE_5_記入済.pdf"), 0).contains("No.0005"));
+    EXPECT_TRUE(page_text(home.file("CAROL_7_記入済.pdf"), 0).contains("No.0007"));
+    EXPECT_EQ(peek_sequence(QStringLiteral("申請書")), 7);
+}
+
+// Two shards write what one run of all rows writes, byte for byte, and
+// each one's combined file holds its own block of rows in order.
+TEST_F(MergeRunTest, shards_write_what_one_run_writes) {
+    templates[0]["fields"].push_back(
+        Json{{"type", "sequence"}, {"prefix", "No."}, {"width", 4}, {"page", 0}, {"x", 72}, {"y", 300}});
+    const DataFile rows = data(FOUR_ROWS);
+    batch::RunOptions options;
+    options.date = QDate(2026, 12, 16);
+    const auto run = [&](const QString& folder, Shard shard, const QString& combined = {}) {
+        QDir().mkpath(folder);
+        MergeSettings part = settings(combined);
+        part.pattern = QStringLiteral("{連番:3}_{氏名}");
+        part.out_dir = folder;
+        part.shard = shard;
+        const MergePlan plan = plan_merge(rows, templates, part, chosen_rows(rows, RowSelection()));
+        const batch::BatchResult result = run_merge(rows, plan, part, {}, {}, {}, options);
+        EXPECT_FALSE(result.failed()) << result.summary().toStdString();
+        return result.done;
+    };
+    EXPECT_EQ(run(home.file("whole"), {}), 4);
+    EXPECT_EQ(run(home.file("parts"), {1, 2}), 2);
+    EXPECT_EQ(run(home.file("parts"), {2, 2}), 2);
+    const QStringList names = QDir(home.file("whole")).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(names, (QStringList{"001_ALICE_記入済.pdf", "002_BOB_記入済.pdf", "003_CAROL_記入済.pdf", "004_DAVE_記入済.pdf"}));
+    EXPECT_EQ(QDir(home.file("parts")).entryList({"*.pdf"}, QDir::Files, QDir::Name), names);
+    for (const QString& name : names)
+        EXPECT_EQ(testing::read_bytes(home.file("parts/" + name)), testing::read_bytes(home.file("whole/" + name))) << name.toStdString();
+
+    EXPECT_EQ(run(home.file("combined"), {2, 2}, home.file("combined/part2.pdf")), 2);
+    const pdf::Document second = pdf::Document::open(home.file("combined/part2.pdf"));
+    ASSERT_EQ(second.page_count(), 4);
+    EXPECT_TRUE(second.page(0).text().contains("CAROL") && second.page(0).text().contains("No.0003"));
+    EXPECT_TRUE(second.page(2).text().contains("DAVE") && second.page(2).text().contains("No.0004"));
+    // More shards than rows: a shard without rows writes nothing and fails nothing.
+    EXPECT_EQ(run(home.file("many"), {1, 9}), 0);
+}
+
+// A shard cannot take "前回の続きから" places of its own: the numbers would
+// depend on which shard ran first.
+TEST_F(MergeRunTest, a_shard_of_a_continued_numbering_needs_its_start) {
+    templates[0]["fields"].push_back(Json{{"type", "sequence"}, {"continue", true}, {"page", 0}, {"x", 72}, {"y", 300}});
+    const DataFile rows = data(FOUR_ROWS);
+    MergeSettings part = settings();
+    part.shard = {1, 2};
+    EXPECT_THROW(plan_merge(rows, templates, part, chosen_rows(rows, RowSelection())), DataError);
+    part.start = 1;
+    EXPECT_EQ(plan_merge(rows, templates, part, chosen_rows(rows, RowSelection())).rows.size(), 2u);
+}
+
 TEST_F(MergeRunTest, what_stops_a_merge_before_it_starts) {
     const DataFile rows = data(FOUR_ROWS);
     MergeSettings missing_column = settings();

@@ -96,6 +96,13 @@ private slots:
         QCOMPARE(panel.names_label->text(), QStringLiteral("ファイル名に使う列がデータにありません: {住所}"));
         panel.name_entry->setText(merge::DEFAULT_NAME_PATTERN);
         tab->suffix_entry->setText(QStringLiteral("_記入済"));
+        // A template's 連番 field numbers the names as it numbers the pages.
+        const Json numbered{{"name", "受付"}, {"fields", Json::array({Json{{"type", "sequence"}, {"start", 11}, {"x", 72}, {"y", 72}}})}};
+        panel.show_mapping(QStringList(), &numbered);
+        QVERIFY2(panel.names_label->text().startsWith(QStringLiteral("例: form_011_記入済.pdf、form_012_記入済.pdf")),
+                 qPrintable(panel.names_label->text()));
+        panel.show_mapping(QStringList());
+        QVERIFY(panel.names_label->text().startsWith(QStringLiteral("例: form_001_記入済.pdf")));
 
         // Shift extends a click to the rows from the last one clicked.
         tab->resize(900, 700);

@@ -22,8 +22,12 @@ namespace {
     throw DataError(message.toStdString());
 }
 
+// The folder the outputs go to (the combined file's, or each row's), found
+// writable before any row is filled.
 QString writable_folder(const MergeSettings& settings) {
-    const QString folder = settings.out_dir.isEmpty() ? QFileInfo(settings.form).absolutePath() : settings.out_dir;
+    const QString folder = !settings.combined.isEmpty() ? QFileInfo(settings.combined).absolutePath()
+                           : settings.out_dir.isEmpty() ? QFileInfo(settings.form).absolutePath()
+                                                        : settings.out_dir;
     const QFileInfo info(folder);
     if (settings.names_only && !info.exists()) return folder;
     if (!info.isDir()) refuse(QStringLiteral("出力先のフォルダがありません: %1").arg(folder));
@@ -199,6 +203,7 @@ MergePlan plan_merge(const DataFile& data, const std::vector<Json>& templates, c
     if (!settings.combined.isEmpty()) {
         if (same_file(settings.combined, settings.form) || same_file(settings.combined, data.path()))
             refuse(QStringLiteral("まとめたPDFの保存先が様式か差し込みデータと同じです"));
+        writable_folder(settings);
         for (size_t i = 0; i < plan.rows.size(); ++i)
             plan.titles.push_back(pattern.expand(data.cells(plan.rows[i]), number(i), data.number_at(plan.rows[i]), stem));
         return plan;
