@@ -6,7 +6,8 @@
 # one file, and its bytes per row; then the peak memory of a 100,000-row
 # file with --rows 1-200 and when its first output appears, and of a
 # combined file of 20,000 rows; the same 1,000 rows from an Excel workbook
-# against the CSV, and a 100,000-row sheet's memory. Wall times, the two
+# against the CSV, and a 100,000-row sheet's memory; two shards of 500 rows
+# side by side against one run of 1,000. Wall times, the two
 # sides of each ratio alternated, median of 5.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -59,10 +60,27 @@ read -r _ _ xlsx_peak < <("$tool" --watch "$work/rows/form_001_記入済.pdf" --
 read -r _ _ combined_peak < <("$tool" --watch "$work/all20k.pdf" -- \
   "$fill" "${tpl[@]}" --data "$work/rows20k.csv" --combined "$work/all20k.pdf" "$work/form.pdf")
 
+# Runs past one machine: the same 1,000 rows as two shards of 500 side by
+# side (as two hosts run them) against one run of 1,000, each with --jobs 1;
+# then the same two shards started by GNU parallel, whose own start-up is
+# in its figure.
+mkdir -p "$work/shards"
+shard_args=("${tpl[@]}" --jobs 1 --data "$work/rows.csv" --out-dir "$work/shards")
+two_shards() {
+  "$fill" "${shard_args[@]}" --shard 1/2 "$work/form.pdf" >/dev/null 2>&1 &
+  "$fill" "${shard_args[@]}" --shard 2/2 "$work/form.pdf" >/dev/null 2>&1
+  wait
+}
+read -r shards one_run < <(alternate two_shards \
+  -- "$fill" "${tpl[@]}" --jobs 1 --data "$work/rows.csv" --out-dir "$work/rows" "$work/form.pdf")
+read -r by_parallel _ < <(alternate parallel --will-cite -q "$fill" "${shard_args[@]}" --shard "{}/2" "$work/form.pdf" ::: 1 2 -- true)
+sharded=$(find "$work/shards" -name '*.pdf' | wc -l)
+
 awk -v merge="$merge" -v batch="$batch" -v written="$written" -v combined="$combined" -v qpdf="$qpdf" \
     -v form="$form_bytes" -v all="$all_bytes" -v first="$first" -v total="$total" -v peak="$peak" \
     -v large="$(stat -c %s "$work/large.csv")" -v combined_peak="$combined_peak" \
-    -v from_xlsx="$from_xlsx" -v from_csv="$from_csv" -v xlsx_peak="$xlsx_peak" 'BEGIN {
+    -v from_xlsx="$from_xlsx" -v from_csv="$from_csv" -v xlsx_peak="$xlsx_peak" \
+    -v shards="$shards" -v one_run="$one_run" -v sharded="$sharded" -v by_parallel="$by_parallel" 'BEGIN {
   printf "merge: 1000 rows in %d ms, ratio %.2f (batch of 1000 copies: %d ms; %d files written)\n", merge, merge / batch, batch, written
   printf "combined: 1000 rows in %d ms, ratio %.2f (qpdf --empty --pages: %d ms)\n", combined, combined / qpdf, qpdf
   printf "combined bytes per row: %d\n", (all - form) / 1000
@@ -70,4 +88,5 @@ awk -v merge="$merge" -v batch="$batch" -v written="$written" -v combined="$comb
   printf "combined memory: %.0f MB (20000 rows in one PDF)\n", combined_peak
   printf "xlsx: 1000 rows in %d ms, ratio %.2f (the same rows from CSV: %d ms)\n", from_xlsx, from_xlsx / from_csv, from_csv
   printf "xlsx memory: %.0f MB (100000-row sheet, --rows 1-200)\n", xlsx_peak
+  printf "shards: 2 x 500 rows in %d ms, ratio %.2f (one run of 1000: %d ms; %d files written; under GNU parallel: %d ms)\n", shards, shards / one_run, one_run, sharded, by_parallel
 }'
