@@ -280,6 +280,40 @@ TEST_F(PdfDocumentTest, DocumentsOpenTogetherEachMeasureTheirOwnWidths) {
     }
 }
 
+TEST_F(PdfDocumentTest, DocumentsOfFontsNamedAlikeReadWhatTheirOwnFontsSay) {
+    // A font named in the same words as one read before is reused; one
+    // whose encoding, widths or name differ by a word is its own.
+    struct Variant {
+        const char* what;
+        QByteArray extra;
+        const char* text;
+        double a_advance;
+    };
+    const std::vector<Variant> variants = {
+        {"plain", "", "AW", 6.67},
+        {"an encoding of its own", "/Encoding << /Type /Encoding /Differences [65 /B] >>", "BW", 6.67},
+        {"widths of its own", "/FirstChar 65 /LastChar 65 /Widths [1500]", "AW", 15.0},
+        {"another name", "/Encoding /WinAnsiEncoding /Name /F", "AW", 6.67},
+    };
+    std::vector<QString> files;
+    for (const Variant& v : variants) files.push_back(write_bytes(QString::fromUtf8(v.what) + ".pdf", standard_font_form("Helvetica", v.extra)));
+    const Rect whole{0, 0, 300, 300};
+    std::vector<Document> open;  // read in turn twice, the first round kept open
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < variants.size(); ++i) {
+            SCOPED_TRACE(std::string(variants[i].what) + (round ? ", again" : ""));
+            Document doc = Document::open(files[i]);
+            EXPECT_EQ(doc.page(0).text_in(whole).simplified().remove(u' '), QString::fromLatin1(variants[i].text));
+            const std::vector<Glyph> glyphs = doc.page(0).glyphs();
+            ASSERT_EQ(glyphs.size(), 2u);
+            EXPECT_NEAR(glyphs[1].origin.x() - glyphs[0].origin.x(), variants[i].a_advance, 0.01);
+            if (round == 0) open.push_back(std::move(doc));
+        }
+    }
+    for (size_t i = 0; i < variants.size(); ++i)
+        EXPECT_EQ(open[i].page(0).text().simplified().remove(u' '), QString::fromLatin1(variants[i].text)) << variants[i].what;
+}
+
 TEST_F(PdfDocumentTest, ManyDocumentsInTurnLeaveNoMemoryBehind) {
     // Each document used to leave its width table in the shared font.
     const QString form = write_bytes("form.pdf", standard_font_form("Helvetica"));

@@ -1,5 +1,6 @@
 #include "engine/pdf/context.h"
 
+#include "engine/pdf/font_reuse.h"
 #include "engine/pdf/shared_fonts.h"
 #include "engine/pdf/thread_store.h"
 
@@ -21,6 +22,7 @@ ContextPtr thread_context() {
         fz_context* raw = fz_new_context(nullptr, nullptr, store_limit);
         if (!raw) throw PdfError("MuPDF を初期化できません");
         ContextPtr owned(raw, [](fz_context* ctx) {
+            drop_reused_fonts(ctx);
             drop_shared_fonts(ctx);
             fz_drop_context(ctx);
         });

@@ -3,6 +3,7 @@
 
 #include <QChar>
 
+#include "engine/pdf/font_reuse.h"
 #include "engine/pdf/handles.h"
 #include "engine/pdf/page.h"
 #include "engine/pdf/text_near_device.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int TEXT_FLAGS = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
 
 StextHandle structured_text(const PageData& page) {
+    reuse_page_fonts(page.ctx(), page.document->doc.get(), page.pdf()->obj);
     fz_stext_options options{};
     options.flags = TEXT_FLAGS;
     return StextHandle(page.page.context(),
@@ -116,6 +118,7 @@ QString Page::text_in(const Rect& area) const {
     options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE;
     DeviceHandle extractor(context, call(ctx, fz_new_stext_device, text.get(), static_cast<const fz_stext_options*>(&options)));
     DeviceHandle near(context, new_text_near_device(ctx, extractor.get(), r));
+    reuse_page_fonts(ctx, data_->document->doc.get(), data_->pdf()->obj);
     call(ctx, fz_run_page, data_->page.get(), near.get(), fz_identity, static_cast<fz_cookie*>(nullptr));
     call(ctx, fz_close_device, near.get());
     call(ctx, fz_close_device, extractor.get());
