@@ -10,6 +10,7 @@
 #include "engine/filling/box_layout.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
+#include "engine/records/field_record.h"
 #include "engine/records/template_file.h"
 #include "checking_tools.h"
 #include "pdf_fixture.h"

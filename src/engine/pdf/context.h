@@ -94,5 +94,6 @@ using OutputHandle = Handle<fz_output, fz_drop_output>;
 using StextHandle = Handle<fz_stext_page, fz_drop_stext_page>;
 using PageHandle = Handle<fz_page, fz_drop_page>;
 using PdfDocumentHandle = Handle<pdf_document, pdf_drop_document>;
+using ProcessorHandle = Handle<pdf_processor, pdf_drop_processor>;
 
 }  // namespace kakiro::pdf

@@ -13,7 +13,6 @@
 namespace kakiro::pdf {
 namespace {
 
-using ProcessorHandle = Handle<pdf_processor, pdf_drop_processor>;
 using StreamHandle = Handle<fz_stream, fz_drop_stream>;
 
 // Marks around the page's content in the probe; MuPDF's interpreter drops

@@ -3,8 +3,11 @@
 
 #include <QChar>
 
+#include <optional>
+
 #include "engine/pdf/font_reuse.h"
 #include "engine/pdf/handles.h"
+#include "engine/pdf/near_text_run.h"
 #include "engine/pdf/page.h"
 #include "engine/pdf/text_near_device.h"
 
@@ -113,17 +116,27 @@ QString Page::text_in(const Rect& area) const {
     const fz_rect r{static_cast<float>(area.x0), static_cast<float>(area.y0), static_cast<float>(area.x1),
                     static_cast<float>(area.y1)};
     const fz_rect bounds = call(ctx, fz_bound_page, data_->page.get());
-    StextHandle text(context, call(ctx, fz_new_stext_page, bounds));
-    fz_stext_options options{};
-    options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE;
-    DeviceHandle extractor(context, call(ctx, fz_new_stext_device, text.get(), static_cast<const fz_stext_options*>(&options)));
-    DeviceHandle near(context, new_text_near_device(ctx, extractor.get(), r));
     reuse_page_fonts(ctx, data_->document->doc.get(), data_->pdf()->obj);
-    call(ctx, fz_run_page, data_->page.get(), near.get(), fz_identity, static_cast<fz_cookie*>(nullptr));
-    call(ctx, fz_close_device, near.get());
-    call(ctx, fz_close_device, extractor.get());
-    const TextHandle copied(context, call(ctx, fz_copy_rectangle, text.get(), r, 0));
-    return QString::fromUtf8(copied.get());
+    // The text near the area from a run without the text objects far from
+    // it, or from the whole page where that run cannot be trusted.
+    const auto extract = [&](bool near_only) -> std::optional<QString> {
+        StextHandle text(context, call(ctx, fz_new_stext_page, bounds));
+        fz_stext_options options{};
+        options.flags = FZ_STEXT_PRESERVE_LIGATURES | FZ_STEXT_PRESERVE_WHITESPACE;
+        DeviceHandle extractor(context,
+                               call(ctx, fz_new_stext_device, text.get(), static_cast<const fz_stext_options*>(&options)));
+        DeviceHandle near(context, new_text_near_device(ctx, extractor.get(), r));
+        if (!near_only)
+            call(ctx, fz_run_page, data_->page.get(), near.get(), fz_identity, static_cast<fz_cookie*>(nullptr));
+        else if (!run_page_near(*data_, near.get(), r))
+            return std::nullopt;
+        call(ctx, fz_close_device, near.get());
+        call(ctx, fz_close_device, extractor.get());
+        const TextHandle copied(context, call(ctx, fz_copy_rectangle, text.get(), r, 0));
+        return QString::fromUtf8(copied.get());
+    };
+    if (std::optional<QString> near = extract(true)) return *near;
+    return *extract(false);
 }
 
 }  // namespace kakiro::pdf
