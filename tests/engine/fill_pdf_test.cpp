@@ -14,6 +14,7 @@
 #include "engine/filling/fill_pdf.h"
 #include "engine/filling/text_runs.h"
 #include "engine/pdf/document.h"
+#include "engine/pdf/form.h"
 #include "engine/pdf/fonts.h"
 #include "engine/pdf/page_copier.h"
 #include "engine/records/template_file.h"
@@ -493,6 +494,23 @@ TEST_F(FillPdfTest, AFormWithWidgetsLoadsOnlyThePagesWrittenOn) {
     const QByteArray written = testing::read_bytes(out("out.pdf"));
     EXPECT_EQ(written.count("/Subtype/Widget"), PAGES * WIDGETS);
     EXPECT_NE(pdf::Document::open(out("out.pdf")).page(2).text().indexOf("Form page 3"), -1);
+}
+
+// A page a fill writes on loads with its annotations out of MuPDF's sight
+// (it would build an appearance for each widget); they are the page's
+// again before it is written, each widget filled and in place.
+TEST_F(FillPdfTest, APageOfWidgetsWrittenOnKeepsItsWidgets) {
+    testing::write_bytes(home.file("form.pdf"), testing::widget_form_pdf(2, 3));
+    ASSERT_EQ(fill_pdf(home.file("form.pdf"), out("out.pdf"), template_of(Json::array({text_field(0, 400, 100, "記入")})), answers), 1);
+    const pdf::Form form = pdf::Form::read(pdf::Document::open(out("out.pdf")));
+    std::map<int, int> on_page;
+    for (const pdf::FormField& field : form.fields()) {
+        for (const pdf::FormWidget& widget : field.widgets) {
+            ++on_page[widget.page];
+            EXPECT_TRUE(widget.has_appearance) << field.name.toStdString();
+        }
+    }
+    EXPECT_EQ(on_page, (std::map<int, int>{{0, 3}, {1, 3}}));
 }
 
 // A page whose visible area is empty (its crop box outside its media box,

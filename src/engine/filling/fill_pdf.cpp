@@ -28,11 +28,19 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     const pdf::Document doc = options.input_bytes ? pdf::Document::open_bytes(options.input_bytes) : pdf::Document::open(in_path);
     doc.separate_repeated_pages();
     // Each page a field stands on loaded once for the whole fill; the others
-    // are not loaded at all. A file without a page to write on is broken,
-    // whatever the template.
+    // are not loaded at all. A pickup may read a widget's text, so its page
+    // loads its annotations; nothing else of the fill reads them. A file
+    // without a page to write on is broken, whatever the template.
     std::set<int> on_pages;
-    for (const Json& field : template_fields(tpl)) on_pages.insert(field_page(field));
-    const pdf::LoadedPages loaded = doc.load_pages([&on_pages](int index) { return on_pages.count(index) > 0; });
+    std::set<int> read_pages;
+    for (const Json& field : template_fields(tpl)) {
+        on_pages.insert(field_page(field));
+        if (field_type(field) == QLatin1String("pickup")) read_pages.insert(field_page(field));
+    }
+    const pdf::LoadedPages loaded = doc.load_pages([&](int index) {
+        if (!on_pages.count(index)) return pdf::PageLoad::Skip;
+        return read_pages.count(index) ? pdf::PageLoad::Whole : pdf::PageLoad::WithoutAnnotations;
+    });
     const QList<int>& unreadable = loaded.unreadable;
     if (unreadable.size() == doc.page_count()) throw pdf::PdfError("PDF に読めるページがありません（壊れている可能性があります）");
     if (options.before_fields) options.before_fields();

@@ -19,7 +19,7 @@
 namespace kakiro::pdf {
 namespace {
 
-constexpr int MAX_OBJECTS_TO_MERGE = 1000;
+constexpr int MAX_OBJECTS_TO_MERGE = 200;
 
 using StreamHandle = Handle<fz_stream, fz_drop_stream>;
 
@@ -73,10 +73,10 @@ TreeCheck read_back(const ContextPtr& ctx, const BufferHandle& bytes) {
 }
 
 // Level 3 also merges duplicate objects, comparing every object with every
-// other: seconds at tens of thousands of objects, minutes beyond, and half
-// the fill's time at 1,500 (a fillable form of 700 widgets) for 130 bytes
-// saved. Forms without widgets are far smaller; a larger file keeps level
-// 2's collection.
+// other: seconds at tens of thousands of objects, minutes beyond, half the
+// fill's time at 1,500 (a fillable form of 700 widgets) for 130 bytes
+// saved, and a third of it at 250 (a form of 104 widgets) for none. A
+// plain form is far smaller; a larger file keeps level 2's collection.
 int garbage_level(const PdfDocumentHandle& doc) {
     return call(doc.ctx(), pdf_xref_len, doc.get()) <= MAX_OBJECTS_TO_MERGE ? 3 : 2;
 }
@@ -254,17 +254,17 @@ const DocumentData& Document::data() const {
 }
 
 LoadedPages Document::load_pages() const {
-    return load_pages([](int) { return true; });
+    return load_pages([](int) { return PageLoad::Whole; });
 }
 
-LoadedPages Document::load_pages(const std::function<bool(int)>& wanted) const {
+LoadedPages Document::load_pages(const std::function<PageLoad(int)>& how) const {
     LoadedPages loaded;
     const int count = page_count();
     loaded.pages.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         try {
-            if (wanted(i))
-                loaded.pages.emplace_back(page(i));
+            if (const PageLoad load = how(i); load != PageLoad::Skip)
+                loaded.pages.emplace_back(page(i, load));
             else if (page_object_exists(i))
                 loaded.pages.emplace_back(std::nullopt);
             else
@@ -303,7 +303,33 @@ long pages_loaded() {
     return loads;
 }
 
-Page Document::page(int index) const {
+namespace {
+
+// Loads page `index` with its /Annots out of MuPDF's sight, then puts them
+// back in the page's dictionary. Plain C data only: MuPDF's errors unwind
+// through it.
+pdf_page* load_without_annotations(fz_context* ctx, pdf_document* doc, int index) {
+    pdf_obj* page_obj = pdf_lookup_page_obj(ctx, doc, index);
+    pdf_obj* annots = pdf_keep_obj(ctx, pdf_dict_get(ctx, page_obj, PDF_NAME(Annots)));
+    pdf_page* page = nullptr;
+    fz_var(page);
+    fz_try(ctx) {
+        if (annots) pdf_dict_del(ctx, page_obj, PDF_NAME(Annots));
+        page = pdf_load_page(ctx, doc, index);
+    }
+    fz_always(ctx) {
+        if (annots) pdf_dict_put(ctx, page_obj, PDF_NAME(Annots), annots);
+        pdf_drop_obj(ctx, annots);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return page;
+}
+
+}  // namespace
+
+Page Document::page(int index, PageLoad load) const {
     const PdfDocumentHandle& doc = data().doc;
     const auto unreadable = [&](const QString& detail) {
         return PdfError(QStringLiteral("%1 ページ目を読めません（%2）").arg(index + 1).arg(detail).toStdString());
@@ -311,7 +337,8 @@ Page Document::page(int index) const {
     pdf_page* raw = nullptr;
     try {
         ++loads;
-        raw = call(doc.ctx(), pdf_load_page, doc.get(), index);
+        raw = load == PageLoad::WithoutAnnotations ? call(doc.ctx(), load_without_annotations, doc.get(), index)
+                                                   : call(doc.ctx(), pdf_load_page, doc.get(), index);
     } catch (const PdfError& e) {
         throw unreadable(QString::fromUtf8(e.what()));
     }

@@ -15,6 +15,13 @@ namespace kakiro::pdf {
 
 struct DocumentData;
 
+// How a fill loads a page: not at all (only looked up in the page tree),
+// whole, or without its annotations, for a page whose annotations nothing
+// reads: MuPDF builds an appearance for every widget lacking one as it
+// loads them (most of loading a page of widgets), and a fill draws its own
+// for the fields it fills. Such a page still has them in the file.
+enum class PageLoad { Skip, Whole, WithoutAnnotations };
+
 // Every page of a document loaded once, as a fill needs them: each page
 // that can be read, absent where one cannot (numbered in `unreadable`).
 struct LoadedPages {
@@ -50,12 +57,12 @@ public:
     // Loads every page once (a page of widgets rebuilds their appearances
     // as it loads: a fill loads each page this once).
     LoadedPages load_pages() const;
-    // Loads the pages `wanted` says, once; the others are only looked up in
-    // the page tree (absent in `pages`, and in `unreadable` when the tree
-    // leads to no page there), so a fill pays nothing for pages it does not
-    // write on, such as a form's hundreds of widgets elsewhere.
-    LoadedPages load_pages(const std::function<bool(int)>& wanted) const;
-    Page page(int index) const;
+    // Loads each page as `how` says, once; the skipped ones are only looked
+    // up in the page tree (absent in `pages`, and in `unreadable` when the
+    // tree leads to no page there), so a fill pays nothing for pages it
+    // does not write on, such as a form's hundreds of widgets elsewhere.
+    LoadedPages load_pages(const std::function<PageLoad(int)>& how) const;
+    Page page(int index, PageLoad load = PageLoad::Whole) const;
     // Gives each later listing of a page that the page tree lists more than
     // once a page object of its own, so that writing on one listed page
     // never shows on another. Returns the number of pages so separated.
