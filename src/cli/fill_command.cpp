@@ -7,6 +7,7 @@
 
 #include "cli/field_listing.h"
 #include "cli/terminal_text.h"
+#include "cli/watch_command.h"
 #include "engine/batch/batch_run.h"
 #include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
@@ -69,26 +70,6 @@ std::function<void(const batch::FileOutcome&)> progress_lines(qsizetype total, Q
             err << terminal_text(QFileInfo(outcome.file).fileName() + QStringLiteral(" -> ") + outcome.output)
                 << QStringLiteral("（%1 箇所）").arg(outcome.written) << '\n';
         err.flush();
-    };
-}
-
-batch::RunOptions run_options(const FillOptions& options, const batch::FolderTemplates& loaded) {
-    batch::RunOptions run;
-    run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    run.embed_fonts = options.embed_fonts;
-    run.flatten = options.flatten;
-    run.date = options.date;
-    run.sequence_start = options.start;
-    run.template_warnings = loaded.unreadable;
-    if (!options.folder.isEmpty()) run.template_notes = loaded.notes();
-    // An answer given empty is a deliberate blank; one not given is not.
-    run.answered = [&options](const QString& label) { return options.answers.contains(label); };
-    return run;
-}
-
-batch::AskAnswer given_answers(const FillOptions& options) {
-    return [&options](const batch::PromptQuestion& question) -> std::optional<QString> {
-        return options.answers.value(question.label);
     };
 }
 
@@ -217,6 +198,26 @@ int reserve_numbers(const Json& tpl, long long count, QTextStream& out, QTextStr
 
 }  // namespace
 
+batch::RunOptions run_options(const FillOptions& options, const batch::FolderTemplates& loaded) {
+    batch::RunOptions run;
+    run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+    run.embed_fonts = options.embed_fonts;
+    run.flatten = options.flatten;
+    run.date = options.date;
+    run.sequence_start = options.start;
+    run.template_warnings = loaded.unreadable;
+    if (!options.folder.isEmpty()) run.template_notes = loaded.notes();
+    // An answer given empty is a deliberate blank; one not given is not.
+    run.answered = [&options](const QString& label) { return options.answers.contains(label); };
+    return run;
+}
+
+batch::AskAnswer given_answers(const FillOptions& options) {
+    return [&options](const batch::PromptQuestion& question) -> std::optional<QString> {
+        return options.answers.value(question.label);
+    };
+}
+
 int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& err) {
     if (options.help) {
         out << usage_text();
@@ -231,6 +232,7 @@ int run_fill_command(const FillOptions& options, QTextStream& out, QTextStream& 
         return EXIT_USAGE;
     }
     if (options.reserve) return reserve_numbers(loaded.templates.front(), *options.reserve, out, err);
+    if (!options.watch.isEmpty()) return watch_folder(options, loaded, out, err);
     if (!options.data.isEmpty()) return merge_rows(options, loaded, out, err);
     return options.dry_run ? dry_run(options, loaded, out) : fill(options, loaded, out, err);
 }

@@ -91,9 +91,20 @@ void check_reserve(const FillOptions& options) {
         throw UsageError("--reserve は --template と一緒に、PDFを指定せずに使ってください");
 }
 
+void check_watch(const FillOptions& options) {
+    if (options.template_file.isEmpty() == options.folder.isEmpty())
+        throw UsageError("--watch には --template と --folder のどちらか一方を指定してください");
+    if (options.out_dir.isEmpty()) throw UsageError("--watch には --out-dir（記入したPDFの保存先）を指定してください");
+    if (!options.pdfs.isEmpty() || !options.data.isEmpty())
+        throw UsageError("--watch ではPDFも --data も指定しません（フォルダに置かれたPDFを記入します）");
+    if (const std::optional<QString> problem = suffix_problem(options.suffix)) throw UsageError(problem->toStdString());
+}
+
 void check(const FillOptions& options) {
     if (options.help) return;
     if (options.reserve) return check_reserve(options);
+    if (!options.watch.isEmpty()) return check_watch(options);
+    if (!options.done_dir.isEmpty()) throw UsageError("--done-dir は --watch と一緒に指定してください");
     if (options.list_fields) {
         if (options.pdfs.size() != 1) throw UsageError("--list-fields にはPDFを 1 つだけ指定してください");
         return;
@@ -186,6 +197,10 @@ FillOptions parse_fill_options(const QStringList& args) {
                 set_shard(options, value_of(args, i));
             else
                 set_shard_count(options, value_of(args, i));
+        } else if (arg == QLatin1String("--watch")) {
+            options.watch = value_of(args, i);
+        } else if (arg == QLatin1String("--done-dir")) {
+            options.done_dir = value_of(args, i);
         } else if (arg == QLatin1String("--reserve")) {
             options.reserve = reserve_of(value_of(args, i));
         } else if (arg == QLatin1String("--date")) {
@@ -217,7 +232,7 @@ QString usage_text() {
         "        kakiro-fill [--template FILE | --folder DIR] --data FILE [--encoding cp932|utf-8] [--sheet NAME] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows ROWS] [--answer LABEL=VALUE]... "
         "[--jobs N] [--flatten] [--shard K/N | --shard-count N] [--dry-run] FORM.pdf\n"
-        "        kakiro-fill --template FILE --reserve N\n"
+        "        kakiro-fill --template FILE --reserve N\n"        "        kakiro-fill --watch IN_DIR (--template FILE | --folder DIR) --out-dir DIR [--done-dir DIR] [--suffix TEXT]\n"
         "        kakiro-fill --list-fields FORM.pdf\n"
         "\n"
         "PDFをテンプレートで記入し、入力と同じフォルダに「元の名前 + 末尾文字」で保存します。\n"
@@ -257,7 +272,11 @@ QString usage_text() {
         "  --shard-count N       --shard と同じ。K は環境変数 JOB_COMPLETION_INDEX（0 から。Kubernetes の\n"
         "                        Indexed Job）に 1 を足した数\n"
         "  --reserve N           テンプレートの「前回の続きから」の連番を N 個先に取り、その最初の番号を出力する\n"
-        "                        （分けて記入するすべての実行に --start で渡す）\n"
+        "                        （分けて記入するすべての実行に --start で渡す）\n"        "\n"
+        "受付フォルダ（--watch IN_DIR）: 止めるまで IN_DIR を見張り、置かれたPDFを書き終わりを待って着いた順に\n"
+        "記入して --out-dir に保存し、入力を --done-dir（既定: IN_DIR/済）へ移す。記入できないPDFは IN_DIR/エラー へ\n"
+        "移し、理由を「名前.txt」に書く。記入の記録（--out-dir の .kakiro_watch.json）により、止めたり強制終了したり\n"
+        "しても同じPDFを二度記入せず、連番も飛ばず重ならない。Ctrl+C / SIGTERM で記入中のPDFを終えてから止まる\n"
         "\n"
         "進み具合は標準エラーに、最後の集計は標準出力に出します。\n"
         "同じ名前の出力ファイルが既にあれば置き換えます（スクリプトからの繰り返し実行のため）。\n"

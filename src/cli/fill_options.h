@@ -42,6 +42,10 @@ struct FillOptions {
     // this run fills the K-th (from 1) of N blocks of the rows; 0 when none.
     int shard_index = 0;
     int shard_count = 0;
+    // A watched folder: each PDF that lands in `watch` is filled into
+    // `out_dir`, then moved to `done_dir` (default: 済 in it).
+    QString watch;
+    QString done_dir;
     // --reserve N: takes N numbers of the template's "前回の続きから"
     // numbering for runs elsewhere and prints the --start they begin at.
     std::optional<long long> reserve;
