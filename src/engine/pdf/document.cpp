@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -92,7 +93,10 @@ BufferHandle write_bytes(const PdfDocumentHandle& doc, int garbage) {
     options.do_encrypt = PDF_ENCRYPT_NONE;
     // The input's /ID stays, so the same input and template give the same bytes.
     options.dont_regenerate_id = 1;
-    BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, static_cast<size_t>(64 * 1024)));
+    // About as large as the file read: a buffer grown from small copies a
+    // scan's megabytes several times over.
+    const size_t expected = static_cast<size_t>(std::max<int64_t>(doc.get()->file_size, 0)) + 64 * 1024;
+    BufferHandle bytes(doc.context(), call(ctx, fz_new_buffer, expected));
     OutputHandle out(doc.context(), call(ctx, fz_new_output_with_buffer, bytes.get()));
     call(ctx, pdf_write_document, doc.get(), out.get(), static_cast<const pdf_write_options*>(&options));
     call(ctx, fz_close_output, out.get());
