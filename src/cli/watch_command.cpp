@@ -25,8 +25,10 @@ namespace {
 using watch::JournalEntry;
 
 constexpr int POLL_MS = 200;
-// A file unchanged this long is complete: a scanner or a copy writes more often.
+// A file closed by its writer and unchanged this long is complete; one
+// whose close the system does not tell (NFS), after far longer.
 constexpr qint64 SETTLE_MS = 1000;
+constexpr qint64 UNSEEN_CLOSE_MS = 10000;
 
 volatile std::sig_atomic_t stop_asked = 0;
 
@@ -72,7 +74,7 @@ public:
         catch_stop_signals();
         err_ << terminal_text(QStringLiteral("受付フォルダを見ています: %1（止めるには Ctrl+C）").arg(in_)) << '\n';
         err_.flush();
-        watch::Arrivals arrivals(in_, SETTLE_MS);
+        watch::Arrivals arrivals(in_, SETTLE_MS, UNSEEN_CLOSE_MS);
         QElapsedTimer clock;
         clock.start();
         while (!stop_asked) {

@@ -36,6 +36,16 @@ protected:
     QString out() const { return home.file("out"); }
     QString in_file(const QString& name) const { return QDir(in()).filePath(name); }
 
+    // Writes a file into the watched folder as a scanner or cp does: opened,
+    // written and closed under its own name.
+    void put(const QString& name, const QByteArray& bytes) const {
+        QFile file(in_file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+    }
+    void put_form(const QString& name) const { put(name, testing::read_bytes(form)); }
+
     // The watch, started and looking at the folder (its signals caught);
     // stopped by the test.
     std::unique_ptr<QProcess> start() {
@@ -101,8 +111,8 @@ protected:
 
 TEST_F(WatchCommandTest, ten_files_at_once_and_a_broken_one) {
     const auto watch = start();
-    for (int i = 0; i < 10; ++i) QFile::copy(form, in_file(QStringLiteral("scan%1.pdf").arg(i)));
-    testing::write_bytes(in_file("broken.pdf"), "%PDF-1.4 not really");
+    for (int i = 0; i < 10; ++i) put_form(QStringLiteral("scan%1.pdf").arg(i));
+    put("broken.pdf", "%PDF-1.4 not really");
     ASSERT_TRUE(wait_for([&] { return pdfs_in(in() + "/済").size() == 10 && pdfs_in(in() + "/エラー").size() == 1; }))
         << watch->readAllStandardError().toStdString();
     EXPECT_EQ(stop(*watch), 1);  // a file failed
@@ -116,6 +126,7 @@ TEST_F(WatchCommandTest, ten_files_at_once_and_a_broken_one) {
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
+// A scanner writes its file in pieces, pausing between them.
 TEST_F(WatchCommandTest, a_file_written_slowly_is_read_whole) {
     const auto watch = start();
     const QByteArray bytes = testing::read_bytes(form);
@@ -125,7 +136,10 @@ TEST_F(WatchCommandTest, a_file_written_slowly_is_read_whole) {
     for (qsizetype at = 0; at < bytes.size(); at += piece) {
         slow.write(bytes.mid(at, piece));
         slow.flush();
-        QThread::msleep(400);
+        // The writer stops for longer than a file needs to settle, and
+        // still holds the file open: it is not taken yet.
+        QThread::msleep(at == 0 ? 1600 : 300);
+        EXPECT_TRUE(QFileInfo::exists(in_file("slow.pdf"))) << at;
     }
     slow.close();
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(in_file("済/slow.pdf")); }))
@@ -139,14 +153,16 @@ TEST_F(WatchCommandTest, a_file_written_slowly_is_read_whole) {
 // put back: nothing is done twice and no number is skipped.
 TEST_F(WatchCommandTest, a_restart_neither_repeats_nor_skips) {
     auto watch = start();
-    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) QFile::copy(form, in_file(name));
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) put_form(name);
     ASSERT_TRUE(wait_for([&] { return pdfs_in(in() + "/済").size() == 3; }));
     EXPECT_EQ(stop(*watch), 0);
-    for (const char* name : {"d.pdf", "e.pdf", "f.pdf"}) QFile::copy(form, in_file(name));
+    // Put in while no watch runs: their writers' close is not seen, so they
+    // are taken once unchanged for long.
+    for (const char* name : {"d.pdf", "e.pdf", "f.pdf"}) put_form(name);
     watch = start();
     ASSERT_TRUE(wait_for([&] { return pdfs_in(in() + "/済").size() == 6; }));
     // The same input again, by name, size and content: moved, not filled again.
-    QFile::copy(in_file("済/a.pdf"), in_file("a.pdf"));
+    put("a.pdf", testing::read_bytes(in_file("済/a.pdf")));
     ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(in_file("a.pdf")); }));
     EXPECT_EQ(stop(*watch), 0);
     EXPECT_EQ(numbers_written(), first_numbers(6));
@@ -161,7 +177,7 @@ TEST_F(WatchCommandTest, a_kill_during_a_fill_leaves_nothing_half_done) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         auto watch = start();
-        QFile::copy(form, in_file(QStringLiteral("k%1.pdf").arg(round)));
+        put_form(QStringLiteral("k%1.pdf").arg(round));
         ASSERT_TRUE(wait_for([&] {
             watch->waitForReadyRead(20);
             return watch->readAllStandardError().contains("記入: ") || watch->state() != QProcess::Running;
