@@ -14,6 +14,7 @@ PACKAGES=(
   qpdf poppler-utils poppler-data mupdf-tools parallel
   fonts-noto-cjk fonts-morisawa-bizud-gothic fonts-ipaexfont-gothic ghostscript libfontconfig-dev
   dpkg-dev file appstream desktop-file-utils
+  libcups2-dev cups-daemon cups-client cups-filters
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(img2pdf pdftk-java)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli/field_listing.h"
+#include "cli/print_outputs.h"
 #include "cli/terminal_text.h"
 #include "cli/watch_command.h"
 #include "engine/batch/batch_run.h"
@@ -88,13 +89,25 @@ std::optional<int> refuse_numbering(const std::vector<Json>& templates, qsizetyp
     return EXIT_USAGE;
 }
 
+// The progress lines, and the outputs written in the run's order, for --print.
+std::function<void(const batch::FileOutcome&)> progress_and_outputs(qsizetype total, QTextStream& err, QStringList& written) {
+    return [lines = progress_lines(total, err), &written](const batch::FileOutcome& outcome) {
+        lines(outcome);
+        if (!outcome.output.isEmpty() && !written.contains(outcome.output)) written << outcome.output;
+    };
+}
+
 int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
     if (const std::optional<int> refused = refuse_numbering(loaded.templates, options.pdfs.size(), options, err))
         return *refused;
-    const batch::BatchResult result = batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
-                                                       progress_lines(options.pdfs.size(), err), run_options(options, loaded));
+    QStringList written;
+    const batch::BatchResult result =
+        batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
+                         progress_and_outputs(options.pdfs.size(), err, written), run_options(options, loaded));
     out << terminal_summary(result) << '\n';
-    return status_of(result);
+    out.flush();
+    const QString title = QStringLiteral("kakiro-fill（%1 件）").arg(written.size());
+    return std::max(status_of(result), print_outputs(options, written, title, err));
 }
 
 // What a merge would do: the data, the template, each input's column and
@@ -163,11 +176,16 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
     }
     if (const std::optional<int> refused = refuse_numbering({*plan.choice.tpl}, qsizetype(plan.rows.size()), options, err))
         return *refused;
+    QStringList written;
     const batch::BatchResult result = merge::run_merge(*data, plan, settings, options.answers, given_answers(options),
-                                                       progress_lines(qsizetype(plan.rows.size()), err),
+                                                       progress_and_outputs(qsizetype(plan.rows.size()), err, written),
                                                        run_options(options, loaded));
     out << terminal_summary(result) << '\n';
-    return status_of(result);
+    out.flush();
+    // A combined file stopped or failed is not written.
+    if (result.done == 0) written.clear();
+    const QString title = QStringLiteral("kakiro-fill 差し込み（%1 行）").arg(result.done);
+    return std::max(status_of(result), print_outputs(options, written, title, err));
 }
 
 // Takes `count` numbers of the template's "前回の続きから" numbering at
@@ -201,7 +219,8 @@ int reserve_numbers(const Json& tpl, long long count, QTextStream& out, QTextStr
 batch::RunOptions run_options(const FillOptions& options, const batch::FolderTemplates& loaded) {
     batch::RunOptions run;
     run.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    run.embed_fonts = options.embed_fonts;
+    // What is printed must not depend on the printer's fonts.
+    run.embed_fonts = options.embed_fonts || options.print.has_value();
     run.flatten = options.flatten;
     run.date = options.date;
     run.sequence_start = options.start;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 #include "engine/paths.h"
 
 namespace kakiro::cli {
@@ -18,12 +20,17 @@ void add_answer(FillOptions& options, const QString& text) {
     options.answers.insert(text.left(eq), text.mid(eq + 1));
 }
 
-int jobs_of(const QString& text) {
+// A whole number from 1 to `most`; `what` names it in the refusal.
+int count_of(const QString& text, int most, const QString& what) {
     bool ok = false;
-    const int jobs = text.toInt(&ok);
-    if (!ok || jobs < 1 || jobs > 256)
-        throw UsageError(QStringLiteral("--jobs には 1 から 256 までの数を指定してください: %1").arg(text).toStdString());
-    return jobs;
+    const int count = text.toInt(&ok);
+    if (!ok || count < 1 || count > most)
+        throw UsageError(QStringLiteral("%1には 1 から %2 までの数を指定してください: %3").arg(what).arg(most).arg(text).toStdString());
+    return count;
+}
+
+int jobs_of(const QString& text) {
+    return count_of(text, 256, QStringLiteral("--jobs "));
 }
 
 QDate date_of(const QString& text) {
@@ -45,11 +52,7 @@ long long start_of(const QString& text) {
 constexpr int MOST_SHARDS = 100000;
 
 int shard_count_of(const QString& text) {
-    bool ok = false;
-    const int count = text.toInt(&ok);
-    if (!ok || count < 1 || count > MOST_SHARDS)
-        throw UsageError(QStringLiteral("分ける数には 1 から %1 までの数を指定してください: %2").arg(MOST_SHARDS).arg(text).toStdString());
-    return count;
+    return count_of(text, MOST_SHARDS, QStringLiteral("分ける数"));
 }
 
 // "K/N", K from 1.
@@ -77,6 +80,10 @@ void set_shard_count(FillOptions& options, const QString& text) {
     options.shard_index = index + 1;
 }
 
+int copies_of(const QString& text) {
+    return count_of(text, 999, QStringLiteral("--copies "));
+}
+
 long long reserve_of(const QString& text) {
     bool ok = false;
     const long long count = text.toLongLong(&ok);
@@ -102,6 +109,8 @@ void check_watch(const FillOptions& options) {
 
 void check(const FillOptions& options) {
     if (options.help) return;
+    if (!options.print && (options.copies != 1 || !options.duplex.isEmpty()))
+        throw UsageError("--copies と --duplex は --print と一緒に指定してください");
     if (options.reserve) return check_reserve(options);
     if (!options.watch.isEmpty()) return check_watch(options);
     if (!options.done_dir.isEmpty()) throw UsageError("--done-dir は --watch と一緒に指定してください");
@@ -197,6 +206,14 @@ FillOptions parse_fill_options(const QStringList& args) {
                 set_shard(options, value_of(args, i));
             else
                 set_shard_count(options, value_of(args, i));
+        } else if (arg == QLatin1String("--print") || arg.startsWith(QLatin1String("--print="))) {
+            options.print = arg.mid(int(std::strlen("--print=")));
+        } else if (arg == QLatin1String("--copies")) {
+            options.copies = copies_of(value_of(args, i));
+        } else if (arg == QLatin1String("--duplex")) {
+            options.duplex = value_of(args, i);
+            if (options.duplex != QLatin1String("long") && options.duplex != QLatin1String("short"))
+                throw UsageError(QStringLiteral("--duplex には long（長辺とじ）か short（短辺とじ）を指定してください: %1").arg(options.duplex).toStdString());
         } else if (arg == QLatin1String("--watch")) {
             options.watch = value_of(args, i);
         } else if (arg == QLatin1String("--done-dir")) {
@@ -228,7 +245,8 @@ FillOptions parse_fill_options(const QStringList& args) {
 QString usage_text() {
     return QStringLiteral(
         "使い方: kakiro-fill (--template FILE | --folder DIR) [--suffix TEXT] [--answer LABEL=VALUE]... "
-        "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--flatten] [--dry-run] PDF...\n"
+        "[--jobs N] [--date YYYY-MM-DD] [--start N] [--embed-fonts] [--flatten]\n"
+        "                    [--print[=PRINTER] [--copies N] [--duplex long|short]] [--dry-run] PDF...\n"
         "        kakiro-fill [--template FILE | --folder DIR] --data FILE [--encoding cp932|utf-8] [--sheet NAME] [--name PATTERN]\n"
         "                    [--out-dir DIR | --combined FILE.pdf] [--rows ROWS] [--answer LABEL=VALUE]... "
         "[--jobs N] [--flatten] [--shard K/N | --shard-count N] [--dry-run] FORM.pdf\n"
@@ -249,6 +267,10 @@ QString usage_text() {
         "                        環境でも同じ見た目になる。フォントがなければ埋め込まずに書き、警告する\n"
         "  --flatten             入力欄のあるPDF（フォーム）の入力欄を平坦化する: 入力欄の見た目をページに描き込み、\n"
         "                        入力欄を除く（どのビューアでも同じ見た目になり、編集はできなくなる）\n"
+        "  --print[=PRINTER]     書き出したPDFを順に 1 つのジョブとしてプリンター（既定: いつものプリンター）へ送る。\n"
+        "                        プリンターのフォントに頼らないよう、日本語フォントを埋め込んで書き出す\n"
+        "  --copies N            印刷の部数（部単位）\n"
+        "  --duplex long|short   両面印刷（長辺とじ / 短辺とじ）\n"
         "  --list-fields         PDFの入力欄（名前、種類、ページ、位置 mm、選択肢）を一覧し、何も書かない\n"
         "  --dry-run             何も書かず、各PDFに選ばれるテンプレートだけを表示する\n"
         "                        （差し込みでは列の対応と書き出すファイル名を表示する）\n"

@@ -46,6 +46,11 @@ struct FillOptions {
     // `out_dir`, then moved to `done_dir` (default: 済 in it).
     QString watch;
     QString done_dir;
+    // --print[=PRINTER]: what the run wrote goes to that printer (empty:
+    // the default one) as one job; with --copies and --duplex.
+    std::optional<QString> print;
+    int copies = 1;
+    QString duplex;  // "long" or "short"; empty: one-sided
     // --reserve N: takes N numbers of the template's "前回の続きから"
     // numbering for runs elsewhere and prints the --start they begin at.
     std::optional<long long> reserve;

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "cli/fill_command.h"
+#include "cli/print_outputs.h"
 #include "cli/terminal_text.h"
 #include "engine/atomic_file.h"
 #include "engine/batch/batch_run.h"
@@ -150,6 +151,7 @@ private:
         if (!result.warnings.isEmpty()) status_ = EXIT_PROBLEMS;
         say(QStringLiteral("%1 -> %2").arg(name, entry.output));
         for (const QString& warning : result.warnings) say(QStringLiteral("  警告: %1").arg(warning));
+        status_ = std::max(status_, print_outputs(options_, {entry.output}, name, err_));
     }
 
     QString free_output(const QString& name) const {
