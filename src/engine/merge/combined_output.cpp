@@ -147,17 +147,16 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
     try {
         combined.start_output(output);
         QStringList titles;
+        bool stopped = false;
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (options.stop_requested && options.stop_requested()) {
-                for (size_t j = i; j < rows.size(); ++j) result.not_done << rows[j].name;
-                break;
-            }
+            stopped = options.stop_requested && options.stop_requested();
+            if (stopped) break;
             if (options.starting) options.starting(int(i) + 1, rows[i].name);
             batch::FileOutcome outcome;
             try {
                 outcome = combined.fill_row(int(i), rows[i].name, answers(int(i)), int(rows.size()));
             } catch (const Cancelled&) {
-                for (size_t j = i; j < rows.size(); ++j) result.not_done << rows[j].name;
+                stopped = true;
                 break;
             }
             if (!outcome.problem) {
@@ -167,13 +166,12 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
             add_outcome(result, outcome);
             if (report) report(outcome);
         }
-        if (result.stopped()) {
+        if (stopped) {
             // Nothing is written: every row, filled or not, is still to do.
             result.notes << QStringLiteral("中止したため %1 は書き出していません").arg(base);
             result.done = 0;
             result.problems.clear();
             result.warnings.clear();
-            result.not_done.clear();
             for (const CombinedRow& row : rows) result.not_done << row.name;
             return result;
         }

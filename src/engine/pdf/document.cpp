@@ -15,6 +15,7 @@
 #include "engine/pdf/thread_store.h"
 #include "engine/pdf/page_tree.h"
 #include "engine/pdf/picture_orientation.h"
+#include "engine/pdf/picture_placement.h"
 #include "engine/pdf/picture_resolution.h"
 
 namespace kakiro::pdf {
@@ -180,19 +181,6 @@ Document Document::blank(double width, double height) {
     return Document(std::move(data));
 }
 
-namespace {
-
-// The picture's size in points on its page, upright.
-struct Placed {
-    double width;
-    double height;
-};
-
-constexpr double A4_SHORT = 595.276;
-constexpr double A4_LONG = 841.89;
-
-}  // namespace
-
 Document Document::picture(const QString& path, bool fit_a4, bool* without_resolution) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw PdfError(describe_errno(ENOENT).toStdString());
@@ -212,16 +200,8 @@ Document Document::picture(const QString& path, bool fit_a4, bool* without_resol
     if (without_resolution) *without_resolution = unknown;
     const double xres = unknown ? 72 : picture->xres;
     const double yres = unknown ? 72 : picture->yres;
-    const int orientation = call(c, fz_image_orientation, picture);
-    const bool quarter = turns_quarter(orientation);
-    Placed size{picture->w * 72 / xres, picture->h * 72 / yres};
-    if (quarter) std::swap(size.width, size.height);
-    Placed page = size;
-    if (fit_a4) {
-        page = size.width > size.height ? Placed{A4_LONG, A4_SHORT} : Placed{A4_SHORT, A4_LONG};
-        const double scale = std::min(page.width / size.width, page.height / size.height);
-        size = {size.width * scale, size.height * scale};
-    }
+    const PicturePlacement placement =
+        place_picture(picture->w, picture->h, xres, yres, call(c, fz_image_orientation, picture), fit_a4);
     auto data = std::make_shared<DocumentData>();
     data->doc = PdfDocumentHandle(ctx, call(c, pdf_create_document));
     pdf_document* doc = data->doc.get();
@@ -229,20 +209,16 @@ Document Document::picture(const QString& path, bool fit_a4, bool* without_resol
     const ObjHandle resources(ctx, call(c, pdf_new_dict, doc, 1));
     pdf_obj* xobjects = call(c, pdf_dict_put_dict, resources.get(), PDF_NAME(XObject), 1);
     call(c, pdf_dict_puts, xobjects, "Im0", xobject.get());
-    // The unit square turned upright, then scaled and centred on the page.
     // MuPDF's own fz_image_orientation_matrix turns quarters the wrong way.
-    const UnitTransform turn = upright_transform(orientation);
-    const fz_matrix upright{float(turn.a), float(turn.b), float(turn.c), float(turn.d), float(turn.e), float(turn.f)};
-    const fz_matrix placed = fz_concat(upright, fz_pre_scale(fz_translate(float((page.width - size.width) / 2),
-                                                                          float((page.height - size.height) / 2)),
-                                                             float(size.width), float(size.height)));
+    const UnitTransform& t = placement.transform;
+    const fz_matrix placed{float(t.a), float(t.b), float(t.c), float(t.d), float(t.e), float(t.f)};
     const QByteArray content = QStringLiteral("q %1 %2 %3 %4 %5 %6 cm /Im0 Do Q\n")
                                    .arg(placed.a).arg(placed.b).arg(placed.c).arg(placed.d).arg(placed.e).arg(placed.f)
                                    .toLatin1();
     const BufferHandle contents(ctx, call(c, fz_new_buffer_from_copied_data,
                                           reinterpret_cast<const unsigned char*>(content.constData()),
                                           static_cast<size_t>(content.size())));
-    const fz_rect box{0, 0, float(page.width), float(page.height)};
+    const fz_rect box{0, 0, float(placement.page_width), float(placement.page_height)};
     const ObjHandle page_obj(ctx, call(c, pdf_add_page, doc, box, 0, resources.get(), contents.get()));
     call(c, pdf_insert_page, doc, -1, page_obj.get());
     return Document(std::move(data));
