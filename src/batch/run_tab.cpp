@@ -1,6 +1,7 @@
 #include "batch/run_tab.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -28,9 +29,11 @@
 #include "engine/records/vocabulary.h"
 #include "engine/clock.h"
 #include "engine/merge/xlsx_sheet.h"
+#include "engine/print/print_job.h"
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/dialogs.h"
+#include "shell/off_window.h"
 
 namespace kakiro {
 namespace {
@@ -184,8 +187,17 @@ void RunTab::build_layout() {
     QHBoxLayout* bottom_row = padded_row(column, 8, 4);
     status = new QLabel(this);
     btn_run = new QPushButton(QStringLiteral("記入実行"), this);
+    print_after = new QCheckBox(QStringLiteral("記入後に印刷"), this);
+    print_after->setToolTip(QStringLiteral("記入したPDFを順に 1 つのジョブで印刷します"
+                                           "（プリンターのフォントに頼らないよう、日本語フォントを埋め込んで記入します）"));
+    btn_print = new QPushButton(QStringLiteral("印刷"), this);
+    btn_print->setToolTip(QStringLiteral("「記入後に印刷」で記入したPDFをもう一度印刷します"));
+    btn_print->setEnabled(false);
     bottom_row->addWidget(status);
     bottom_row->addStretch(1);
+    bottom_row->addWidget(print_after);
+    bottom_row->addWidget(btn_print);
+    bottom_row->addSpacing(8);
     bottom_row->addWidget(btn_run);
 
     connect(btn_pick_template, &QPushButton::clicked, this, [this] { pick_template(); });
@@ -197,6 +209,7 @@ void RunTab::build_layout() {
     connect(btn_remove, &QPushButton::clicked, this, [this] { remove_selected(); });
     connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
     connect(btn_run, &QPushButton::clicked, this, [this] { run(); });
+    connect(btn_print, &QPushButton::clicked, this, [this] { print_outputs(); });
     connect(btn_stop, &QPushButton::clicked, this, [this] {
         btn_stop->setEnabled(false);
         thread_->stop();
@@ -458,6 +471,8 @@ batch::RunOptions RunTab::run_options() const {
     batch::RunOptions options;
     options.jobs = jobs;
     options.template_warnings = template_lines_.warnings;
+    // What is printed must not depend on the printer's fonts.
+    options.embed_fonts = print_after->isChecked();
     if (date_chosen_) options.date = date_edit->date();
     return options;
 }
@@ -497,8 +512,10 @@ void RunTab::set_running(bool running) {
                           static_cast<QWidget*>(btn_clear), static_cast<QWidget*>(btn_pick_template),
                           static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry),
                           static_cast<QWidget*>(btn_pick_data), static_cast<QWidget*>(merge_panel),
-                          static_cast<QWidget*>(date_edit), static_cast<QWidget*>(btn_today)})
+                          static_cast<QWidget*>(date_edit), static_cast<QWidget*>(btn_today),
+                          static_cast<QWidget*>(print_after)})
         part->setEnabled(!running);
+    if (running) btn_print->setEnabled(false);
 }
 
 // The bar counts the files ended; the line names the first one not ended,
@@ -515,6 +532,8 @@ void RunTab::label_progress(int index, const QString& file) {
 void RunTab::show_result(const batch::BatchResult& result) {
     set_running(false);
     if (closing_) return;  // the window is going: no box after it
+    printable_ = print_after->isChecked() && !result.stopped() ? result.outputs : QStringList();
+    btn_print->setEnabled(!printable_.isEmpty());
     const batch::BatchResult::Shown shown = result.shown();
     // A warning only for what failed: skipping and stopping were the user's choice.
     const QString title = QStringLiteral("結果");
@@ -530,6 +549,20 @@ void RunTab::show_result(const batch::BatchResult& result) {
     }
     const QString skipped = result.skipped.isEmpty() ? QString() : QStringLiteral(" / スキップ %1 件").arg(result.skipped.size());
     status->setText(QStringLiteral("完了 %1 件 / 失敗 %2 件").arg(result.done).arg(result.problems.size()) + skipped);
+    if (!printable_.isEmpty()) print_outputs();
+}
+
+void RunTab::print_outputs() {
+    const std::optional<print::PrintSettings> settings = dialogs().ask_print(nullptr, QStringLiteral("印刷"));
+    if (!settings) return;
+    const QStringList files = printable_;
+    btn_print->setEnabled(false);  // pressed again while sending, nothing is sent twice
+    status->setText(QStringLiteral("印刷: 送っています…"));
+    const print::PrintOutcome outcome = wait_off_window<print::PrintOutcome>(
+        [&] { return print::print_pdfs(files, *settings, QStringLiteral("Kakiro（%1 件）").arg(files.size())); }, 8 * pdf::MB);
+    btn_print->setEnabled(!printable_.isEmpty());
+    status->setText(QStringLiteral("印刷: %1").arg(outcome.message));
+    show_print_outcome(nullptr, outcome);
 }
 
 }  // namespace kakiro

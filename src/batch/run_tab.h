@@ -11,6 +11,7 @@
 #include "engine/records/json.h"
 #include "shell/drop_handler.h"
 
+class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,10 @@ public:
     QPushButton* btn_remove;
     QPushButton* btn_clear;
     QPushButton* btn_run;
+    // 記入後に印刷: the run embeds its Japanese font and its outputs go to
+    // the printer as one job when it ends; 印刷 sends them again.
+    QCheckBox* print_after;
+    QPushButton* btn_print;
     QProgressBar* progress;
     QLabel* progress_label;  // "{i} / {n}: {file}"
     QPushButton* btn_stop;   // 中止
@@ -93,12 +98,16 @@ private:
     void label_progress(int index, const QString& file);
     void show_result(const batch::BatchResult& result);
     batch::RunOptions run_options() const;
+    // Sends the last run's outputs, written with their font, to the
+    // printer the user picks.
+    void print_outputs();
     // Says why the numbers of a run of `count` files cannot be written, if so.
     void follow_today();
     void show_date_note();
     bool numbering_refused(const std::vector<Json>& templates, qsizetype count);
 
     std::vector<Json> templates_;
+    QStringList printable_;  // the last run's outputs, written to be printed
     // What the run's summary says of the chosen folder's templates.
     struct TemplateLines {
         QStringList warnings;

@@ -89,25 +89,15 @@ std::optional<int> refuse_numbering(const std::vector<Json>& templates, qsizetyp
     return EXIT_USAGE;
 }
 
-// The progress lines, and the outputs written in the run's order, for --print.
-std::function<void(const batch::FileOutcome&)> progress_and_outputs(qsizetype total, QTextStream& err, QStringList& written) {
-    return [lines = progress_lines(total, err), &written](const batch::FileOutcome& outcome) {
-        lines(outcome);
-        if (!outcome.output.isEmpty() && !written.contains(outcome.output)) written << outcome.output;
-    };
-}
-
 int fill(const FillOptions& options, const batch::FolderTemplates& loaded, QTextStream& out, QTextStream& err) {
     if (const std::optional<int> refused = refuse_numbering(loaded.templates, options.pdfs.size(), options, err))
         return *refused;
-    QStringList written;
-    const batch::BatchResult result =
-        batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
-                         progress_and_outputs(options.pdfs.size(), err, written), run_options(options, loaded));
+    const batch::BatchResult result = batch::run_batch(options.pdfs, loaded.templates, options.suffix, given_answers(options),
+                                                       progress_lines(options.pdfs.size(), err), run_options(options, loaded));
     out << terminal_summary(result) << '\n';
     out.flush();
-    const QString title = QStringLiteral("kakiro-fill（%1 件）").arg(written.size());
-    return std::max(status_of(result), print_outputs(options, written, title, err));
+    const QString title = QStringLiteral("kakiro-fill（%1 件）").arg(result.outputs.size());
+    return std::max(status_of(result), print_outputs(options, result.outputs, title, err));
 }
 
 // What a merge would do: the data, the template, each input's column and
@@ -176,16 +166,13 @@ int merge_rows(const FillOptions& options, const batch::FolderTemplates& loaded,
     }
     if (const std::optional<int> refused = refuse_numbering({*plan.choice.tpl}, qsizetype(plan.rows.size()), options, err))
         return *refused;
-    QStringList written;
     const batch::BatchResult result = merge::run_merge(*data, plan, settings, options.answers, given_answers(options),
-                                                       progress_and_outputs(qsizetype(plan.rows.size()), err, written),
+                                                       progress_lines(qsizetype(plan.rows.size()), err),
                                                        run_options(options, loaded));
     out << terminal_summary(result) << '\n';
     out.flush();
-    // A combined file stopped or failed is not written.
-    if (result.done == 0) written.clear();
     const QString title = QStringLiteral("kakiro-fill 差し込み（%1 行）").arg(result.done);
-    return std::max(status_of(result), print_outputs(options, written, title, err));
+    return std::max(status_of(result), print_outputs(options, result.outputs, title, err));
 }
 
 // Takes `count` numbers of the template's "前回の続きから" numbering at

@@ -126,6 +126,8 @@ void PageEditTab::build_layout() {
     btn_order = menu_button(QStringLiteral("スキャン"),
                             QStringLiteral("両面スキャンの統合、逆順（選択したページ、なければすべて）、画像をページとして追加"));
     btn_choose = menu_button(QStringLiteral("選択"), QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
+    // Beside the status line too, so the toolbar keeps its width.
+    btn_print = menu_button(QStringLiteral("印刷"), QStringLiteral("すべてのページを今の並び順で印刷 (Ctrl+P)"));
     status_row->addSpacing(6);
 
     canvas = new PageCanvas(grid_, this);
@@ -161,6 +163,7 @@ void PageEditTab::build_actions() {
         {"insert_blank", QStringLiteral("白紙挿入"), {}, {btn_insert_blank}, [this] { insert_blank(); }},
         {"extract", QStringLiteral("選択を抽出"), key(Qt::CTRL | Qt::Key_E), {btn_extract}, [this] { extract(); }},
         {"save_all", QStringLiteral("並び順で保存"), key(Qt::CTRL | Qt::Key_S), {btn_save_all}, [this] { save_all(); }},
+        {"print", QStringLiteral("印刷..."), key(Qt::CTRL | Qt::Key_P), {btn_print}, [this] { print_all(); }},
         {"select_all", QStringLiteral("全選択"), key(Qt::CTRL | Qt::Key_A), {btn_select_all}, [this] { select_all(); }},
         {"clear", QStringLiteral("すべて閉じる"), {}, {btn_clear}, [this] { clear(); }},
         {"undo", QStringLiteral("戻る"), key(Qt::CTRL | Qt::Key_Z), {btn_undo}, [this] { undo(); }},
@@ -322,6 +325,16 @@ void PageEditTab::save_all() {
         return;
     }
     write_out(seq_.pages(), QStringLiteral("_編集済.pdf"), QStringLiteral("%1 ページを書き出しました:\n%2"));
+}
+
+void PageEditTab::print_all() {
+    if (seq_.empty()) {
+        dialogs().show_warning(nullptr, QStringLiteral("確認"), QStringLiteral("ページがありません。"));
+        return;
+    }
+    cancel_drag();
+    const WhileBusy busy(this);
+    PageExport(sources_).print_with_report(seq_.pages());
 }
 
 // The tab takes no command while its pages are being written: the window

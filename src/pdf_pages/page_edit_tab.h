@@ -84,6 +84,7 @@ public:
     QPushButton* btn_insert_blank;
     QPushButton* btn_extract;
     QPushButton* btn_save_all;
+    QPushButton* btn_print;  // 印刷: every page in the grid's order
     QPushButton* btn_select_all;
     QPushButton* btn_clear;
     QPushButton* btn_order;   // スキャン ▼: 両面を統合, 逆順, 画像を追加, 分割して保存
@@ -163,6 +164,7 @@ private:
     void split();
     void extract();
     void save_all();
+    void print_all();
     void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);
 
     std::vector<Source> sources_;

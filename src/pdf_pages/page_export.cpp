@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 
 #include "engine/paths.h"
+#include "engine/print/print_job.h"
 #include "pdf_pages/page_list_writer.h"
 #include "shell/dialogs.h"
 #include "shell/off_window.h"
@@ -73,6 +75,22 @@ void PageExport::split_with_report(const std::vector<std::vector<PageEntry>>& gr
                                                        : QStringLiteral("中止: %1 / %2 個を書き出しました:\n%3")
                                                              .arg(written).arg(groups.size()).arg(folder);
     dialogs().show_info(nullptr, QStringLiteral("結果"), done);
+}
+
+void PageExport::print_with_report(const std::vector<PageEntry>& entries) const {
+    const std::optional<print::PrintSettings> settings = dialogs().ask_print(nullptr, QStringLiteral("印刷"));
+    if (!settings) return;
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(stem_of(first_path()) + QStringLiteral("_印刷.pdf"));
+    try {
+        if (!folder.isValid() || !write_pages(entries, path)) return;
+        const QString title = QFileInfo(first_path()).fileName();
+        const print::PrintOutcome outcome = wait_off_window<print::PrintOutcome>(
+            [&] { return print::print_pdfs({path}, *settings, title); }, WRITER_STORE);
+        show_print_outcome(nullptr, outcome);
+    } catch (const std::exception& e) {
+        dialogs().show_error(nullptr, QStringLiteral("エラー"), QString::fromUtf8(e.what()));
+    }
 }
 
 bool PageExport::write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const {

@@ -28,6 +28,10 @@ public:
     // asked about once. A stop ends the split after the file being written.
     void split_with_report(const std::vector<std::vector<PageEntry>>& groups) const;
 
+    // Asks the print dialog, writes `entries` to a file of its own that
+    // goes to the printer as one job, and says where it went or why not.
+    void print_with_report(const std::vector<PageEntry>& entries) const;
+
 private:
     // False when the user stopped it; throws std::exception on failure.
     bool write_pages(const std::vector<PageEntry>& entries, const QString& out_path) const;

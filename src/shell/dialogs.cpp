@@ -40,4 +40,11 @@ QString filter_text(const QList<FileFilter>& filters) {
     return parts.join(QStringLiteral(";;"));
 }
 
+void show_print_outcome(QWidget* parent, const print::PrintOutcome& outcome) {
+    if (outcome.sent)
+        dialogs().show_info(parent, QStringLiteral("印刷"), outcome.message);
+    else
+        dialogs().show_warning(parent, QStringLiteral("印刷"), outcome.message);
+}
+
 }  // namespace kakiro

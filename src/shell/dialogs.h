@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/print/print_job.h"
+
 class QWidget;
 
 namespace kakiro {
@@ -67,6 +69,10 @@ public:
     };
     virtual std::optional<CheckedText> ask_text_checked(QWidget* parent, const QString& title, const QString& label,
                                                         const QString& option) = 0;
+
+    // The print dialog: the printer, copies, 部単位, 両面, the page range
+    // and pages per sheet; std::nullopt when cancelled.
+    virtual std::optional<print::PrintSettings> ask_print(QWidget* parent, const QString& title) = 0;
 };
 
 // The dialogs in use: the program installs the Qt ones at start-up, tests
@@ -79,6 +85,9 @@ std::unique_ptr<Dialogs> install_dialogs(std::unique_ptr<Dialogs> replacement);
 // A warning in Japanese only: the English detail MuPDF or the system ended
 // `text` with (in parentheses) opens under 詳細.
 void warn_with_details(QWidget* parent, const QString& title, const QString& text);
+
+// Where a print went (information), or why it did not (a warning).
+void show_print_outcome(QWidget* parent, const print::PrintOutcome& outcome);
 
 // "PDF (*.pdf);;JSON (*.json)", the form Qt's file dialogs take.
 QString filter_text(const QList<FileFilter>& filters);

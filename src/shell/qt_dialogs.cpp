@@ -12,6 +12,9 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QTextEdit>
+#include <QPrintDialog>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSize>
 #include <QSplitter>
@@ -187,6 +190,39 @@ std::optional<Dialogs::CheckedText> QtDialogs::ask_text_checked(QWidget* parent,
     input->setFocus();
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return CheckedText{input->text(), check->isChecked()};
+}
+
+namespace {
+
+// The CUPS options Qt's print dialog keeps for the job ("number-up", "2",
+// ...): where its 1 ページあたりの枚数 is.
+int pages_per_sheet(QPrinter& printer) {
+    constexpr auto CUPS_OPTIONS = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList options = printer.printEngine()->property(CUPS_OPTIONS).toStringList();
+    const qsizetype at = options.indexOf(QStringLiteral("number-up"));
+    return at >= 0 && at + 1 < options.size() ? std::max(1, options[at + 1].toInt()) : 1;
+}
+
+}  // namespace
+
+std::optional<print::PrintSettings> QtDialogs::ask_print(QWidget* parent, const QString& title) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    print::PrintSettings settings;
+    settings.printer = printer.printerName();
+    settings.copies = printer.copyCount();
+    settings.collate = printer.collateCopies();
+    settings.sides = printer.duplex() == QPrinter::DuplexLongSide    ? print::Sides::LongEdge
+                     : printer.duplex() == QPrinter::DuplexShortSide ? print::Sides::ShortEdge
+                                                                     : print::Sides::OneSided;
+    if (printer.printRange() == QPrinter::PageRange)
+        settings.page_ranges = QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
+    settings.pages_per_sheet = pages_per_sheet(printer);
+    return settings;
 }
 
 }  // namespace kakiro

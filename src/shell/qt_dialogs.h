@@ -34,6 +34,7 @@ public:
                                     const QString& initial) override;
     std::optional<CheckedText> ask_text_checked(QWidget* parent, const QString& title, const QString& label,
                                                 const QString& option) override;
+    std::optional<print::PrintSettings> ask_print(QWidget* parent, const QString& title) override;
 };
 
 // The unsaved-work question as ask_save_discard shows it, and what the

@@ -105,6 +105,19 @@ std::optional<Dialogs::CheckedText> ScriptedDialogs::ask_text_checked(QWidget*, 
     return CheckedText{parts.value(0), parts.value(1) == QLatin1String("checked")};
 }
 
+std::optional<print::PrintSettings> ScriptedDialogs::ask_print(QWidget*, const QString& title) {
+    const QVariant value = record(QStringLiteral("print"), title, {});
+    if (!value.isValid()) return std::nullopt;
+    const QStringList parts = value.toStringList();
+    print::PrintSettings settings;
+    settings.printer = parts.value(0);
+    settings.copies = parts.size() > 1 ? parts[1].toInt() : 1;
+    settings.sides = parts.value(2) == QLatin1String("long")    ? print::Sides::LongEdge
+                     : parts.value(2) == QLatin1String("short") ? print::Sides::ShortEdge
+                                                                : print::Sides::OneSided;
+    return settings;
+}
+
 ScopedDialogs::ScopedDialogs() {
     auto fake = std::make_unique<ScriptedDialogs>();
     fake_ = fake.get();

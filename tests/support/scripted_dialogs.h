@@ -13,7 +13,7 @@ namespace kakiro::testing {
 // One dialog the code under test opened.
 struct DialogCall {
     QString kind;   // "info", "warning", "error", "yes_no", "yes_no_cancel", "save_discard", "open_file", "open_files",
-                    // "save_file", "pick_folder", "ask_text", "ask_text_checked"
+                    // "save_file", "pick_folder", "ask_text", "ask_text_checked", "print"
     QString title;
     QString text;   // message, input label, or file filter text
     QString extra;  // proposed name, starting folder or initial text, where there is one
@@ -56,6 +56,8 @@ public:
     // Answered by a text (box left off) or {text, "checked"}.
     std::optional<CheckedText> ask_text_checked(QWidget*, const QString& title, const QString& label,
                                                 const QString& option) override;
+    // Answered by {printer, copies, "long" | "short" | "one"}, the last two optional.
+    std::optional<print::PrintSettings> ask_print(QWidget*, const QString& title) override;
 
 private:
     QVariant record(const QString& kind, const QString& title, const QString& text, const QString& extra = {});

@@ -141,6 +141,7 @@ struct BatchResult {
     QStringList warnings;
     QStringList skipped;   // files whose existing output the user chose to keep
     QStringList not_done;  // the files a stop left, in order; none when the run went through
+    QStringList outputs;   // the files written, in the run's order (a combined run's one file)
 
     bool stopped() const { return !not_done.isEmpty(); }
     // Whether anything failed or was warned of (the user's own choices,

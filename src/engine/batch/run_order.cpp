@@ -78,6 +78,7 @@ BatchResult RunOrder::result() const {
             result.skipped << *outcome.skipped;
         else
             ++result.done;
+        if (!outcome.output.isEmpty()) result.outputs << outcome.output;
         result.warnings << outcome.warnings;
     }
     return result;

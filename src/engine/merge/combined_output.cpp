@@ -177,6 +177,7 @@ batch::BatchResult fill_combined(const QString& form, const Json& tpl, const std
         }
         if (result.done > 0) {
             combined.save(titles);
+            result.outputs << output;
             result.notes << QStringLiteral("書き出したファイル: %1").arg(QDir::toNativeSeparators(output));
         }
     } catch (const std::exception& e) {
