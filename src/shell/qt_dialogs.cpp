@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QPrintDialog>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSize>
@@ -22,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "shell/japanese_file_columns.h"
+#include "shell/print_settings.h"
 
 namespace kakiro {
 
@@ -192,19 +192,6 @@ std::optional<Dialogs::CheckedText> QtDialogs::ask_text_checked(QWidget* parent,
     return CheckedText{input->text(), check->isChecked()};
 }
 
-namespace {
-
-// The CUPS options Qt's print dialog keeps for the job ("number-up", "2",
-// ...): where its 1 ページあたりの枚数 is.
-int pages_per_sheet(QPrinter& printer) {
-    constexpr auto CUPS_OPTIONS = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-    const QStringList options = printer.printEngine()->property(CUPS_OPTIONS).toStringList();
-    const qsizetype at = options.indexOf(QStringLiteral("number-up"));
-    return at >= 0 && at + 1 < options.size() ? std::max(1, options[at + 1].toInt()) : 1;
-}
-
-}  // namespace
-
 std::optional<print::PrintSettings> QtDialogs::ask_print(QWidget* parent, const QString& title) {
     QPrinter printer;
     QPrintDialog dialog(&printer, parent);
@@ -212,17 +199,7 @@ std::optional<print::PrintSettings> QtDialogs::ask_print(QWidget* parent, const 
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    print::PrintSettings settings;
-    settings.printer = printer.printerName();
-    settings.copies = printer.copyCount();
-    settings.collate = printer.collateCopies();
-    settings.sides = printer.duplex() == QPrinter::DuplexLongSide    ? print::Sides::LongEdge
-                     : printer.duplex() == QPrinter::DuplexShortSide ? print::Sides::ShortEdge
-                                                                     : print::Sides::OneSided;
-    if (printer.printRange() == QPrinter::PageRange)
-        settings.page_ranges = QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
-    settings.pages_per_sheet = pages_per_sheet(printer);
-    return settings;
+    return print_settings_of(printer);
 }
 
 }  // namespace kakiro

@@ -2,6 +2,8 @@
 // test starts in a temporary folder (no printer of the system is touched).
 
 #include <QCheckBox>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "pdf_fixture.h"
 #include "pdf_pages/page_edit_tab.h"
 #include "scripted_dialogs.h"
+#include "shell/print_settings.h"
 #include "test_files.h"
 #include "test_registry.h"
 
@@ -39,6 +42,36 @@ class PrintTabsTest : public testing::HomeTestCase {
     static QString page_text(const QString& pdf, int page) { return pdf::Document::open(pdf).page(page).text(); }
 
 private slots:
+    // What the print dialog chose reaches the job as CUPS names it.
+    void the_print_dialogs_choices_become_the_jobs_settings() {
+        QTemporaryDir dir(QDir::tempPath() + "/kakiro-cups-XXXXXX");
+        testing::CupsServer cups(dir.path());
+        QVERIFY2(cups.started(), qPrintable(cups.log()));
+        QPrinter printer;
+        printer.setPrinterName(testing::TEST_PRINTER);
+        printer.setCopyCount(3);
+        printer.setCollateCopies(false);
+        printer.setDuplex(QPrinter::DuplexShortSide);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 4);
+        printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00), QStringList{"number-up", "2"});
+        const print::PrintSettings settings = print_settings_of(printer);
+        QCOMPARE(settings.printer, testing::TEST_PRINTER);
+        QCOMPARE(settings.copies, 3);
+        QVERIFY(!settings.collate);
+        QVERIFY(settings.sides == print::Sides::ShortEdge);
+        QCOMPARE(settings.page_ranges, QStringLiteral("2-4"));
+        QCOMPARE(settings.pages_per_sheet, 2);
+
+        const QString five = home_->file("five.pdf");
+        testing::write_pdf(five, QList<testing::FixturePage>(5));
+        const print::PrintOutcome sent = print::print_pdfs({five}, settings, QStringLiteral("five"));
+        QVERIFY2(sent.sent, qPrintable(sent.message));
+        for (const auto& [name, value] : {std::pair{"copies", "3"}, {"sides", "two-sided-short-edge"}, {"page-ranges", "2-4"},
+                                          {"number-up", "2"}, {"multiple-document-handling", "separate-documents-uncollated-copies"}})
+            QCOMPARE(cups.job_attribute(sent.job, name), QString::fromLatin1(value));
+    }
+
     // Ticked before the run: its outputs, written with the font, go as one
     // job once it ends; 印刷 sends them again, and a stopped printer gets
     // nothing and a message.
