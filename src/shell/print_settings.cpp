@@ -1,5 +1,6 @@
 #include "shell/print_settings.h"
 
+#include <QPageRanges>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
@@ -29,8 +30,9 @@ print::PrintSettings print_settings_of(QPrinter& printer) {
     settings.sides = printer.duplex() == QPrinter::DuplexLongSide    ? print::Sides::LongEdge
                      : printer.duplex() == QPrinter::DuplexShortSide ? print::Sides::ShortEdge
                                                                      : print::Sides::OneSided;
-    if (printer.printRange() == QPrinter::PageRange)
-        settings.page_ranges = QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage());
+    // The dialog's "Pages" box keeps a list ("1,3-4"); its first and last
+    // page alone would print the pages between.
+    if (printer.printRange() == QPrinter::PageRange) settings.page_ranges = printer.pageRanges().toString();
     settings.pages_per_sheet = pages_per_sheet(printer);
     return settings;
 }

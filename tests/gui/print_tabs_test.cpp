@@ -2,6 +2,7 @@
 // test starts in a temporary folder (no printer of the system is touched).
 
 #include <QCheckBox>
+#include <QPageRanges>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QDeadlineTimer>
@@ -62,6 +63,9 @@ private slots:
         QVERIFY(settings.sides == print::Sides::ShortEdge);
         QCOMPARE(settings.page_ranges, QStringLiteral("2-4"));
         QCOMPARE(settings.pages_per_sheet, 2);
+        // A list typed in the dialog's "Pages" box goes as it is.
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("1,3-4")));
+        QCOMPARE(print_settings_of(printer).page_ranges, QStringLiteral("1,3-4"));
 
         const QString five = home_->file("five.pdf");
         testing::write_pdf(five, QList<testing::FixturePage>(5));
