@@ -7,7 +7,10 @@
 
 #include <cups/cups.h>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/prctl.h>
 
 #include "checking_tools.h"
 #include "test_files.h"
@@ -50,6 +53,8 @@ CupsServer::CupsServer(const QString& dir) : dir_(dir) {
                 "cat ${6:+\"$6\"} >> \"${DEVICE_URI#kakirotest:}/job$1.prn\"\n");
     // CUPS runs only a backend nobody but its owner may change.
     for (const char* sub : {"bin/backend/kakirotest", "bin/backend", "bin"}) QFile::setPermissions(path(sub), QFileDevice::Permissions(0x7755));
+    // cupsd ends with the test's process, however that ends.
+    daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     daemon_.start("/usr/sbin/cupsd", {"-f", "-c", path("etc/cupsd.conf"), "-s", path("etc/cups-files.conf")});
     started_ = daemon_.waitForStarted() && wait_for([&] { return QFileInfo::exists(socket()); });
     // Every thread's libcups reads the server from the environment.
