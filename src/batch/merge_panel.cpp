@@ -51,7 +51,23 @@ QStringList field_lines(const merge::ColumnMapping& mapping, const QStringList& 
 
 MergePanel::MergePanel(QWidget* parent) : QWidget(parent) {
     build_layout();
+    build_actions();
     count_rows();
+}
+
+void MergePanel::build_actions() {
+    commands_.add({
+        {"pick_form", QStringLiteral("様式を選択"), {}, {btn_pick_form}, [this] { pick_form(); }},
+        {"close", QStringLiteral("解除"), {}, {btn_close}, [this] {
+             if (closed) closed();
+         }},
+        {"pick_folder", QStringLiteral("保存先を選択"), {}, {btn_folder}, [this] { pick_folder(); }},
+        {"pick_combined", QStringLiteral("1 つのPDFの保存先を選択"), {}, {btn_combined}, [this] { pick_combined(); }},
+    });
+}
+
+QAction* MergePanel::command(const QString& name) const {
+    return commands_.action(name);
 }
 
 void MergePanel::build_layout() {
@@ -103,7 +119,7 @@ void MergePanel::build_layout() {
     name_entry->setToolTip(QStringLiteral("{列名}、{連番}、{連番:3}（3 桁）、{元の名前} が使えます。末尾文字と .pdf が続きます"));
     folder_entry = new QLineEdit(this);
     folder_entry->setPlaceholderText(QStringLiteral("（様式と同じフォルダ）"));
-    auto* btn_folder = new QPushButton(QStringLiteral("参照"), this);
+    btn_folder = new QPushButton(QStringLiteral("参照"), this);
     per_row_line->addWidget(per_row);
     per_row_line->addWidget(new QLabel(QStringLiteral("ファイル名:"), this));
     per_row_line->addWidget(name_entry, 1);
@@ -117,7 +133,7 @@ void MergePanel::build_layout() {
     QHBoxLayout* combined_line = padded_row(column, 0, 2);
     combined = new QRadioButton(QStringLiteral("すべての行を 1 つのPDFに（印刷用、行ごとにしおり）"), this);
     combined_entry = new QLineEdit(this);
-    auto* btn_combined = new QPushButton(QStringLiteral("参照"), this);
+    btn_combined = new QPushButton(QStringLiteral("参照"), this);
     combined_line->addWidget(combined);
     combined_line->addWidget(combined_entry, 1);
     combined_line->addWidget(btn_combined);
@@ -127,12 +143,6 @@ void MergePanel::build_layout() {
     flatten_box->setVisible(false);
     column->addWidget(flatten_box);
 
-    connect(btn_pick_form, &QPushButton::clicked, this, [this] { pick_form(); });
-    connect(btn_close, &QPushButton::clicked, this, [this] {
-        if (closed) closed();
-    });
-    connect(btn_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
-    connect(btn_combined, &QPushButton::clicked, this, [this] { pick_combined(); });
     connect(encoding_box, &QComboBox::activated, this, [this](int index) { choose_encoding(index); });
     connect(sheet_box, &QComboBox::activated, this, [this] { choose_sheet(); });
     for (QWidget* part : {static_cast<QWidget*>(sheet_label_), static_cast<QWidget*>(sheet_box)}) part->setVisible(false);

@@ -8,7 +8,9 @@
 
 #include "engine/merge/column_mapping.h"
 #include "engine/merge/merge_run.h"
+#include "shell/command_table.h"
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -66,15 +68,22 @@ public:
     QLineEdit* name_entry;
     QLabel* names_label;         // the first rows' file names, or why the pattern cannot name them
     QLineEdit* folder_entry;
+    QPushButton* btn_folder;    // 参照: the folder of the outputs
     QRadioButton* combined;      // すべての行を 1 つのPDFに
     QLineEdit* combined_entry;
+    QPushButton* btn_combined;  // 参照: the one PDF of every row
     QCheckBox* flatten_box;      // 平坦化: the form's fields drawn into the pages
     // Told when the user presses 解除, and when the form or the columns change.
     std::function<void()> closed;
     std::function<void()> changed;
 
+    // The command of that name; null for a name the panel does not have.
+    QAction* command(const QString& name) const;
+    const CommandTable& command_table() const { return commands_; }
+
 private:
     void build_layout();
+    void build_actions();
     void count_rows();
     void show_names();
     void choose_encoding(int index);
@@ -84,6 +93,7 @@ private:
     void pick_combined();
     void toggled_row(const QModelIndex& index);
 
+    CommandTable commands_{this};
     QString form_;
     QString suffix_;
     QLabel* sheet_label_;

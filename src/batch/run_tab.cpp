@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "batch/batch_thread.h"
@@ -49,6 +50,8 @@ QLabel* grey_label(const QString& text, QWidget* parent) {
 RunTab::RunTab(QWidget* master, const QStringList& initial_files) : QWidget(master), files_(initial_files) {
     jobs = std::max(1, QThread::idealThreadCount());
     build_layout();
+    build_actions();
+    refresh_commands();
     refresh_list();
     BatchThread::Callbacks callbacks;
     callbacks.ask = [this](const batch::PromptQuestion& question) { return answer(question); };
@@ -91,7 +94,23 @@ bool RunTab::confirm_stop() {
 
 void RunTab::build_layout() {
     QVBoxLayout* column = tight_column(this);
+    build_template_row(column);
+    list_part_ = new QWidget(this);
+    build_list_part(tight_column(list_part_));
+    column->addWidget(list_part_, 1);
+    // Straight in the column, so that while hidden it takes no room.
+    merge_panel = new MergePanel(this);
+    merge_panel->setVisible(false);
+    merge_panel->setContentsMargins(8, 0, 8, 0);
+    column->addWidget(merge_panel, 1);
+    merge_panel->closed = [this] { show_merge(false); };
+    merge_panel->changed = [this] { refresh_mapping(); };
+    build_suffix_row(column);
+    build_progress_row(column);
+    build_bottom_row(column);
+}
 
+void RunTab::build_template_row(QVBoxLayout* column) {
     QHBoxLayout* template_row = padded_row(column, 8, 4);
     btn_pick_template = new QPushButton(QStringLiteral("テンプレート選択"), this);
     btn_pick_folder = new QPushButton(QStringLiteral("フォルダで自動判定"), this);
@@ -102,18 +121,10 @@ void RunTab::build_layout() {
     template_row->addSpacing(12);
     template_row->addWidget(info_label_, 1);
     btn_pick_data = new QPushButton(QStringLiteral("差し込みデータ"), this);
-    btn_pick_data->setToolTip(QStringLiteral("CSV / TSV の 1 行ごとに様式を記入します（ファイルのドロップでも）"));
     template_row->addWidget(btn_pick_data);
+}
 
-    list_part_ = new QWidget(this);
-    QVBoxLayout* list_column = tight_column(list_part_);
-    column->addWidget(list_part_, 1);
-    // Straight in the column, so that while hidden it takes no room.
-    merge_panel = new MergePanel(this);
-    merge_panel->setVisible(false);
-    merge_panel->setContentsMargins(8, 0, 8, 0);
-    column->addWidget(merge_panel, 1);
-
+void RunTab::build_list_part(QVBoxLayout* list_column) {
     QHBoxLayout* header_row = padded_row(list_column, 8, 4);
     btn_add_files = new QPushButton(QStringLiteral("PDF追加"), this);
     btn_remove = new QPushButton(QStringLiteral("選択を削除"), this);
@@ -130,15 +141,11 @@ void RunTab::build_layout() {
     listbox = new QListWidget(this);
     listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     listbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Delete takes the selected files off the list, as the button does.
-    auto* remove_key = new QAction(listbox);
-    remove_key->setShortcut(QKeySequence::Delete);
-    remove_key->setShortcutContext(Qt::WidgetShortcut);
-    listbox->addAction(remove_key);
-    connect(remove_key, &QAction::triggered, this, [this] { remove_selected(); });
     list_row->addWidget(listbox);
     list_column->setStretch(list_column->count() - 1, 1);
+}
 
+void RunTab::build_suffix_row(QVBoxLayout* column) {
     QHBoxLayout* suffix_row = padded_row(column, 8, 4);
     suffix_entry = new QLineEdit(QStringLiteral("_記入済"), this);
     suffix_entry->setFixedWidth(suffix_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14 + 8);
@@ -157,21 +164,21 @@ void RunTab::build_layout() {
     date_edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     date_edit->setToolTip(QStringLiteral("今日の日付と日付印に書く日付（翌朝に受付印を押す書類などに）"));
     btn_today = new QPushButton(QStringLiteral("今日"), this);
-    btn_today->setToolTip(QStringLiteral("日付を今日に戻します"));
     date_note = new QLabel(QStringLiteral("今日ではありません"), this);
     date_note->setStyleSheet(colour::text_colour_style(colour::WARNING_ORANGE));
     connect(date_edit, &QDateEdit::userDateChanged, this, [this] {
         date_chosen_ = true;
         show_date_note();
     });
-    connect(btn_today, &QPushButton::clicked, this, [this] { follow_today(); });
     suffix_row->addWidget(new QLabel(QStringLiteral("日付:"), this));
     suffix_row->addSpacing(4);
     suffix_row->addWidget(date_edit);
     suffix_row->addWidget(btn_today);
     suffix_row->addWidget(date_note);
     show_date_note();
+}
 
+void RunTab::build_progress_row(QVBoxLayout* column) {
     QHBoxLayout* progress_row = padded_row(column, 8, 4);
     progress = new QProgressBar(this);
     progress_label = new QLabel(this);
@@ -180,10 +187,14 @@ void RunTab::build_layout() {
     progress_row->addSpacing(4);
     progress_row->addWidget(progress_label, 2);
     progress_row->addWidget(btn_stop);
-    for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
-                          static_cast<QWidget*>(btn_stop)})
-        part->setVisible(false);
+    for (QWidget* part : progress_parts()) part->setVisible(false);
+}
 
+std::array<QWidget*, 3> RunTab::progress_parts() const {
+    return {progress, progress_label, btn_stop};
+}
+
+void RunTab::build_bottom_row(QVBoxLayout* column) {
     QHBoxLayout* bottom_row = padded_row(column, 8, 4);
     status = new QLabel(this);
     btn_run = new QPushButton(QStringLiteral("記入実行"), this);
@@ -191,29 +202,51 @@ void RunTab::build_layout() {
     print_after->setToolTip(QStringLiteral("記入したPDFを順に 1 つのジョブで印刷します"
                                            "（プリンターのフォントに頼らないよう、日本語フォントを埋め込んで記入します）"));
     btn_print = new QPushButton(QStringLiteral("印刷"), this);
-    btn_print->setToolTip(QStringLiteral("「記入後に印刷」で記入したPDFをもう一度印刷します"));
-    btn_print->setEnabled(false);
     bottom_row->addWidget(status);
     bottom_row->addStretch(1);
     bottom_row->addWidget(print_after);
     bottom_row->addWidget(btn_print);
     bottom_row->addSpacing(8);
     bottom_row->addWidget(btn_run);
+}
 
-    connect(btn_pick_template, &QPushButton::clicked, this, [this] { pick_template(); });
-    connect(btn_pick_folder, &QPushButton::clicked, this, [this] { pick_folder(); });
-    connect(btn_pick_data, &QPushButton::clicked, this, [this] { pick_data(); });
-    merge_panel->closed = [this] { show_merge(false); };
-    merge_panel->changed = [this] { refresh_mapping(); };
-    connect(btn_add_files, &QPushButton::clicked, this, [this] { add_files(); });
-    connect(btn_remove, &QPushButton::clicked, this, [this] { remove_selected(); });
-    connect(btn_clear, &QPushButton::clicked, this, [this] { clear(); });
-    connect(btn_run, &QPushButton::clicked, this, [this] { run(); });
-    connect(btn_print, &QPushButton::clicked, this, [this] { print_outputs(); });
-    connect(btn_stop, &QPushButton::clicked, this, [this] {
-        btn_stop->setEnabled(false);
-        thread_->stop();
+// Every command once, with its button and its keys; what is enabled is
+// decided in refresh_commands.
+void RunTab::build_actions() {
+    commands_.add({
+        {"pick_template", QStringLiteral("テンプレート選択"), {}, {btn_pick_template}, [this] { pick_template(); }},
+        {"pick_folder", QStringLiteral("フォルダで自動判定"), {}, {btn_pick_folder}, [this] { pick_folder(); }},
+        {"pick_data", QStringLiteral("差し込みデータ"), {}, {btn_pick_data}, [this] { pick_data(); },
+         QStringLiteral("CSV / TSV の 1 行ごとに様式を記入します（ファイルのドロップでも）")},
+        {"add_files", QStringLiteral("PDF追加"), {}, {btn_add_files}, [this] { add_files(); }},
+        // Delete works in the list alone: elsewhere it belongs to the field being typed in.
+        {"remove", QStringLiteral("選択を削除"), {QKeySequence(QKeySequence::Delete)}, {btn_remove}, [this] { remove_selected(); },
+         QStringLiteral("選択したPDFを一覧から外します"), {}, listbox},
+        {"clear", QStringLiteral("クリア"), {}, {btn_clear}, [this] { clear(); }},
+        {"today", QStringLiteral("今日"), {}, {btn_today}, [this] { follow_today(); }, QStringLiteral("日付を今日に戻します")},
+        {"run", QStringLiteral("記入実行"), {}, {btn_run}, [this] { run(); }},
+        {"print", QStringLiteral("印刷"), {}, {btn_print}, [this] { print_outputs(); },
+         QStringLiteral("「記入後に印刷」で記入したPDFをもう一度印刷します")},
+        {"stop", QStringLiteral("中止"), {}, {btn_stop}, [this] {
+             stop_asked_ = true;
+             refresh_commands();
+             thread_->stop();
+         }},
     });
+}
+
+QAction* RunTab::command(const QString& name) const {
+    return commands_.action(name);
+}
+
+// What can be done now: while a run goes, only stopping it (once); the
+// outputs can be printed again once a run wrote them to be printed, and
+// not while they are being sent.
+void RunTab::refresh_commands() {
+    for (const char* name : {"pick_template", "pick_folder", "pick_data", "add_files", "remove", "clear", "today", "run"})
+        command(QString::fromLatin1(name))->setEnabled(!running_shown_);
+    command(QStringLiteral("print"))->setEnabled(!running_shown_ && !printing_ && !printable_.isEmpty());
+    command(QStringLiteral("stop"))->setEnabled(running_shown_ && !stop_asked_);
 }
 
 QString RunTab::tpl_info() const {
@@ -501,21 +534,16 @@ void RunTab::set_running(bool running) {
     if (running && !date_chosen_) follow_today();
     show_date_note();
     if (running) status->clear();  // the last run's counts are not this one's
-    for (QWidget* part : {static_cast<QWidget*>(progress), static_cast<QWidget*>(progress_label),
-                          static_cast<QWidget*>(btn_stop)})
-        part->setVisible(running);
-    btn_stop->setEnabled(running);
+    for (QWidget* part : progress_parts()) part->setVisible(running);
     progress_label->clear();
+    running_shown_ = running;
+    stop_asked_ = false;
+    refresh_commands();
     // The rest of the window stays usable; what the run reads does not change under it.
-    for (QWidget* part : {static_cast<QWidget*>(listbox), static_cast<QWidget*>(btn_run),
-                          static_cast<QWidget*>(btn_add_files), static_cast<QWidget*>(btn_remove),
-                          static_cast<QWidget*>(btn_clear), static_cast<QWidget*>(btn_pick_template),
-                          static_cast<QWidget*>(btn_pick_folder), static_cast<QWidget*>(suffix_entry),
-                          static_cast<QWidget*>(btn_pick_data), static_cast<QWidget*>(merge_panel),
-                          static_cast<QWidget*>(date_edit), static_cast<QWidget*>(btn_today),
+    for (QWidget* part : {static_cast<QWidget*>(listbox), static_cast<QWidget*>(suffix_entry),
+                          static_cast<QWidget*>(merge_panel), static_cast<QWidget*>(date_edit),
                           static_cast<QWidget*>(print_after)})
         part->setEnabled(!running);
-    if (running) btn_print->setEnabled(false);
 }
 
 // The bar counts the files ended; the line names the first one not ended,
@@ -533,7 +561,7 @@ void RunTab::show_result(const batch::BatchResult& result) {
     set_running(false);
     if (closing_) return;  // the window is going: no box after it
     printable_ = print_after->isChecked() && !result.stopped() ? result.outputs : QStringList();
-    btn_print->setEnabled(!printable_.isEmpty());
+    refresh_commands();
     const batch::BatchResult::Shown shown = result.shown();
     // A warning only for what failed: skipping and stopping were the user's choice.
     const QString title = QStringLiteral("結果");
@@ -556,11 +584,13 @@ void RunTab::print_outputs() {
     const std::optional<print::PrintSettings> settings = dialogs().ask_print(nullptr, QStringLiteral("印刷"));
     if (!settings) return;
     const QStringList files = printable_;
-    btn_print->setEnabled(false);  // pressed again while sending, nothing is sent twice
+    printing_ = true;  // pressed again while sending, nothing is sent twice
+    refresh_commands();
     status->setText(QStringLiteral("印刷: 送っています…"));
     const print::PrintOutcome outcome = wait_off_window<print::PrintOutcome>(
         [&] { return print::print_pdfs(files, *settings, QStringLiteral("Kakiro（%1 件）").arg(files.size())); }, 8 * pdf::MB);
-    btn_print->setEnabled(!printable_.isEmpty());
+    printing_ = false;
+    refresh_commands();
     status->setText(QStringLiteral("印刷: %1").arg(outcome.message));
     show_print_outcome(nullptr, outcome);
 }

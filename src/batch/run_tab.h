@@ -4,13 +4,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/records/json.h"
+#include "shell/command_table.h"
 #include "shell/drop_handler.h"
 
+class QAction;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -18,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kakiro {
 
@@ -77,8 +81,20 @@ public:
     // How many files a run fills side by side: one per core.
     int jobs;
 
+    // The command of that name; null for a name the tab does not have.
+    QAction* command(const QString& name) const;
+    const CommandTable& command_table() const { return commands_; }
+
 private:
     void build_layout();
+    void build_template_row(QVBoxLayout* column);
+    void build_list_part(QVBoxLayout* list_column);
+    void build_suffix_row(QVBoxLayout* column);
+    void build_progress_row(QVBoxLayout* column);
+    void build_bottom_row(QVBoxLayout* column);
+    std::array<QWidget*, 3> progress_parts() const;
+    void build_actions();
+    void refresh_commands();
     void pick_template();
     void pick_folder();
     void pick_data();
@@ -120,6 +136,10 @@ private:
     QLabel* info_label_;
     QMap<QString, QString> remembered_;  // label to the answer kept for the rest of the run
     std::unique_ptr<BatchThread> thread_;
+    CommandTable commands_{this};
+    bool running_shown_ = false;  // the window shows a run in progress
+    bool stop_asked_ = false;     // 中止 pressed: the file being written is finished first
+    bool printing_ = false;       // the outputs are being sent to the printer
     bool closing_ = false;  // the user agreed to stop the run and close
     bool date_chosen_ = false;  // the user picked the date: else each run writes its own day
 };

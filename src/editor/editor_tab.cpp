@@ -39,6 +39,7 @@
 #include "shell/dialogs.h"
 #include "shell/page_problem.h"
 #include "shell/stamp_registration.h"
+#include "shell/tooltip.h"
 
 namespace kakiro {
 namespace {
@@ -70,6 +71,7 @@ EditorTab::EditorTab(QWidget* master)
       session_(view_, previews_),
       commands_(this, session_, view_, previews_, [this](QPointF at) { return on_screen(at); }),
       files_(this, session_),
+      command_table_(this, [](QAbstractButton* button, const QString& tip) { new Tooltip(button, tip); }),
       icons_(load_icons()),
       scene_(new QGraphicsScene(this)),
       overlay_(scene_),
@@ -123,34 +125,46 @@ void EditorTab::build_actions() {
         update_cursor();
     };
     command_table_.add({
-        {"undo", QStringLiteral("元に戻す"), key(Qt::CTRL | Qt::Key_Z), {panel->btn_undo}, [this] { session_.undo(); }},
+        {"undo", QStringLiteral("元に戻す"), key(Qt::CTRL | Qt::Key_Z), {panel->btn_undo}, [this] { session_.undo(); },
+         QStringLiteral("元に戻す")},
         {"redo", QStringLiteral("やり直す"), key(Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {panel->btn_redo},
-         [this] { session_.redo(); }},
-        {"save", QStringLiteral("テンプレート保存"), key(Qt::CTRL | Qt::Key_S), {panel->btn_save}, [this] { files_.save(); }},
+         [this] { session_.redo(); }, QStringLiteral("やり直す")},
+        {"save", QStringLiteral("テンプレート保存"), key(Qt::CTRL | Qt::Key_S), {panel->btn_save}, [this] { files_.save(); },
+         QStringLiteral("テンプレートを保存します。保存・読込したファイルがあればそこへ")},
         {"save_as", QStringLiteral("名前を付けて保存"), key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), {panel->btn_save_as},
-         [this] { files_.save_as(); }},
-        {"load", QStringLiteral("テンプレート読込"), {}, {panel->btn_load}, [this] { files_.load(); }},
-        {"export", QStringLiteral("この情報で書き出す"), {}, {panel->btn_export}, [this] { files_.export_now(); }},
-        {"edit", QStringLiteral("編集"), {}, {panel->btn_edit}, edit},
+         [this] { files_.save_as(); }, QStringLiteral("テンプレートを別の名前で保存します")},
+        {"load", QStringLiteral("テンプレート読込"), {}, {panel->btn_load}, [this] { files_.load(); },
+         QStringLiteral("保存したテンプレートを読み込みます")},
+        {"export", QStringLiteral("この情報で書き出す"), {}, {panel->btn_export}, [this] { files_.export_now(); },
+         QStringLiteral("見本のPDFにこの欄を記入して書き出します")},
+        {"edit", QStringLiteral("編集"), {}, {panel->btn_edit}, edit, QStringLiteral("選択した欄を編集します"),
+         QStringLiteral("ダブルクリックでも")},
         {"duplicate", QStringLiteral("複製"), key(Qt::CTRL | Qt::Key_D), {}, [this] { commands_.duplicate_selected(); }},
         {"copy", QStringLiteral("コピー"), key(Qt::CTRL | Qt::Key_C), {}, [this] { commands_.copy_selected(); }},
         {"paste", QStringLiteral("貼り付け"), key(Qt::CTRL | Qt::Key_V), {}, [this] { commands_.paste(pointer_on_page()); }},
-        {"delete", QStringLiteral("削除"), key(Qt::Key_Delete), {panel->btn_delete}, [this] { commands_.delete_selected(); }},
-        {"delete_all", QStringLiteral("全削除"), {}, {panel->btn_delete_all}, [this] { commands_.clear_all(); }},
+        {"delete", QStringLiteral("削除"), key(Qt::Key_Delete), {panel->btn_delete}, [this] { commands_.delete_selected(); },
+         QStringLiteral("選択した欄を削除します")},
+        {"delete_all", QStringLiteral("全削除"), {}, {panel->btn_delete_all}, [this] { commands_.clear_all(); },
+         QStringLiteral("すべてのページの欄を削除します")},
         {"select_all", QStringLiteral("このページの欄をすべて選択"), key(Qt::CTRL | Qt::Key_A), {}, [this] { select_page_fields(); }},
         {"escape", QStringLiteral("取り消し"), key(Qt::Key_Escape), {}, [this] { escape(); }},
-        {"open", QStringLiteral("PDFを開く"), {}, {toolbar->btn_open}, [this] { open_pdf(); }},
-        {"register_stamp", QStringLiteral("印影を登録"), {}, {toolbar->btn_register}, [this] { register_stamp(); }},
+        {"open", QStringLiteral("PDFを開く"), {}, {toolbar->btn_open}, [this] { open_pdf(); },
+         QStringLiteral("見本のPDFを開きます")},
+        {"register_stamp", QStringLiteral("印影を登録"), {}, {toolbar->btn_register}, [this] { register_stamp(); },
+         QStringLiteral("印影の画像を登録します")},
         // The keys of viewers: Ctrl++ (also Ctrl+= and, on a Japanese
         // keyboard, Ctrl+Shift+;), Ctrl+- and Ctrl+0 for the width.
         {"zoom_in", QStringLiteral("拡大"),
          QKeySequence::keyBindings(QKeySequence::ZoomIn) + key(Qt::CTRL | Qt::Key_Equal, Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-         {toolbar->btn_zoom_in}, [this] { zoom_by(ZOOM_STEP); }},
+         {toolbar->btn_zoom_in}, [this] { zoom_by(ZOOM_STEP); }, QStringLiteral("拡大"), QStringLiteral("Ctrl+ホイール")},
         {"zoom_out", QStringLiteral("縮小"), QKeySequence::keyBindings(QKeySequence::ZoomOut), {toolbar->btn_zoom_out},
-         [this] { zoom_by(1 / ZOOM_STEP); }},
-        {"zoom_fit", QStringLiteral("幅に合わせる"), key(Qt::CTRL | Qt::Key_0), {toolbar->btn_fit}, [this] { zoom_reset(); }},
-        {"page_prev", QStringLiteral("前ページ"), key(Qt::Key_PageUp), {toolbar->btn_prev}, [this] { change_page(-1); }},
-        {"page_next", QStringLiteral("次ページ"), key(Qt::Key_PageDown), {toolbar->btn_next}, [this] { change_page(1); }},
+         [this] { zoom_by(1 / ZOOM_STEP); }, QStringLiteral("縮小"), QStringLiteral("Ctrl+ホイール")},
+        {"zoom_fit", QStringLiteral("幅に合わせる"), key(Qt::CTRL | Qt::Key_0), {toolbar->btn_fit}, [this] { zoom_reset(); },
+         QStringLiteral("ページを窓の幅に合わせます")},
+        {"page_prev", QStringLiteral("前ページ"), key(Qt::Key_PageUp), {toolbar->btn_prev}, [this] { change_page(-1); },
+         QStringLiteral("前のページ"), QStringLiteral("最初は Home")},
+        {"page_next", QStringLiteral("次ページ"), key(Qt::Key_PageDown), {toolbar->btn_next}, [this] { change_page(1); },
+         QStringLiteral("次のページ"), QStringLiteral("最後は End")},
         {"page_first", QStringLiteral("最初のページ"), key(Qt::Key_Home), {}, [this] { change_page(-model().page_index); }},
         {"page_last", QStringLiteral("最後のページ"), key(Qt::Key_End), {}, [this] {
              if (doc_) change_page(doc_->page_count() - 1 - model().page_index);
@@ -479,8 +493,8 @@ void EditorTab::show_model() {
     }
     rebuild_list();
     redraw_fields();
-    panel->btn_undo->setEnabled(session_.can_undo());
-    panel->btn_redo->setEnabled(session_.can_redo());
+    command("undo")->setEnabled(session_.can_undo());
+    command("redo")->setEnabled(session_.can_redo());
     show_selection_size();
     show_status();
     show_guides();  // a change of the fields ends any move

@@ -158,7 +158,7 @@ private:
     EditorSession session_;
     FieldCommands commands_;
     EditorFiles files_;
-    CommandTable command_table_{this};
+    CommandTable command_table_;  // its buttons' tips are the editor's own hover tips
     IconMap icons_;
     QGraphicsScene* scene_;
     PageDisplay* display_;

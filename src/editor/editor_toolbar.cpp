@@ -22,20 +22,17 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
         row->addSpacing(right);
         return widget;
     };
-    const auto button = [this](const char* text, const char* tip) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        new Tooltip(b, QString::fromUtf8(tip));
-        return b;
-    };
+    // Their tips come with their commands, which name the keys.
+    const auto button = [this](const char* text) { return new QPushButton(QString::fromUtf8(text), this); };
 
-    btn_open = button("PDFを開く", "見本のPDFを開きます");
-    btn_prev = button("◀ 前ページ", "前のページ (PageUp、最初は Home)");
-    btn_next = button("次ページ ▶", "次のページ (PageDown、最後は End)");
+    btn_open = button("PDFを開く");
+    btn_prev = button("◀ 前ページ");
+    btn_next = button("次ページ ▶");
     page_lbl = new QLabel(QStringLiteral("-"), this);
-    btn_zoom_out = button("－", "縮小 (Ctrl+-、Ctrl+ホイール)");
+    btn_zoom_out = button("－");
     zoom_lbl = new QLabel(QStringLiteral("100%"), this);
-    btn_zoom_in = button("＋", "拡大 (Ctrl++、Ctrl+ホイール)");
-    btn_fit = button("幅に合わせる", "ページを窓の幅に合わせます (Ctrl+0)");
+    btn_zoom_in = button("＋");
+    btn_fit = button("幅に合わせる");
     auto* name_lbl = new QLabel(QStringLiteral("名称:"), this);
     name_entry = new QLineEdit(QStringLiteral("新規テンプレート"), this);
     embed_box = new QCheckBox(QStringLiteral("フォントを埋め込む"), this);
@@ -46,7 +43,7 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     new Tooltip(flatten_box, QStringLiteral("PDFの入力欄の内容をページに描き込み、入力欄をなくします。"
                                             "どのビューアでも同じ見た目になり、入力欄は編集できなくなります。"));
     flatten_box->setVisible(false);
-    btn_register = button("印影を登録", "印影の画像を登録します");
+    btn_register = button("印影を登録");
 
     btn_zoom_out->setFixedWidth(character_width(btn_zoom_out, 3));
     btn_zoom_in->setFixedWidth(character_width(btn_zoom_in, 3));

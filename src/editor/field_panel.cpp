@@ -15,7 +15,6 @@
 #include "shell/colours.h"
 #include "shell/column_layout.h"
 #include "shell/phrase_wrap.h"
-#include "shell/tooltip.h"
 
 namespace kakiro {
 namespace {
@@ -54,10 +53,6 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
     btn_redo = new QPushButton(this);
     dress_button(btn_undo, icons, QStringLiteral("undo"), QStringLiteral("◀ 戻る"));
     dress_button(btn_redo, icons, QStringLiteral("redo"), QStringLiteral("進む ▶"));
-    new Tooltip(btn_undo, QStringLiteral("元に戻す (Ctrl+Z)"));
-    new Tooltip(btn_redo, QStringLiteral("やり直す (Ctrl+Y)"));
-    btn_undo->setEnabled(false);
-    btn_redo->setEnabled(false);
     place(undo_row, btn_undo, 0, 0);
     place(undo_row, btn_redo, 4, 4);
     undo_row->addStretch(1);
@@ -67,9 +62,6 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
     btn_edit = new QPushButton(QStringLiteral("編集"), this);
     btn_delete = new QPushButton(QStringLiteral("削除"), this);
     btn_delete_all = new QPushButton(QStringLiteral("全削除"), this);
-    new Tooltip(btn_edit, QStringLiteral("選択した欄を編集します (ダブルクリックでも)"));
-    new Tooltip(btn_delete, QStringLiteral("選択した欄を削除します (Delete)"));
-    new Tooltip(btn_delete_all, QStringLiteral("すべてのページの欄を削除します"));
     place(command_row, btn_edit, 0, 0);
     place(command_row, btn_delete, 4, 4);
     place(command_row, btn_delete_all, 0, 0);
@@ -103,10 +95,6 @@ FieldPanel::FieldPanel(QWidget* parent, const IconMap& icons) : QWidget(parent) 
     btn_save_as = new QPushButton(QStringLiteral("名前を付けて保存"), this);
     btn_load = new QPushButton(QStringLiteral("テンプレート読込"), this);
     btn_export = new QPushButton(QStringLiteral("この情報で書き出す"), this);
-    new Tooltip(btn_save, QStringLiteral("テンプレートを保存します。保存・読込したファイルがあればそこへ (Ctrl+S)"));
-    new Tooltip(btn_save_as, QStringLiteral("テンプレートを別の名前で保存します (Ctrl+Shift+S)"));
-    new Tooltip(btn_load, QStringLiteral("保存したテンプレートを読み込みます"));
-    new Tooltip(btn_export, QStringLiteral("見本のPDFにこの欄を記入して書き出します"));
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);

@@ -73,9 +73,9 @@ PageEditTab::~PageEditTab() {
 void PageEditTab::build_layout() {
     QVBoxLayout* column = tight_column(this);
     QHBoxLayout* toolbar = padded_row(column, 6, 4);
-    const auto button = [&](const QString& text, int gap, const QString& tip) {
+    // Their tips come with their commands, which name the keys.
+    const auto button = [&](const QString& text, int gap) {
         auto* b = new QPushButton(text, this);
-        b->setToolTip(tip);
         // Narrow windows shrink the buttons to their texts instead of
         // widening the tab.
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + b->fontMetrics().averageCharWidth());
@@ -90,24 +90,24 @@ void PageEditTab::build_layout() {
         toolbar->addWidget(separator(this));
         toolbar->addSpacing(6);
     };
-    btn_open = button(QStringLiteral("PDFを開く"), 0, QStringLiteral("PDFを開いて末尾に加えます"));
-    btn_rotate_right = button(QStringLiteral("右90°回転"), 2, QStringLiteral("選択したページを右へ回転 (Ctrl+R)"));
-    btn_rotate_left = button(QStringLiteral("左90°回転"), 0, QStringLiteral("選択したページを左へ回転 (Ctrl+Shift+R)"));
-    btn_delete = button(QStringLiteral("削除"), 2, QStringLiteral("選択したページを削除 (Delete)"));
-    btn_duplicate = button(QStringLiteral("複製"), 0, QStringLiteral("選択したページをそれぞれの後ろに複製 (Ctrl+D)"));
-    btn_insert_blank = button(QStringLiteral("白紙挿入"), 0, QStringLiteral("選択の後ろに、隣のページと同じ大きさの白紙を挿入"));
+    btn_open = button(QStringLiteral("PDFを開く"), 0);
+    btn_rotate_right = button(QStringLiteral("右90°回転"), 2);
+    btn_rotate_left = button(QStringLiteral("左90°回転"), 0);
+    btn_delete = button(QStringLiteral("削除"), 2);
+    btn_duplicate = button(QStringLiteral("複製"), 0);
+    btn_insert_blank = button(QStringLiteral("白紙挿入"), 0);
     divide();
-    btn_extract = button(QStringLiteral("選択を抽出"), 0, QStringLiteral("選択したページを新しいPDFに書き出し (Ctrl+E)"));
-    btn_save_all = button(QStringLiteral("並び順で保存"), 2, QStringLiteral("すべてのページを今の並び順で書き出し (Ctrl+S)"));
+    btn_extract = button(QStringLiteral("選択を抽出"), 0);
+    btn_save_all = button(QStringLiteral("並び順で保存"), 2);
     divide();
-    btn_select_all = button(QStringLiteral("全選択"), 0, QStringLiteral("すべてのページを選択 (Ctrl+A)"));
+    btn_select_all = button(QStringLiteral("全選択"), 0);
     divide();
-    btn_undo = button(QStringLiteral("◀ 戻る"), 0, QStringLiteral("直前のページ操作を元に戻す (Ctrl+Z)"));
-    btn_redo = button(QStringLiteral("進む ▶"), 2, QStringLiteral("元に戻した操作をやり直す (Ctrl+Y)"));
+    btn_undo = button(QStringLiteral("◀ 戻る"), 0);
+    btn_redo = button(QStringLiteral("進む ▶"), 2);
     toolbar->addStretch(1);
     // Apart from the page commands at the far end: it discards every open file.
     divide();
-    btn_clear = button(QStringLiteral("すべて閉じる"), 0, QStringLiteral("開いているファイルをすべて閉じ、ページを破棄します（確認あり）"));
+    btn_clear = button(QStringLiteral("すべて閉じる"), 0);
 
     // The commands for scanned paper sit beside the status line, so the
     // toolbar keeps its width.
@@ -127,7 +127,7 @@ void PageEditTab::build_layout() {
                             QStringLiteral("両面スキャンの統合、逆順（選択したページ、なければすべて）、画像をページとして追加"));
     btn_choose = menu_button(QStringLiteral("選択"), QStringLiteral("奇数・偶数ページ、同じファイルのページを選択"));
     // Beside the status line too, so the toolbar keeps its width.
-    btn_print = menu_button(QStringLiteral("印刷"), QStringLiteral("すべてのページを今の並び順で印刷 (Ctrl+P)"));
+    btn_print = menu_button(QStringLiteral("印刷"), {});
     status_row->addSpacing(6);
 
     canvas = new PageCanvas(grid_, this);
@@ -153,22 +153,32 @@ void PageEditTab::build_layout() {
 void PageEditTab::build_actions() {
     const auto key = [](auto... keys) { return QList<QKeySequence>{QKeySequence(keys)...}; };
     commands_.add({
-        {"open", QStringLiteral("PDFを開く"), {}, {btn_open}, [this] { open_pdfs(); }},
-        {"rotate_right", QStringLiteral("右90°回転"), key(Qt::CTRL | Qt::Key_R), {btn_rotate_right}, [this] { rotate(90); }},
+        {"open", QStringLiteral("PDFを開く"), {}, {btn_open}, [this] { open_pdfs(); }, QStringLiteral("PDFを開いて末尾に加えます")},
+        {"rotate_right", QStringLiteral("右90°回転"), key(Qt::CTRL | Qt::Key_R), {btn_rotate_right}, [this] { rotate(90); },
+         QStringLiteral("選択したページを右へ回転")},
         {"rotate_left", QStringLiteral("左90°回転"), key(Qt::CTRL | Qt::SHIFT | Qt::Key_R), {btn_rotate_left},
-         [this] { rotate(-90); }},
+         [this] { rotate(-90); }, QStringLiteral("選択したページを左へ回転")},
         {"rotate_180", QStringLiteral("180°回転"), {}, {}, [this] { rotate(180); }},
-        {"delete", QStringLiteral("削除"), key(Qt::Key_Delete), {btn_delete}, [this] { delete_selected(); }},
-        {"duplicate", QStringLiteral("複製"), key(Qt::CTRL | Qt::Key_D), {btn_duplicate}, [this] { duplicate_selected(); }},
-        {"insert_blank", QStringLiteral("白紙挿入"), {}, {btn_insert_blank}, [this] { insert_blank(); }},
-        {"extract", QStringLiteral("選択を抽出"), key(Qt::CTRL | Qt::Key_E), {btn_extract}, [this] { extract(); }},
-        {"save_all", QStringLiteral("並び順で保存"), key(Qt::CTRL | Qt::Key_S), {btn_save_all}, [this] { save_all(); }},
-        {"print", QStringLiteral("印刷..."), key(Qt::CTRL | Qt::Key_P), {btn_print}, [this] { print_all(); }},
-        {"select_all", QStringLiteral("全選択"), key(Qt::CTRL | Qt::Key_A), {btn_select_all}, [this] { select_all(); }},
-        {"clear", QStringLiteral("すべて閉じる"), {}, {btn_clear}, [this] { clear(); }},
-        {"undo", QStringLiteral("戻る"), key(Qt::CTRL | Qt::Key_Z), {btn_undo}, [this] { undo(); }},
+        {"delete", QStringLiteral("削除"), key(Qt::Key_Delete), {btn_delete}, [this] { delete_selected(); },
+         QStringLiteral("選択したページを削除")},
+        {"duplicate", QStringLiteral("複製"), key(Qt::CTRL | Qt::Key_D), {btn_duplicate}, [this] { duplicate_selected(); },
+         QStringLiteral("選択したページをそれぞれの後ろに複製")},
+        {"insert_blank", QStringLiteral("白紙挿入"), {}, {btn_insert_blank}, [this] { insert_blank(); },
+         QStringLiteral("選択の後ろに、隣のページと同じ大きさの白紙を挿入")},
+        {"extract", QStringLiteral("選択を抽出"), key(Qt::CTRL | Qt::Key_E), {btn_extract}, [this] { extract(); },
+         QStringLiteral("選択したページを新しいPDFに書き出し")},
+        {"save_all", QStringLiteral("並び順で保存"), key(Qt::CTRL | Qt::Key_S), {btn_save_all}, [this] { save_all(); },
+         QStringLiteral("すべてのページを今の並び順で書き出し")},
+        {"print", QStringLiteral("印刷..."), key(Qt::CTRL | Qt::Key_P), {btn_print}, [this] { print_all(); },
+         QStringLiteral("すべてのページを今の並び順で印刷")},
+        {"select_all", QStringLiteral("全選択"), key(Qt::CTRL | Qt::Key_A), {btn_select_all}, [this] { select_all(); },
+         QStringLiteral("すべてのページを選択")},
+        {"clear", QStringLiteral("すべて閉じる"), {}, {btn_clear}, [this] { clear(); },
+         QStringLiteral("開いているファイルをすべて閉じ、ページを破棄します（確認あり）")},
+        {"undo", QStringLiteral("戻る"), key(Qt::CTRL | Qt::Key_Z), {btn_undo}, [this] { undo(); },
+         QStringLiteral("直前のページ操作を元に戻す")},
         {"redo", QStringLiteral("進む"), key(Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), {btn_redo},
-         [this] { redo(); }},
+         [this] { redo(); }, QStringLiteral("元に戻した操作をやり直す")},
         {"interleave", QStringLiteral("両面を統合..."), {}, {}, [this] { interleave(); }},
         {"reverse", QStringLiteral("逆順"), {}, {}, [this] { reverse_order(); }},
         {"add_pictures", QStringLiteral("画像を追加..."), {}, {}, [this] { add_pictures(false); }},
@@ -217,8 +227,8 @@ void PageEditTab::build_actions() {
     };
     menu_of(btn_order, {"interleave", "reverse", "add_pictures", "add_pictures_a4", "split"});
     menu_of(btn_choose, {"select_odd", "select_even", "select_file", "select_range"});
-    btn_undo->setEnabled(false);
-    btn_redo->setEnabled(false);
+    command("undo")->setEnabled(false);
+    command("redo")->setEnabled(false);
 }
 
 QAction* PageEditTab::command(const QString& name) const {
@@ -674,8 +684,8 @@ void PageEditTab::zoom_thumbnails(int step) {
 
 void PageEditTab::relayout() {
     grid_.marker.reset();
-    btn_undo->setEnabled(seq_.can_undo());
-    btn_redo->setEnabled(seq_.can_redo());
+    command("undo")->setEnabled(seq_.can_undo());
+    command("redo")->setEnabled(seq_.can_redo());
     const auto cropped = [this](int i) { return seq_.pages().at(size_t(i)).crop.has_value(); };
     command(QStringLiteral("clear_crop"))->setEnabled(std::any_of(seq_.selected().begin(), seq_.selected().end(), cropped));
     if (seq_.empty()) {

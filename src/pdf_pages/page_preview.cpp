@@ -65,7 +65,6 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     auto* next = new QPushButton(QStringLiteral("次 ▶"), this);
     auto* turn = new QPushButton(QStringLiteral("右90°回転"), this);
     auto* uncrop = new QPushButton(QStringLiteral("トリミング解除"), this);
-    uncrop->setToolTip(QStringLiteral("ページ全体を表示に戻す（選択中のページならその選択すべて）"));
     auto* close_button = new QPushButton(QStringLiteral("閉じる"), this);
     lbl_ = new QLabel(this);
     bar->addWidget(previous);
@@ -97,11 +96,18 @@ PagePreview::PagePreview(PageEditTab* tab, int index) : QWidget(tab, Qt::Window)
     worker_ = new PagePictureWorker(1, PREVIEW_STORE, render_picture, [this](const PagePicture& p) { take_picture(p); }, this);
 
     for (QPushButton* button : {previous, next, uncrop, turn, close_button}) button->setFocusPolicy(Qt::NoFocus);
-    connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(next, &QPushButton::clicked, this, [this] { step(1); });
-    connect(turn, &QPushButton::clicked, this, [this] { rotate(90); });
-    connect(uncrop, &QPushButton::clicked, this, [this] { clear_crop(); });
-    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+    commands_.add({
+        {"previous", QStringLiteral("前のページ"), {QKeySequence(Qt::Key_Left)}, {previous}, [this] { step(-1); }},
+        {"next", QStringLiteral("次のページ"), {QKeySequence(Qt::Key_Right)}, {next}, [this] { step(1); }},
+        {"rotate", QStringLiteral("右90°回転"), {}, {turn}, [this] { rotate(90); }},
+        {"clear_crop", QStringLiteral("トリミング解除"), {}, {uncrop}, [this] { clear_crop(); },
+         QStringLiteral("ページ全体を表示に戻す（選択中のページならその選択すべて）")},
+        {"close", QStringLiteral("閉じる"), {QKeySequence(Qt::Key_Escape)}, {close_button}, [this] { close(); }},
+    });
+}
+
+QAction* PagePreview::command(const QString& name) const {
+    return commands_.action(name);
 }
 
 QString PagePreview::label_text() const {
@@ -223,22 +229,6 @@ void PagePreview::center() {
     QCoreApplication::processEvents();
     move(centered_origin(screen_size(), size()));
     placed_ = true;
-}
-
-void PagePreview::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        step(-1);
-        break;
-    case Qt::Key_Right:
-        step(1);
-        break;
-    case Qt::Key_Escape:
-        close();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-    }
 }
 
 bool PagePreview::eventFilter(QObject* watched, QEvent* event) {

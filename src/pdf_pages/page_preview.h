@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "pdf_pages/page_picture_worker.h"
+#include "shell/command_table.h"
 
+class QAction;
 class QLabel;
 class QRubberBand;
 
@@ -42,8 +44,11 @@ public:
     void crop_to(const QRect& dragged);
     void clear_crop();
 
+    // The command of that name; null for a name the preview does not have.
+    QAction* command(const QString& name) const;
+    const CommandTable& command_table() const { return commands_; }
+
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,6 +64,7 @@ private:
     void center();
 
     PageEditTab* tab_;
+    CommandTable commands_{this};
     int index_;
     std::uint64_t entry_ = 0;  // the identity of the entry on show
     QLabel* lbl_;
