@@ -6,12 +6,12 @@
 
 #include "editor/field_geometry.h"
 #include "engine/filling/text_runs.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 namespace {
 
-Json& at(Json& fields, int index) {
+Field& at(std::vector<Field>& fields, int index) {
     return fields.at(static_cast<size_t>(index));
 }
 
@@ -30,24 +30,24 @@ struct Span {
 
 }  // namespace
 
-QRectF shown_area(const Json& field, const QRectF& area, const QTransform& to_shown) {
-    if (field_type(field) == QLatin1String("choice_mark")) return to_shown.mapRect(area).normalized();
+QRectF shown_area(const Field& field, const QRectF& area, const QTransform& to_shown) {
+    if (field.is(FieldKind::ChoiceMark)) return to_shown.mapRect(area).normalized();
     return QRectF(to_shown.map(area.topLeft()), area.size());
 }
 
-QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
-    const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
-    if (const std::optional<QRectF> area = field_area(field)) return shown_area(field, *area, to_shown);
-    const double size = field_fontsize(field);
+QRectF shown_box(const Field& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
+    const QPointF anchor = to_shown.map(field.position().value_or(QPointF(0, 0)));
+    if (const std::optional<QRectF> area = field.area()) return shown_area(field, *area, to_shown);
+    const double size = field.fontsize();
     return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size, embedded), size);
 }
 
-void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown) {
-    const QPointF anchor = to_shown.map(field_position(field).value_or(QPointF(0, 0)));
-    const std::optional<QRectF> area = field_area(field);
+void set_shown_top_left(Field& field, QPointF top_left, const QTransform& to_shown) {
+    const QPointF anchor = to_shown.map(field.position().value_or(QPointF(0, 0)));
+    const std::optional<QRectF> area = field.area();
     // A box's corner need not be the field's own point (a choice's options).
-    const QPointF corner = area ? shown_area(field, *area, to_shown).topLeft() : anchor - QPointF(0, field_fontsize(field));
-    set_field_position(field, to_shown.inverted().map(anchor + top_left - corner));
+    const QPointF corner = area ? shown_area(field, *area, to_shown).topLeft() : anchor - QPointF(0, field.fontsize());
+    field.set_position(to_shown.inverted().map(anchor + top_left - corner));
 }
 
 QPointF kept_on_page(const QRectF& box, const QSizeF& page) {
@@ -61,7 +61,7 @@ bool inside_page(const QRectF& box, const QSizeF& page) {
            box.bottom() <= page.height() + tolerance;
 }
 
-void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
+void align_fields(std::vector<Field>& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
                   const QTransform& to_shown, const EmbeddedFace* embedded) {
     std::vector<QRectF> boxes;
     Span span;
@@ -82,10 +82,10 @@ void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode,
     }
 }
 
-void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
+void nudge_fields(std::vector<Field>& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
                   const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded) {
     for (const int i : indices) {
-        Json& field = at(fields, i);
+        Field& field = at(fields, i);
         const QRectF moved = shown_box(field, preview(field), to_shown, embedded).translated(step);
         set_shown_top_left(field, page ? kept_on_page(moved, *page) : moved.topLeft(), to_shown);
     }
@@ -116,12 +116,12 @@ std::vector<std::vector<size_t>> aligned_groups(const std::vector<QRectF>& boxes
 
 }  // namespace
 
-int keep_aligned(Json& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
+int keep_aligned(std::vector<Field>& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
                  const EmbeddedFace* before, const EmbeddedFace* after) {
     std::vector<int> texts;
     std::vector<QRectF> boxes;
     for (const int i : indices) {
-        if (is_box_field(at(fields, i))) continue;
+        if ((at(fields, i)).is_box()) continue;
         texts.push_back(i);
         boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown, before));
     }
@@ -129,7 +129,7 @@ int keep_aligned(Json& fields, const std::vector<int>& indices, const PreviewOf&
     const auto realign = [&](const std::vector<std::vector<size_t>>& groups, auto place) {
         for (const auto& group : groups) {
             for (const size_t k : group) {
-                Json& field = at(fields, texts[k]);
+                Field& field = at(fields, texts[k]);
                 const QRectF now = shown_box(field, preview(field), to_shown, after);
                 const double left = place(boxes[group.front()], now.width());
                 if (std::abs(left - now.left()) < 0.01) continue;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -44,20 +44,20 @@ inline constexpr std::array<AlignCommand, 6> ALIGN_COMMANDS{{{"left", "左揃え
                                                              {"vcenter", "上下中央", AlignMode::VCenter},
                                                              {"bottom", "下揃え", AlignMode::Bottom}}};
 
-using PreviewOf = std::function<QString(const Json& field)>;
+using PreviewOf = std::function<QString(const Field& field)>;
 
 // What a field placed by its corner covers on the shown page, in points:
 // a box of its size from its corner as shown (it is written upright), a
 // choice's option boxes turned with the page (each is a place on it).
-QRectF shown_area(const Json& field, const QRectF& area, const QTransform& to_shown);
+QRectF shown_area(const Field& field, const QRectF& area, const QTransform& to_shown);
 
 // The field's box on the shown page, in points; a text measured in
 // `embedded` when the template embeds its font.
-QRectF shown_box(const Json& field, const QString& preview, const QTransform& to_shown,
+QRectF shown_box(const Field& field, const QString& preview, const QTransform& to_shown,
                  const EmbeddedFace* embedded = nullptr);
 // Moves the field so that its shown box starts at `top_left`; the stored
 // position is rounded to a tenth.
-void set_shown_top_left(Json& field, QPointF top_left, const QTransform& to_shown);
+void set_shown_top_left(Field& field, QPointF top_left, const QTransform& to_shown);
 // Where a box's top-left corner goes so that the box lies on a page of
 // `page` points (its top-left edges win when it is larger than the page).
 QPointF kept_on_page(const QRectF& box, const QSizeF& page);
@@ -68,12 +68,12 @@ bool inside_page(const QRectF& box, const QSizeF& page);
 
 // Aligns the fields at `indices` among themselves. Every measure is taken
 // before the first change.
-void align_fields(Json& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
+void align_fields(std::vector<Field>& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
                   const QTransform& to_shown, const EmbeddedFace* embedded = nullptr);
 
 // Moves the fields by (dx, dy) shown points, stopping at the page's edges
 // when the page is known.
-void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
+void nudge_fields(std::vector<Field>& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
                   const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded = nullptr);
 
 // The texts among the fields at `indices` (one page's) that were right- or
@@ -81,7 +81,7 @@ void nudge_fields(Json& fields, const std::vector<int>& indices, QPointF step, c
 // centre together when measured in `after` (the embedded font turned on or
 // off: its widths are not Helvetica's); left-aligned ones stay as they
 // are. Returns how many fields moved.
-int keep_aligned(Json& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
+int keep_aligned(std::vector<Field>& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
                  const EmbeddedFace* before, const EmbeddedFace* after);
 
 // The size a size text gives: its whole part, kept within 6 to 48; absent

@@ -9,16 +9,16 @@
 #include "engine/filling/date_seal.h"
 #include "engine/filling/seal_date.h"
 #include "engine/fonts/embedded_face.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
-void paint_date_seal(QPainter& painter, const QRectF& box, const Json& field, const EmbeddedFace* embedded) {
-    const double diameter = field_w(field);
+void paint_date_seal(QPainter& painter, const QRectF& box, const Field& field, const EmbeddedFace* embedded) {
+    const double diameter = field.w();
     if (diameter <= 0 || box.width() <= 0) return;
-    const QString date = seal_date_text(clock::now().date(), field_seal_date_format(field));
-    const DateSealLayout layout = date_seal_layout(diameter, field_seal_top(field), date, field_seal_bottom(field), embedded);
-    const QColor ink(field_seal_color(field));
+    const QString date = seal_date_text(clock::now().date(), field.date_seal().date_format);
+    const DateSealLayout layout = date_seal_layout(diameter, field.date_seal().top.value_or(QString()), date, field.date_seal().bottom, embedded);
+    const QColor ink(field.date_seal().colour);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());

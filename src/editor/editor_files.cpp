@@ -9,7 +9,8 @@
 #include "engine/detection/signature_builder.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/paths.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
+#include "engine/records/json_members.h"
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
 #include "shell/dialogs.h"
@@ -113,11 +114,11 @@ bool EditorFiles::has_fields() const {
 // and says so rather than let the user believe the work is kept.
 bool EditorFiles::save_to(const QString& path) {
     if (!has_fields()) return false;
-    const Json fields = session_.model().fields;
+    const std::vector<Field> fields = session_.model().fields;
     Json signature;
     try {
         signature = build_signature(doc_, fields);
-        write_template(path, with_output_choices(build_template(session_.model().template_name, fields, signature),
+        write_template(path, with_output_choices(build_template(session_.model().template_name, records_of(fields), signature),
                                               session_.model()));
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを保存できませんでした。\n") + message_of(e));
@@ -142,10 +143,10 @@ void EditorFiles::load() {
     const QString path = dialogs().open_file(owner_, QStringLiteral("テンプレートを読込"), filters, {});
     if (path.isEmpty()) return;
     Json tpl;
-    Json fields;
+    std::vector<Field> fields;
     try {
         tpl = read_template(path);
-        fields = readable_fields(tpl);
+        fields = fields_of(readable_fields(tpl));
     } catch (const std::exception& e) {
         dialogs().show_error(owner_, QStringLiteral("エラー"), QStringLiteral("テンプレートを読み込めません。\n") + message_of(e));
         return;
@@ -200,7 +201,7 @@ void EditorFiles::export_now() {
         dialogs().show_info(owner_, QStringLiteral("Kakiro"), QStringLiteral("先にPDFを開いてください。"));
         return;
     }
-    const Json fields = session_.model().fields;
+    const std::vector<Field>& fields = session_.model().fields;
     if (fields.empty()) {
         dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("記入欄がありません。"));
         return;
@@ -214,7 +215,7 @@ void EditorFiles::export_now() {
         dialogs().show_warning(owner_, QStringLiteral("確認"), QStringLiteral("元のPDFと同じパスには書き出せません。"));
         return;
     }
-    const Json tpl = with_output_choices(Json{{"name", to_utf8(session_.model().template_name)}, {"fields", fields}},
+    const Json tpl = with_output_choices(Json{{"name", to_utf8(session_.model().template_name)}, {"fields", records_of(fields)}},
                                       session_.model());
     PromptCache answers;
     for (const QString& label : gather_prompts(tpl)) {

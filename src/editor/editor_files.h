@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 
 class QWidget;
@@ -59,7 +60,7 @@ private:
     const pdf::Document* doc_ = nullptr;
     QString pdf_path_;
     QString template_path_;  // the file saved to or loaded from; empty: none yet
-    Json saved_fields_ = Json::array();  // as last saved or loaded
+    std::vector<Field> saved_fields_;  // as last saved or loaded
     std::optional<Json> fields_form_;    // absent: the open sample's
     bool saved_embed_fonts_ = false;
     bool saved_flatten_ = false;

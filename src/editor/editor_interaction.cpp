@@ -12,7 +12,7 @@
 #include "editor/page_view.h"
 #include "editor/snapping.h"
 #include "engine/detection/signature_words.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 namespace {
@@ -24,9 +24,9 @@ constexpr double SELECT_DRAG_PIXELS = 4;
 constexpr double SNAP_PIXELS = 4;  // how near a line a moved field snaps to it  // a press on paper that moves this far selects instead of adding
 
 // A text's baseline on the shown page; a seal has none.
-std::optional<double> shown_baseline(const Json& field, const QTransform& to_shown) {
-    if (is_box_field(field)) return std::nullopt;
-    return to_shown.map(field_position(field).value_or(QPointF())).y();
+std::optional<double> shown_baseline(const Field& field, const QTransform& to_shown) {
+    if (field.is_box()) return std::nullopt;
+    return to_shown.map(field.position().value_or(QPointF())).y();
 }
 
 }  // namespace
@@ -116,8 +116,8 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
 
 void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
     session_.select({idx});
-    const Json& field = session_.model().fields.at(static_cast<size_t>(idx));
-    const QPointF anchor = field_position(field).value_or(QPointF(0, 0));
+    const Field& field = session_.model().fields.at(static_cast<size_t>(idx));
+    const QPointF anchor = field.position().value_or(QPointF(0, 0));
     Drag drag{session_.model().id_at(idx), session_.snapshot(), anchor - view_.to_page(at), field_anchor(field, view_),
               mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}, std::nullopt};
     if (mode == InteractionState::Moving)
@@ -128,11 +128,11 @@ void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
 
 // The session ends every drag before it adds or removes a field, so the
 // dragged one is always there.
-const Json& EditorInteraction::dragged_field() const {
+const Field& EditorInteraction::dragged_field() const {
     return session_.model().fields.at(static_cast<size_t>(*session_.model().index_of(drag()->id)));
 }
 
-Json& EditorInteraction::dragged_field() {
+Field& EditorInteraction::dragged_field() {
     return session_.live_model().fields.at(static_cast<size_t>(*session_.model().index_of(drag()->id)));
 }
 
@@ -171,22 +171,22 @@ PointerEffect EditorInteraction::follow_band(QPointF at) {
 
 // The field goes where the pointer says, as far as the page allows.
 PointerEffect EditorInteraction::follow(QPointF at) {
-    Json& field = dragged_field();
+    Field& field = dragged_field();
     if (state() == InteractionState::Resizing) {
-        const Json before = field;
+        const Field before = field;
         if (drag()->option)
             resize_option(field, *drag()->option, at);
-        else if (is_seal_field(field) || is_date_seal_field(field))
+        else if (field.is_seal())
             resize_image(field, at);
-        else if (is_box_field(field))
+        else if (field.is_box())
             resize_box(field, at);
         else
             resize_text(field, at);
         return field != before ? PointerEffect::FieldResized : PointerEffect::None;
     }
-    const Json before = field;
+    const Field before = field;
     const QTransform& to_shown = view_.to_shown();
-    set_field_position(field, view_.to_page(at) + drag()->offset);
+    field.set_position(view_.to_page(at) + drag()->offset);
     snap_moved(field);
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
         const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
@@ -206,7 +206,7 @@ SnapLines EditorInteraction::snap_lines(int moving) const {
 
 // The moved field's edges, centre or baseline onto the other fields' of the
 // page, within a few pixels at any zoom.
-void EditorInteraction::snap_moved(Json& field) {
+void EditorInteraction::snap_moved(Field& field) {
     guide_x_ = guide_y_ = std::nullopt;
     if (!snap_) return;
     const QTransform& to_shown = view_.to_shown();
@@ -219,55 +219,54 @@ void EditorInteraction::snap_moved(Json& field) {
 
 // Along the shown page's x axis from the seal's top-left corner, keeping
 // its proportions and the page's edges.
-void EditorInteraction::resize_image(Json& field, QPointF at) {
-    const double w = is_date_seal_field(field) ? field_w(field) : number_member(field, "w", 0);
-    const double ratio = w != 0 ? field_h(field) / w : 1.0;
+void EditorInteraction::resize_image(Field& field, QPointF at) {
+    const double ratio = field.w() != 0 ? field.h() / field.w() : 1.0;
     double width = (at.x() - field_anchor(field, view_).x()) / view_.zoom();
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
         const QRectF box = shown_box(field, {}, view_.to_shown());
         width = std::min({width, page->width() - box.left(), (page->height() - box.top()) / ratio});
     }
     width = std::max(MIN_SEAL_WIDTH, width);
-    if (is_date_seal_field(field))
-        set_seal_diameter(field, width);
+    if (field.is(FieldKind::DateSeal))
+        field.set_seal_diameter(width);
     else
-        set_field_size(field, width, width * ratio);
+        field.set_size(width, width * ratio);
 }
 
 // A box's bottom-right corner under the pointer, within the page.
-void EditorInteraction::resize_box(Json& field, QPointF at) {
-    const QPointF corner = view_.to_shown().map(field_position(field).value_or(QPointF(0, 0)));
+void EditorInteraction::resize_box(Field& field, QPointF at) {
+    const QPointF corner = view_.to_shown().map(field.position().value_or(QPointF(0, 0)));
     QPointF far = view_.to_shown().map(view_.to_page(at));
     if (const std::optional<QSizeF>& page = view_.shown_size()) far = QPointF(std::min(far.x(), page->width()), std::min(far.y(), page->height()));
-    set_field_box_size(field, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y())));
+    field.set_box_size(QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y())));
 }
 
 // An option's ellipse, its top-left corner kept, its bottom-right under the pointer.
-void EditorInteraction::resize_option(Json& field, size_t option, QPointF at) {
-    const std::vector<MarkOption> options = field_mark_options(field);
+void EditorInteraction::resize_option(Field& field, size_t option, QPointF at) {
+    const std::vector<MarkOption> options = field.marks().options;
     if (option >= options.size() || options[option].box.isNull()) return;
     // Sized on the page as shown, whichever way the page is turned.
     const QTransform& to_shown = view_.to_shown();
     const QPointF corner = to_shown.mapRect(options[option].box).normalized().topLeft();
     const QPointF far = to_shown.map(view_.to_page(at));
     const QRectF shown(corner, QSizeF(std::max(MIN_BOX_SIDE, far.x() - corner.x()), std::max(MIN_BOX_SIDE, far.y() - corner.y())));
-    set_option_box(field, option, to_shown.inverted().mapRect(shown).normalized());
+    field.set_option_box(option, to_shown.inverted().mapRect(shown).normalized());
 }
 
 // The size whose box top (1.05 em above the baseline, 3 pixels spare)
 // lies under the pointer, as large as the page's edges allow.
-void EditorInteraction::resize_text(Json& field, QPointF at) {
+void EditorInteraction::resize_text(Field& field, QPointF at) {
     const double pixels = (field_anchor(field, view_).y() - at.y() - 3) / 1.05;
     int size = std::clamp(round_half_even(pixels / view_.zoom()), MIN_FONT_SIZE, MAX_FONT_SIZE);
-    Json trial = field;
+    Field trial = field;
     for (; size > MIN_FONT_SIZE; --size) {
-        trial["fontsize"] = size;
+        trial.set_fontsize(size);
         if (on_page(trial)) break;
     }
-    if (size != field_fontsize(field)) field["fontsize"] = size;
+    if (size != field.fontsize()) field.set_fontsize(size);
 }
 
-bool EditorInteraction::on_page(const Json& field) {
+bool EditorInteraction::on_page(const Field& field) {
     const std::optional<QSizeF>& page = view_.shown_size();
     if (!page) return true;
     return inside_page(shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded()), *page);
@@ -304,14 +303,14 @@ PointerEffect EditorInteraction::release(QPointF at) {
 QString EditorInteraction::option_asked() const {
     const Pick* waiting = pick();
     if (!waiting) return {};
-    const auto options = unplaced_options(waiting->field);
+    const auto options = waiting->field.unplaced_options();
     return options.empty() ? QString() : options.front().second;
 }
 
 std::vector<QRectF> EditorInteraction::options_placed() const {
     std::vector<QRectF> placed;
     if (const Pick* waiting = pick()) {
-        for (const MarkOption& option : field_mark_options(waiting->field))
+        for (const MarkOption& option : waiting->field.marks().options)
             if (!option.box.isNull()) placed.push_back(option.box);
     }
     return placed;
@@ -325,18 +324,16 @@ PointerEffect EditorInteraction::finish_pick() {
     Pick pick = std::move(*this->pick());
     go(Idle{});
     if (area.width() < MIN_PICK_PIXELS || area.height() < MIN_PICK_PIXELS) return PointerEffect::Ended;
-    if (const auto options = unplaced_options(pick.field); !options.empty()) {
-        set_option_box(pick.field, options.front().first, QRectF(pick.start, pick.end).normalized());
+    if (const auto options = pick.field.unplaced_options(); !options.empty()) {
+        pick.field.set_option_box(options.front().first, QRectF(pick.start, pick.end).normalized());
         if (options.size() > 1) {
             go(PickWaiting{std::move(pick)});
             return PointerEffect::BandChanged;
         }
-        // The record's corner is that of its options together.
-        const QPointF corner = field_area(pick.field)->topLeft();
-        pick.field["x"] = round_tenth(corner.x());
-        pick.field["y"] = round_tenth(corner.y());
+        // The field's corner is that of its options together.
+        pick.field.set_corner(pick.field.area()->topLeft());
     } else {
-        set_field_src_rect(pick.field, pick.start, pick.end);
+        pick.field.set_src_rect(pick.start, pick.end);
     }
     session_.edit([&pick](EditorModel& model) {
         const std::optional<int> replaced = pick.replace ? model.index_of(*pick.replace) : std::nullopt;
@@ -348,7 +345,7 @@ PointerEffect EditorInteraction::finish_pick() {
     return PointerEffect::Ended;
 }
 
-void EditorInteraction::begin_pick(Json field, std::optional<int> replace) {
+void EditorInteraction::begin_pick(Field field, std::optional<int> replace) {
     end();
     std::optional<FieldId> target;
     if (replace) target = session_.model().id_at(*replace);

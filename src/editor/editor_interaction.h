@@ -11,7 +11,7 @@
 #include "editor/snapping.h"
 #include "editor/editor_model.h"
 #include "editor/undo_history.h"
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -78,7 +78,7 @@ public:
     // each option without one, in turn; once dragged, it is appended, or
     // put in place of the record now at `replace` (appended when that field
     // is gone by then).
-    void begin_pick(Json field, std::optional<int> replace);
+    void begin_pick(Field field, std::optional<int> replace);
     // The option whose area a waiting choice asks for; empty otherwise.
     QString option_asked() const;
     // The areas a waiting choice's options were given so far, in page points.
@@ -105,7 +105,7 @@ private:
         std::set<int> kept;      // the selection then, kept when adding
     };
     struct Pick {
-        Json field;
+        Field field;
         std::optional<FieldId> replace;
         QPointF start;  // page points
         QPointF end;
@@ -144,16 +144,16 @@ private:
     Select* band_select();
     const Select* band_select() const;
     void start_drag(int idx, QPointF at, InteractionState mode);
-    const Json& dragged_field() const;
-    Json& dragged_field();
+    const Field& dragged_field() const;
+    Field& dragged_field();
     PointerEffect follow(QPointF at);
-    void snap_moved(Json& field);
+    void snap_moved(Field& field);
     SnapLines snap_lines(int moving) const;
-    void resize_image(Json& field, QPointF at);
-    void resize_box(Json& field, QPointF at);
-    void resize_option(Json& field, size_t option, QPointF at);
-    void resize_text(Json& field, QPointF at);
-    bool on_page(const Json& field);
+    void resize_image(Field& field, QPointF at);
+    void resize_box(Field& field, QPointF at);
+    void resize_option(Field& field, size_t option, QPointF at);
+    void resize_text(Field& field, QPointF at);
+    bool on_page(const Field& field);
     PointerEffect finish_pick();
     PointerEffect follow_band(QPointF at);
 

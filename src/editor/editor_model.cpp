@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
-std::vector<std::pair<int, const Json*>> EditorModel::page_fields() const {
-    std::vector<std::pair<int, const Json*>> shown;
+std::vector<std::pair<int, const Field*>> EditorModel::page_fields() const {
+    std::vector<std::pair<int, const Field*>> shown;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (field_page(fields[i]) == page_index) shown.emplace_back(static_cast<int>(i), &fields[i]);
+        if (fields[i].page() == page_index) shown.emplace_back(static_cast<int>(i), &fields[i]);
     }
     return shown;
 }
@@ -18,7 +18,7 @@ std::set<int> EditorModel::selection() const {
     std::set<int> indices;
     for (const FieldId id : selected) {
         const std::optional<int> index = index_of(id);
-        if (index && field_page(fields[static_cast<size_t>(*index)]) == page_index) indices.insert(*index);
+        if (index && fields[static_cast<size_t>(*index)].page() == page_index) indices.insert(*index);
     }
     return indices;
 }
@@ -43,14 +43,14 @@ std::optional<int> EditorModel::index_of(FieldId id) const {
     return static_cast<int>(found - ids.begin());
 }
 
-FieldId EditorModel::append(Json field) {
+FieldId EditorModel::append(Field field) {
     const FieldId id{next_id_++};
     fields.push_back(std::move(field));
     ids.push_back(id);
     return id;
 }
 
-void EditorModel::replace(int index, Json field) {
+void EditorModel::replace(int index, Field field) {
     fields.at(static_cast<size_t>(index)) = std::move(field);
 }
 
@@ -61,11 +61,11 @@ void EditorModel::remove(const std::set<int>& indices) {
     }
 }
 
-void EditorModel::set_fields(Json records) {
-    fields = Json::array();
+void EditorModel::set_fields(std::vector<Field> loaded) {
+    fields.clear();
     ids.clear();
     selected.clear();
-    for (Json& record : records) append(std::move(record));
+    for (Field& field : loaded) append(std::move(field));
 }
 
 }  // namespace kakiro

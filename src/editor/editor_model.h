@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -22,11 +22,11 @@ enum class FieldId : std::uint64_t {};
 // the list and the overlay follow it), the template's name, whether its
 // outputs embed their Japanese font and whether they flatten a form.
 //
-// `fields` holds the records as they are saved. Whatever adds or removes
-// records goes through the members below, which keep `ids` beside them;
-// a record may be changed in place.
+// `fields` holds the fields as they are saved. Whatever adds or removes
+// fields goes through the members below, which keep `ids` beside them;
+// a field may be changed in place.
 struct EditorModel {
-    Json fields = Json::array();
+    std::vector<Field> fields;
     std::vector<FieldId> ids;  // ids[i] names fields[i]
     int page_index = 0;
     std::set<FieldId> selected;
@@ -34,8 +34,8 @@ struct EditorModel {
     bool embed_fonts = false;
     bool flatten = false;  // its outputs draw a fillable form's fields into the pages
 
-    // The records on the shown page, with their indices, in sequence order.
-    std::vector<std::pair<int, const Json*>> page_fields() const;
+    // The fields on the shown page, with their indices, in sequence order.
+    std::vector<std::pair<int, const Field*>> page_fields() const;
     // The indices of the selected fields that are there, on the shown page.
     std::set<int> selection() const;
     // The selection made of the fields at `indices`.
@@ -46,14 +46,14 @@ struct EditorModel {
     std::optional<int> index_of(FieldId id) const;
     FieldId id_at(int index) const { return ids.at(static_cast<size_t>(index)); }
 
-    // Adds a record at the end under a new identity, and returns it.
-    FieldId append(Json field);
-    // Puts `field` in place of the record at `index`, which keeps its identity.
-    void replace(int index, Json field);
-    // Removes the records at `indices`; the others keep their identities.
+    // Adds a field at the end under a new identity, and returns it.
+    FieldId append(Field field);
+    // Puts `field` in place of the one at `index`, which keeps its identity.
+    void replace(int index, Field field);
+    // Removes the fields at `indices`; the others keep their identities.
     void remove(const std::set<int>& indices);
-    // Every record anew (a template loaded), each under a new identity.
-    void set_fields(Json records);
+    // Every field anew (a template loaded), each under a new identity.
+    void set_fields(std::vector<Field> loaded);
 
 private:
     std::uint64_t next_id_ = 1;

@@ -41,7 +41,7 @@ void EditorSession::restore(std::optional<Snapshot> state) {
     changed();
 }
 
-void EditorSession::load(Json fields) {
+void EditorSession::load(std::vector<Field> fields) {
     interaction_.end();
     model_.set_fields(std::move(fields));
     history_.clear();

@@ -44,7 +44,7 @@ public:
     void redo();
     // A template read from a file: its fields replace ours, and the
     // history starts afresh.
-    void load(Json fields);
+    void load(std::vector<Field> fields);
 
     // The fields at `indices` selected (those of the shown page).
     void select(const std::set<int>& indices);

@@ -31,7 +31,7 @@
 #include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
 #include "engine/pdf/form.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
 #include "engine/stores/stamp_library.h"
 #include "shell/colours.h"
@@ -283,8 +283,8 @@ void EditorTab::connect_controls() {
             [this] { commands_.apply_size(panel->size_spin->edit()->text()); });
 }
 
-void EditorTab::replace_fields(const Json& fields) {
-    session_.load(fields.is_array() ? fields : Json::array());
+void EditorTab::replace_fields(const Json& records) {
+    session_.load(fields_of(records));
 }
 
 // ---- Page view -------------------------------------------------------
@@ -440,7 +440,7 @@ void EditorTab::show_status() {
     EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt,
                         session_.interaction().option_asked()};
     for (const int index : model().selection()) {
-        const Json& field = model().fields.at(static_cast<size_t>(index));
+        const Field& field = model().fields.at(static_cast<size_t>(index));
         const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded());
         status.selection = status.selection ? status.selection->united(box) : box;
     }
@@ -464,16 +464,16 @@ void EditorTab::set_embed_fonts(bool on) {
                                 .arg(moved));
 }
 
-int EditorTab::keep_aligned_in(Json& fields, const EmbeddedFace* before, const EmbeddedFace* after) {
+int EditorTab::keep_aligned_in(std::vector<Field>& fields, const EmbeddedFace* before, const EmbeddedFace* after) {
     if (!doc_) return 0;
     std::map<int, std::vector<int>> by_page;
-    for (size_t i = 0; i < fields.size(); ++i) by_page[field_page(fields[i])].push_back(int(i));
+    for (size_t i = 0; i < fields.size(); ++i) by_page[fields[i].page()].push_back(int(i));
     int moved = 0;
     for (const auto& [page, indices] : by_page) {
         if (page < 0 || page >= doc_->page_count()) continue;
         try {
             const PageView page_view(doc_->page(page), 1.0);
-            moved += keep_aligned(fields, indices, [this](const Json& f) { return previews_.preview(f); }, page_view.to_shown(),
+            moved += keep_aligned(fields, indices, [this](const Field& f) { return previews_.preview(f); }, page_view.to_shown(),
                                   before, after);
         } catch (const pdf::PdfError&) {
             // A page that does not load keeps its fields where they are.
@@ -512,7 +512,7 @@ void EditorTab::rebuild_list() {
     for (const auto& [index, field] : model().page_fields()) {
         const QString preview = previews_.preview(*field);
         auto* row = new QListWidgetItem(list_row(*field, preview), panel->flist);
-        const std::optional<QPointF> anchor = field_position(*field);
+        const std::optional<QPointF> anchor = field->position();
         if (page && !(anchor && QRectF(QPointF(0, 0), *page).contains(view_.to_shown().map(*anchor)))) {
             row->setText(row->text() + OFF_PAGE_MARK);
             row->setForeground(colour::RED);
@@ -547,7 +547,7 @@ void EditorTab::redraw_fields() {
 // The selection's size, or an empty box when the selected sizes differ.
 void EditorTab::show_selection_size() {
     std::set<double> sizes;
-    for (const int index : model().selection()) sizes.insert(field_fontsize(model().fields.at(static_cast<size_t>(index))));
+    for (const int index : model().selection()) sizes.insert((model().fields.at(static_cast<size_t>(index))).fontsize());
     if (sizes.empty()) return;
     const QSignalBlocker quiet(panel->size_spin);
     panel->size_spin->edit()->setText(sizes.size() == 1 ? QString::number(*sizes.begin()) : QString());

@@ -56,7 +56,7 @@ public:
     void handle_drop(const QStringList& paths) override;
 
     // The template's fields become `fields`; the page shows them.
-    void replace_fields(const Json& fields);
+    void replace_fields(const Json& records);
     // True when nothing unsaved would be lost (see EditorFiles).
     bool confirm_discard() { return files_.confirm_discard(); }
 
@@ -122,7 +122,7 @@ private:
     void set_embed_fonts(bool on);
     // Realigns the right- and centre-aligned texts of every page for a font
     // measured otherwise; the number of fields moved.
-    int keep_aligned_in(Json& fields, const EmbeddedFace* before, const EmbeddedFace* after);
+    int keep_aligned_in(std::vector<Field>& fields, const EmbeddedFace* before, const EmbeddedFace* after);
     void rebuild_list();
     void select_list_rows();
     void redraw_fields();

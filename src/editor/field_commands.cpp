@@ -12,7 +12,7 @@
 #include "editor/field_dialog_factory.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
 #include "shell/dialogs.h"
 
@@ -21,13 +21,13 @@ namespace {
 
 constexpr double DUPLICATE_OFFSET = 10;  // points right and down on the shown page
 
-bool is_pickup(const Json& field) {
-    return field_type(field) == QLatin1String("pickup");
+bool is_pickup(const Field& field) {
+    return field.is(FieldKind::Pickup);
 }
 
 // A record that waits for areas dragged on the page before it is placed.
-bool waits_for_areas(const Json& field) {
-    return (is_pickup(field) && !field_src_rect(field)) || !unplaced_options(field).empty();
+bool waits_for_areas(const Field& field) {
+    return (is_pickup(field) && !field.src_rect()) || !field.unplaced_options().empty();
 }
 
 }  // namespace
@@ -46,33 +46,33 @@ std::vector<int> FieldCommands::selected() const {
 }
 
 PreviewOf FieldCommands::preview_of() const {
-    return [this](const Json& field) { return previews_.preview(field); };
+    return [this](const Field& field) { return previews_.preview(field); };
 }
 
 void FieldCommands::add_field_at(QPointF at) {
     const FieldDialogOutcome outcome = run_field_dialog(owner_, nullptr, on_screen(at));
     if (outcome.action != DialogAction::Ok || !outcome.result) return;
-    Json field = *outcome.result;
-    field["page"] = session_.model().page_index;
-    set_field_position(field, view_.to_page(at));
+    Field field = *outcome.result;
+    field.set_page(session_.model().page_index);
+    field.set_position(view_.to_page(at));
     offer_form_field(field, view_.to_page(at));
     if (waits_for_areas(field)) return begin_pick(field, std::nullopt);
     session_.edit([&field](EditorModel& model) { model.append(field); });
 }
 
-void FieldCommands::offer_form_field(Json& field, QPointF page_point) const {
-    if (is_seal_field(field) || is_date_seal_field(field) || field.contains("options") || !form_field_at) return;
+void FieldCommands::offer_form_field(Field& field, QPointF page_point) const {
+    if (field.is_seal() || field.is(FieldKind::ChoiceMark) || !form_field_at) return;
     const std::optional<QString> name = form_field_at(session_.model().page_index, page_point);
     if (!name) return;
     const bool into = dialogs().ask_yes_no(owner_, QStringLiteral("入力欄「%1」に記入").arg(*name),
                                            QStringLiteral("ここはPDFの入力欄「%1」です。入力欄「%1」に記入しますか？\n"
                                                           "（いいえ: ページの上に書きます。入力欄の背景に隠れることがあります）")
                                                .arg(*name));
-    if (into) field["form_field"] = to_utf8(*name);
+    if (into) field.set_form_field(*name);
 }
 
 void FieldCommands::edit_field(int idx) {
-    const Json old = session_.model().fields.at(static_cast<size_t>(idx));
+    const Field old = session_.model().fields.at(static_cast<size_t>(idx));
     // Beside the whole field, however it was asked for, so that the field
     // stays in view next to the dialog.
     const QPointF beside = field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight();
@@ -82,18 +82,9 @@ void FieldCommands::edit_field(int idx) {
         return;
     }
     if (outcome.action != DialogAction::Ok || !outcome.result) return;
-    // The new record takes only its place from the old one.
-    Json field = *outcome.result;
-    if (is_pickup(field) && !field.contains("src_rect") && old.contains("src_rect")) field["src_rect"] = old.at("src_rect");
-    field["page"] = old.contains("page") ? old.at("page") : Json(session_.model().page_index);
-    for (const char* key : {"x", "y"}) {
-        if (old.contains(key)) field[key] = old.at(key);
-    }
-    if (const std::optional<QRectF> box = field_box(field)) set_field_box_size(field, box->size());  // at the corner kept
-    // What the dialog does not show stays: a text's binding to a form field.
-    if (!is_seal_field(field) && !is_date_seal_field(field) && old.contains("form_field") && !field.contains("form_field"))
-        field["form_field"] = old.at("form_field");
-    if (is_pickup(field) && outcome.repick) field.erase("src_rect");
+    // The new field takes only its place from the old one.
+    Field field = *outcome.result;
+    field.take_place_from(old, session_.model().page_index, outcome.repick);
     if (waits_for_areas(field)) return begin_pick(field, idx);
     session_.edit([idx, &field](EditorModel& model) { model.replace(idx, field); });
 }
@@ -103,9 +94,9 @@ void FieldCommands::edit_selected() {
     if (!chosen.empty()) edit_field(chosen.front());
 }
 
-void FieldCommands::begin_pick(Json field, std::optional<int> replace) {
+void FieldCommands::begin_pick(Field field, std::optional<int> replace) {
     QStringList unplaced;
-    for (const auto& [place, text] : unplaced_options(field)) unplaced << text;
+    for (const auto& [place, text] : field.unplaced_options()) unplaced << text;
     session_.interaction().begin_pick(std::move(field), replace);
     if (!unplaced.isEmpty()) {
         dialogs().show_info(owner_, QStringLiteral("選択肢の範囲"),
@@ -123,7 +114,7 @@ void FieldCommands::apply_size(const QString& text) {
     const std::optional<int> size = size_from_text(text);
     if (chosen.empty() || !size) return;
     session_.edit([&](EditorModel& model) {
-        for (const int i : chosen) model.fields.at(static_cast<size_t>(i))["fontsize"] = *size;
+        for (const int i : chosen) model.fields.at(static_cast<size_t>(i)).set_fontsize(*size);
     });
 }
 
@@ -132,9 +123,9 @@ bool FieldCommands::step_size(int steps) {
     if (chosen.empty()) return false;
     session_.edit([&](EditorModel& model) {
         for (const int i : chosen) {
-            Json& field = model.fields.at(static_cast<size_t>(i));
-            const int from = static_cast<int>(field_fontsize(field));
-            field["fontsize"] = std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE);
+            Field& field = model.fields.at(static_cast<size_t>(i));
+            const int from = static_cast<int>(field.fontsize());
+            field.set_fontsize(std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE));
         }
     });
     return true;
@@ -177,47 +168,47 @@ void FieldCommands::clear_all() {
     });
 }
 
-std::optional<Json> FieldCommands::selected_fields(const QString& title, const QString& ask) const {
+std::optional<std::vector<Field>> FieldCommands::selected_fields(const QString& title, const QString& ask) const {
     const std::vector<int> chosen = selected();
     if (chosen.empty()) {
         dialogs().show_info(owner_, title, ask);
         return std::nullopt;
     }
-    Json fields = Json::array();
+    std::vector<Field> fields;
     for (const int i : chosen) fields.push_back(session_.model().fields.at(static_cast<size_t>(i)));
     return fields;
 }
 
 void FieldCommands::copy_selected() {
-    const std::optional<Json> fields =
+    const std::optional<std::vector<Field>> fields =
         selected_fields(QStringLiteral("コピー"), QStringLiteral("コピーする欄を選択してください。"));
     if (fields) QGuiApplication::clipboard()->setText(fields_as_clipboard_text(*fields));
 }
 
 void FieldCommands::paste(std::optional<QPointF> pointer) {
-    std::optional<Json> fields = fields_from_clipboard_text(QGuiApplication::clipboard()->text());
+    std::optional<std::vector<Field>> fields = fields_from_clipboard_text(QGuiApplication::clipboard()->text());
     if (!fields) return;
     QPointF offset;
-    const std::optional<QPointF> first = field_position(fields->front());
+    const std::optional<QPointF> first = (fields->front()).position();
     if (pointer && first) offset = view_.to_page(*pointer) - *first;
     add_copies(std::move(*fields), offset);
 }
 
 void FieldCommands::duplicate_selected() {
-    std::optional<Json> fields = selected_fields(QStringLiteral("複製"), QStringLiteral("複製する欄を選択してください。"));
+    std::optional<std::vector<Field>> fields = selected_fields(QStringLiteral("複製"), QStringLiteral("複製する欄を選択してください。"));
     if (!fields) return;
     // Right and down as the page is shown, also on a turned page.
     const QTransform to_page = view_.to_shown().inverted();
     add_copies(std::move(*fields), to_page.map(QPointF(DUPLICATE_OFFSET, DUPLICATE_OFFSET)) - to_page.map(QPointF(0, 0)));
 }
 
-void FieldCommands::add_copies(Json fields, QPointF offset) {
+void FieldCommands::add_copies(std::vector<Field> fields, QPointF offset) {
     const int page = session_.model().page_index;
     std::set<int> added;
     session_.edit([&](EditorModel& model) {
-        for (Json& field : fields) {
-            field["page"] = page;
-            if (const std::optional<QPointF> at = field_position(field)) set_field_position(field, *at + offset);
+        for (Field& field : fields) {
+            field.set_page(page);
+            if (const std::optional<QPointF> at = field.position()) field.set_position(*at + offset);
             added.insert(static_cast<int>(model.fields.size()));
             model.append(std::move(field));
         }

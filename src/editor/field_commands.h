@@ -66,14 +66,14 @@ public:
 
 private:
     std::vector<int> selected() const;
-    void begin_pick(Json field, std::optional<int> replace);
-    void offer_form_field(Json& field, QPointF page_point) const;
+    void begin_pick(Field field, std::optional<int> replace);
+    void offer_form_field(Field& field, QPointF page_point) const;
     PreviewOf preview_of() const;
     // Copies of the selected fields; with none, `ask` is shown under `title`.
-    std::optional<Json> selected_fields(const QString& title, const QString& ask) const;
+    std::optional<std::vector<Field>> selected_fields(const QString& title, const QString& ask) const;
     // Appends `fields` to the shown page, moved by `offset` page points,
     // as one undo step, and selects them.
-    void add_copies(Json fields, QPointF offset);
+    void add_copies(std::vector<Field> fields, QPointF offset);
 
     std::optional<QPoint> on_screen(QPointF at) const;
 

@@ -23,7 +23,8 @@
 #include "editor/field_preview.h"
 #include "editor/icon_buttons.h"
 #include "engine/filling/seal_date.h"
-#include "engine/records/field_record.h"
+#include "engine/records/json_members.h"
+#include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
 #include "engine/stores/fixed_text_history.h"
 #include "engine/stores/stamp_library.h"
@@ -79,7 +80,7 @@ QWidget* panel_with(QWidget* parent, QVBoxLayout** column) {
 
 }  // namespace
 
-FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
+FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) {
     if (field) opened_ = *field;
     const FieldInputs start = inputs_from(field);
     setWindowTitle(field ? QStringLiteral("記入欄の編集") : QStringLiteral("記入欄の追加"));
@@ -100,7 +101,7 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     const auto add_kind = [&](const Term& term) {
         auto* button = new QRadioButton(QString::fromUtf8(term.label), this);
         type_group->addButton(button);
-        type_buttons.insert(QString::fromLatin1(term.code), button);
+        type_buttons.insert(kind_of(QString::fromLatin1(term.code)), button);
         types->addWidget(button, placed / TYPES_PER_ROW, placed % TYPES_PER_ROW);
         ++placed;
         connect(button, &QRadioButton::clicked, this, [this] { sync(); });
@@ -109,14 +110,15 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     for (const Term& term : SHAPED_FIELD_TYPES) add_kind(term);
     grid_->addLayout(types, 0, 1);
 
-    panels_ = {{"fixed", build_fixed()},   {"today", build_today()},       {"pickup", build_pickup()},
-               {"prompt", build_prompt()}, {"filename", build_filename()}, {"image", build_image()},
-               {"date_seal", build_date_seal()}, {"sequence", build_sequence()}};
+    panels_ = {{FieldKind::Fixed, build_fixed()},       {FieldKind::Today, build_today()},
+               {FieldKind::Pickup, build_pickup()},     {FieldKind::Prompt, build_prompt()},
+               {FieldKind::Filename, build_filename()}, {FieldKind::Image, build_image()},
+               {FieldKind::DateSeal, build_date_seal()}, {FieldKind::Sequence, build_sequence()}};
     const auto refresh = [this] { update_shape_preview(); };
     choice_panel = new MarkPanel(this, true, refresh);
     check_panel = new MarkPanel(this, false, refresh);
-    panels_.insert(QStringLiteral("choice_mark"), choice_panel);
-    panels_.insert(QStringLiteral("check_mark"), check_panel);
+    panels_.insert(FieldKind::ChoiceMark, choice_panel);
+    panels_.insert(FieldKind::CheckMark, check_panel);
     box_section = new BoxSection(this, refresh);
     grid_->addWidget(box_section, 2, 0, 1, 2, Qt::AlignLeft);
 
@@ -154,7 +156,7 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
 
     // The starting values.
     const auto type = type_buttons.constFind(start.type);
-    (type != type_buttons.constEnd() ? *type : type_buttons.value(QStringLiteral("fixed")))->setChecked(true);
+    (type != type_buttons.constEnd() ? *type : type_buttons.value(FieldKind::Fixed))->setChecked(true);
     value_box->setEditText(start.value);
     label_entry->setText(start.label);
     size_spin->edit()->setText(start.size_text);
@@ -162,7 +164,7 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
     sep_buttons.value(start.sep, sep_buttons.value(QStringLiteral("slash")))->setChecked(true);
     pad_box->setChecked(start.pad);
     repick_box->setChecked(start.repick);
-    reload_stamp_list(field ? field_stamp_id(*field) : QString());
+    reload_stamp_list(field ? field->seal().stamp_id : QString());
     seal_top_entry->setText(start.seal_top);
     seal_bottom_entry->setText(start.seal_bottom);
     seal_format_box->setCurrentIndex(std::max(0, seal_format_box->findData(start.seal_format)));
@@ -188,17 +190,18 @@ FieldDialog::FieldDialog(QWidget* master, const Json* field) : QDialog(master) {
 
 // Where typing goes when the dialog opens: the shown panel's first input.
 QWidget* FieldDialog::first_input() const {
-    const QString type = inputs().type;
-    if (type == QLatin1String("fixed")) return value_box;
-    if (type == QLatin1String("today")) return part_boxes[0];
-    if (type == QLatin1String("pickup")) return repick_box;
-    if (type == QLatin1String("prompt")) return label_entry;
-    if (type == QLatin1String("image")) return stamp_box;
-    if (type == QLatin1String("date_seal")) return seal_top_entry;
-    if (type == QLatin1String("sequence")) return seq_prefix_entry;
-    if (type == QLatin1String("choice_mark")) return choice_panel->label_entry;
-    if (type == QLatin1String("check_mark")) return check_panel->label_entry;
-    return size_spin;
+    switch (inputs().type) {
+    case FieldKind::Fixed: return value_box;
+    case FieldKind::Today: return part_boxes[0];
+    case FieldKind::Pickup: return repick_box;
+    case FieldKind::Prompt: return label_entry;
+    case FieldKind::Image: return stamp_box;
+    case FieldKind::DateSeal: return seal_top_entry;
+    case FieldKind::Sequence: return seq_prefix_entry;
+    case FieldKind::ChoiceMark: return choice_panel->label_entry;
+    case FieldKind::CheckMark: return check_panel->label_entry;
+    default: return size_spin;
+    }
 }
 
 QWidget* FieldDialog::build_fixed() {
@@ -247,7 +250,7 @@ QWidget* FieldDialog::build_pickup() {
     QVBoxLayout* column = nullptr;
     QWidget* panel = panel_with(this, &column);
     line_of(column, {note(QStringLiteral("PDFの値を範囲選択して、その文字をそのまま記入します。"), panel, 320)});
-    const bool has_area = opened_ && field_src_rect(*opened_);
+    const bool has_area = opened_ && opened_->src_rect();
     pick_status = new QLabel(has_area ? QStringLiteral("転記元: 設定済み") : QStringLiteral("OK後に転記元の範囲を選択します"), panel);
     pick_status->setStyleSheet(colour::text_colour_style(colour::BLUE));
     line_of(column, {pick_status});
@@ -315,15 +318,15 @@ FieldInputs FieldDialog::inputs() const {
     in.seq_step = seq_step_spin->value();
     in.seq_width = seq_width_spin->value();
     in.seq_continue = seq_continue_box->isChecked();
-    if (in.type == QLatin1String("choice_mark")) choice_panel->read(in);
-    if (in.type == QLatin1String("check_mark")) check_panel->read(in);
+    if (in.type == FieldKind::ChoiceMark) choice_panel->read(in);
+    if (in.type == FieldKind::CheckMark) check_panel->read(in);
     box_section->read(in);
     return in;
 }
 
 // Only the chosen type's panel sits in the grid; the others keep their inputs.
 void FieldDialog::sync() {
-    const QString type = inputs().type;
+    const FieldKind type = inputs().type;
     for (auto it = panels_.constBegin(); it != panels_.constEnd(); ++it) {
         grid_->removeWidget(it.value());
         it.value()->hide();
@@ -342,10 +345,10 @@ void FieldDialog::sync() {
 // The box, the cells or the mark as the fill lays them out, as they are edited.
 void FieldDialog::update_shape_preview() {
     const FieldInputs in = inputs();
-    const std::optional<Json> record = ok_outcome(in, opened_ ? &*opened_ : nullptr, stamps_).result;
+    const std::optional<Field> record = ok_outcome(in, opened_ ? &*opened_ : nullptr, stamps_).result;
     if (!record) return;
-    if (in.type == QLatin1String("choice_mark")) return choice_panel->show_preview(*record);
-    if (in.type == QLatin1String("check_mark")) return check_panel->show_preview(*record);
+    if (in.type == FieldKind::ChoiceMark) return choice_panel->show_preview(*record);
+    if (in.type == FieldKind::CheckMark) return check_panel->show_preview(*record);
     if (in.boxed) box_section->show_preview(*record, in.sample.isEmpty() ? FieldPreviews().preview(*record) : in.sample);
 }
 
@@ -441,7 +444,7 @@ void draw_scale(QPainter& painter) {
 }
 
 // The dated seal as the fill will draw it, at its size against the ruler.
-QPixmap seal_on_scale(const Json& field, double diameter_mm) {
+QPixmap seal_on_scale(const Field& field, double diameter_mm) {
     QPixmap picture(SEAL_PREVIEW_W, SEAL_PREVIEW_H);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -506,7 +509,7 @@ void FieldDialog::ok() {
         return;
     }
     if (!checked.result) return;  // the size is not a number
-    if (in.type == QLatin1String("fixed")) add_history(in.value);
+    if (in.type == FieldKind::Fixed) add_history(in.value);
     outcome_ = {DialogAction::Ok, checked.result, checked.repick};
     accept();
 }

@@ -31,7 +31,7 @@ enum class DialogAction { Cancel, Ok, Delete };
 // its source area anew.
 struct FieldDialogOutcome {
     DialogAction action = DialogAction::Cancel;
-    std::optional<Json> result;
+    std::optional<Field> result;
     bool repick = false;
 };
 
@@ -40,13 +40,13 @@ struct FieldDialogOutcome {
 // offers to delete the field. The record is only read.
 class FieldDialog : public QDialog {
 public:
-    FieldDialog(QWidget* master, const Json* field);
+    FieldDialog(QWidget* master, const Field* field);
 
     const FieldDialogOutcome& outcome() const { return outcome_; }
     // The inputs as they stand.
     FieldInputs inputs() const;
 
-    QMap<QString, QRadioButton*> type_buttons;  // by type code
+    QMap<FieldKind, QRadioButton*> type_buttons;
     QComboBox* value_box;
     QLineEdit* label_entry;
     SizeSpin* size_spin;
@@ -103,9 +103,9 @@ private:
     void ok();
     void delete_field();
 
-    std::optional<Json> opened_;
+    std::optional<Field> opened_;
     Json stamps_ = Json::array();
-    QMap<QString, QWidget*> panels_;
+    QMap<FieldKind, QWidget*> panels_;
     QGridLayout* grid_;
     QLabel* size_label_;
     FieldDialogOutcome outcome_;

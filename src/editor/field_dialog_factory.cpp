@@ -15,7 +15,7 @@ FieldDialogFactory& installed() {
     return factory;
 }
 
-FieldDialogOutcome run_real_dialog(QWidget* master, const Json* field, std::optional<QPoint> keep_visible) {
+FieldDialogOutcome run_real_dialog(QWidget* master, const Field* field, std::optional<QPoint> keep_visible) {
     FieldDialog dialog(master, field);
     if (keep_visible) {
         dialog.adjustSize();
@@ -28,7 +28,7 @@ FieldDialogOutcome run_real_dialog(QWidget* master, const Json* field, std::opti
 
 }  // namespace
 
-FieldDialogOutcome run_field_dialog(QWidget* master, const Json* field, std::optional<QPoint> keep_visible) {
+FieldDialogOutcome run_field_dialog(QWidget* master, const Field* field, std::optional<QPoint> keep_visible) {
     const FieldDialogFactory& factory = installed();
     return factory ? factory(master, field, keep_visible) : run_real_dialog(master, field, keep_visible);
 }

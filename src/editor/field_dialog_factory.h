@@ -14,9 +14,9 @@ namespace kakiro {
 // `keep_visible`: a point of the screen that the dialog must not cover
 // (the point the user clicked).
 using FieldDialogFactory =
-    std::function<FieldDialogOutcome(QWidget* master, const Json* field, std::optional<QPoint> keep_visible)>;
+    std::function<FieldDialogOutcome(QWidget* master, const Field* field, std::optional<QPoint> keep_visible)>;
 
-FieldDialogOutcome run_field_dialog(QWidget* master, const Json* field, std::optional<QPoint> keep_visible = {});
+FieldDialogOutcome run_field_dialog(QWidget* master, const Field* field, std::optional<QPoint> keep_visible = {});
 
 // Replaces the factory in use (an empty one restores the real dialog) and
 // returns the previous one.

@@ -5,13 +5,14 @@
 #include <array>
 #include <optional>
 
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 
 namespace kakiro {
 
 // What the field dialog's inputs hold, apart from its widgets.
 struct FieldInputs {
-    QString type = QStringLiteral("fixed");
+    FieldKind type = FieldKind::Fixed;
     QString size_text = QStringLiteral("9");
     QString value;                           // fixed
     QString label = QStringLiteral("担当者");  // prompt
@@ -54,18 +55,18 @@ struct FieldInputs {
 };
 
 // Whether a kind writes a text, so that it may be laid out in a box.
-bool writes_text(const QString& type);
+bool writes_text(FieldKind type);
 
 // The dated seal's and the sequence's records of the inputs.
-Json date_seal_field(const FieldInputs& inputs);
-Json sequence_field(const FieldInputs& inputs);
+Field date_seal_field(const FieldInputs& inputs);
+Field sequence_field(const FieldInputs& inputs);
 
 // The inputs a record opens with; a missing or wrongly typed key takes the
 // dialog's default, whatever the record's type. Null: a new field.
-FieldInputs inputs_from(const Json* field);
+FieldInputs inputs_from(const Field* field);
 
 // The date record of the date inputs, and the preview of today's date.
-Json today_field(const FieldInputs& inputs);
+Field today_field(const FieldInputs& inputs);
 QString today_preview(const FieldInputs& inputs);
 
 // What OK gives: the new record (without page or position), or the
@@ -73,10 +74,10 @@ QString today_preview(const FieldInputs& inputs);
 // number (OK then does nothing). `repick`: a pickup field asks for a new
 // source area once the dialog has closed.
 struct OkOutcome {
-    std::optional<Json> result;
+    std::optional<Field> result;
     QString warning;
     bool repick = false;
 };
-OkOutcome ok_outcome(const FieldInputs& inputs, const Json* opened, const Json& stamps);
+OkOutcome ok_outcome(const FieldInputs& inputs, const Field* opened, const Json& stamps);
 
 }  // namespace kakiro

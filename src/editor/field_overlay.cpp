@@ -28,7 +28,7 @@
 #include "editor/seal_previews.h"
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "shell/colours.h"
 
 namespace kakiro {
@@ -179,7 +179,7 @@ int text_pixels(double fontsize, double zoom) {
     return static_cast<int>(std::clamp(std::isfinite(px) ? px : 0.0, 7.0, static_cast<double>(MAX_TEXT_PX)));
 }
 
-QGraphicsRectItem* draw_image_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected, const PageView& view,
+QGraphicsRectItem* draw_image_field(FieldDrawing& draw, const Field& field, const QRectF& box, bool selected, const PageView& view,
                                     SealPreviews& seals, QSize seal_limit) {
     const std::optional<SealImage> seal = seals.image(field, view.zoom(), seal_limit);
     if (seal)
@@ -191,7 +191,7 @@ QGraphicsRectItem* draw_image_field(FieldDrawing& draw, const Json& field, const
     return outline;
 }
 
-QGraphicsRectItem* draw_date_seal_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+QGraphicsRectItem* draw_date_seal_field(FieldDrawing& draw, const Field& field, const QRectF& box, bool selected,
                                         const EmbeddedFace* embedded) {
     draw.painted(box, [field, box, embedded](QPainter& painter) { paint_date_seal(painter, box, field, embedded); });
     QGraphicsRectItem* outline = draw.box(box, selected);
@@ -214,19 +214,19 @@ void draw_line(FieldDrawing& draw, const QString& text, double size, QPointF bas
 
 // The value a mark or a boxed text is shown with: the sample typed in to
 // try the field out, else its own.
-QString shown_value(const Json& field, const QString& preview) {
-    const QString sample = field_sample(field);
+QString shown_value(const Field& field, const QString& preview) {
+    const QString sample = field.sample();
     return sample.isEmpty() ? preview : sample;
 }
 
-QGraphicsRectItem* draw_check_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+QGraphicsRectItem* draw_check_field(FieldDrawing& draw, const Field& field, const QRectF& box, bool selected,
                                     const PageView& view) {
     QGraphicsRectItem* outline = draw.box(box, selected);
-    const bool run_time = asks_at_run_time(field);
-    const QString value = shown_value(field, run_time ? QString() : field_value(field));
+    const bool run_time = field.asks_at_run_time();
+    const QString value = shown_value(field, run_time ? QString() : field.value());
     // A value read at run time shows ticked, until a sample says otherwise.
-    if ((run_time && value.isEmpty()) || ticks(value, field_on_words(field)).value_or(false)) {
-        const QString mark = string_member(field, "mark", QStringLiteral("✓"));
+    if ((run_time && value.isEmpty()) || ticks(value, field.marks().on_words).value_or(false)) {
+        const QString mark = field.marks().mark;
         const double zoom = view.zoom();
         draw.painted(box, [box, mark, zoom](QPainter& painter) { paint_check_mark(painter, box, mark, zoom); });
     }
@@ -234,14 +234,14 @@ QGraphicsRectItem* draw_check_field(FieldDrawing& draw, const Json& field, const
     return outline;
 }
 
-QGraphicsRectItem* draw_choice_field(FieldDrawing& draw, const Json& field, const QRectF& box, bool selected,
+QGraphicsRectItem* draw_choice_field(FieldDrawing& draw, const Field& field, const QRectF& box, bool selected,
                                      const PageView& view) {
     QGraphicsRectItem* outline = draw.box(box, selected);
-    const QString value = shown_value(field, asks_at_run_time(field) ? QString() : field_value(field));
+    const QString value = shown_value(field, field.asks_at_run_time() ? QString() : field.value());
     const std::vector<int> circled = circled_options(field, value).value_or(std::vector<int>{});
-    const QString ink = string_member(field, "color", QStringLiteral("#000000"));
+    const QString ink = field.marks().colour;
     const double zoom = view.zoom();
-    const std::vector<MarkOption> options = field_mark_options(field);
+    const std::vector<MarkOption> options = field.marks().options;
     for (size_t i = 0; i < options.size(); ++i) {
         if (options[i].box.isNull()) continue;
         const bool chosen = std::find(circled.begin(), circled.end(), int(i)) != circled.end();
@@ -254,22 +254,22 @@ QGraphicsRectItem* draw_choice_field(FieldDrawing& draw, const Json& field, cons
     return outline;
 }
 
-QGraphicsRectItem* draw_text_field(FieldDrawing& draw, const Json& field, const QString& preview, const QRectF& box,
+QGraphicsRectItem* draw_text_field(FieldDrawing& draw, const Field& field, const QString& preview, const QRectF& box,
                                    bool selected, const PageView& view, const EmbeddedFace* embedded) {
     const QPointF anchor = field_anchor(field, view);
     QGraphicsRectItem* outline = draw.box(box, selected);
-    if (const std::optional<QRectF> area = kakiro::field_box(field)) {
+    if (const std::optional<QRectF>& area = field.box()) {
         // Laid out by the fill's own function: the canvas shows its lines.
         for (const PlacedLine& line : boxed_text(field, area->size(), shown_value(field, preview), embedded).lines)
             draw_line(draw, line.text, line.size, anchor + line.origin * view.zoom(), view, embedded);
         draw.handle(box.bottomRight());
     } else {
-        draw_line(draw, preview, field_fontsize(field), anchor, view, embedded);
+        draw_line(draw, preview, field.fontsize(), anchor, view, embedded);
         draw.handle(box.topRight());
     }
     draw.dot(anchor);
-    const std::optional<std::array<double, 4>> area = field_src_rect(field);
-    if (field_type(field) == QLatin1String("pickup") && area) {
+    const std::optional<std::array<double, 4>> area = field.src_rect();
+    if (field.is(FieldKind::Pickup) && area) {
         const auto& [x0, y0, x1, y1] = *area;
         draw.source_area(view.to_canvas(pdf::Rect{x0, y0, x1, y1}));
     }
@@ -293,13 +293,12 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
         const QString preview = previews.preview(*field);
         const QRectF box = field_box(*field, preview, view, previews.embedded());
         const bool selected = chosen.count(index) > 0;
-        const QString type = field_type(*field);
         QGraphicsRectItem* outline =
-            is_date_seal_field(*field)            ? draw_date_seal_field(draw, *field, box, selected, previews.embedded())
-            : is_seal_field(*field)               ? draw_image_field(draw, *field, box, selected, view, seals, seal_limit)
-            : type == QLatin1String("check_mark")  ? draw_check_field(draw, *field, box, selected, view)
-            : type == QLatin1String("choice_mark") ? draw_choice_field(draw, *field, box, selected, view)
-                                                   : draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
+            field->is(FieldKind::DateSeal)     ? draw_date_seal_field(draw, *field, box, selected, previews.embedded())
+            : field->is(FieldKind::Image)      ? draw_image_field(draw, *field, box, selected, view, seals, seal_limit)
+            : field->is(FieldKind::CheckMark)  ? draw_check_field(draw, *field, box, selected, view)
+            : field->is(FieldKind::ChoiceMark) ? draw_choice_field(draw, *field, box, selected, view)
+                                               : draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
         scene_->addItem(group);  // complete, so the scene indexes it once
         groups_ << group;
         by_id_[model.id_at(index)] = group;

@@ -7,7 +7,7 @@
 #include "engine/filling/field_value.h"
 #include "engine/filling/seal_date.h"
 #include "engine/filling/today_text.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
 
 namespace kakiro {
@@ -18,7 +18,7 @@ QString or_else(const QString& text, const QString& fallback) {
 }
 
 // A legacy date format that strftime cannot apply shows as an empty date.
-QString today_preview(const Json& field) {
+QString today_preview(const Field& field) {
     try {
         return build_today_text(field);
     } catch (const std::exception&) {
@@ -27,10 +27,10 @@ QString today_preview(const Json& field) {
 }
 
 // The seal's texts and today's date, as the list shows them: 受付 / 2026.12.16 / 山田.
-QString date_seal_preview(const Json& field) {
-    QStringList parts{seal_date_text(clock::now().date(), field_seal_date_format(field))};
-    if (!field_seal_top(field).isEmpty()) parts.prepend(field_seal_top(field));
-    if (!field_seal_bottom(field).isEmpty()) parts.append(field_seal_bottom(field));
+QString date_seal_preview(const Field& field) {
+    QStringList parts{seal_date_text(clock::now().date(), field.date_seal().date_format)};
+    if (!field.date_seal().top.value_or(QString()).isEmpty()) parts.prepend(field.date_seal().top.value_or(QString()));
+    if (!field.date_seal().bottom.isEmpty()) parts.append(field.date_seal().bottom);
     return parts.join(QStringLiteral(" / "));
 }
 
@@ -45,27 +45,30 @@ void FieldPreviews::set_document(const pdf::Document* doc) {
     pickups_.clear();
 }
 
-QString FieldPreviews::preview(const Json& field) {
-    const QString type = field_type(field);
-    if (type == QLatin1String("fixed")) return or_else(field_value(field), QStringLiteral("（空）"));
-    if (type == QLatin1String("today")) return or_else(today_preview(field), QStringLiteral("〔日付〕"));
-    if (type == QLatin1String("pickup")) return or_else(pickup(field), QStringLiteral("〔転記元未設定〕"));
-    if (type == QLatin1String("prompt")) return QStringLiteral("〔入力:%1〕").arg(string_member(field, "label"));
-    if (type == QLatin1String("filename")) return QStringLiteral("〔ファイル名〕");
-    if (type == QLatin1String("image")) return or_else(string_member(field, "name"), QStringLiteral("押印"));
-    if (type == QLatin1String("date_seal")) return date_seal_preview(field);
-    if (type == QLatin1String("choice_mark") || type == QLatin1String("check_mark"))
-        return asks_at_run_time(field) ? QStringLiteral("〔入力:%1〕").arg(string_member(field, "label"))
-                                       : or_else(field_value(field), QStringLiteral("（空）"));
-    if (type == QLatin1String("sequence"))
-        return sequence_text(field_seq_prefix(field), field_seq_start(field), field_seq_width(field), field_seq_suffix(field));
+QString FieldPreviews::preview(const Field& field) {
+    const QString label = field.written_label().value_or(QString());
+    switch (field.kind()) {
+    case FieldKind::Fixed: return or_else(field.value(), QStringLiteral("（空）"));
+    case FieldKind::Today: return or_else(today_preview(field), QStringLiteral("〔日付〕"));
+    case FieldKind::Pickup: return or_else(pickup(field), QStringLiteral("〔転記元未設定〕"));
+    case FieldKind::Prompt: return QStringLiteral("〔入力:%1〕").arg(label);
+    case FieldKind::Filename: return QStringLiteral("〔ファイル名〕");
+    case FieldKind::Image: return or_else(field.seal().name, QStringLiteral("押印"));
+    case FieldKind::DateSeal: return date_seal_preview(field);
+    case FieldKind::ChoiceMark:
+    case FieldKind::CheckMark:
+        return field.asks_at_run_time() ? QStringLiteral("〔入力:%1〕").arg(label) : or_else(field.value(), QStringLiteral("（空）"));
+    case FieldKind::Sequence:
+        return sequence_text(field.sequence().prefix, field.sequence().start, field.sequence().width, field.sequence().suffix);
+    case FieldKind::Unknown: break;
+    }
     return QStringLiteral("?");
 }
 
-QString FieldPreviews::pickup(const Json& field) {
-    const std::optional<std::array<double, 4>> area = field_src_rect(field);
+QString FieldPreviews::pickup(const Field& field) {
+    const std::optional<std::array<double, 4>> area = field.src_rect();
     if (!doc_ || !area) return {};
-    const std::pair<int, std::array<double, 4>> key{field_page(field), *area};
+    const std::pair<int, std::array<double, 4>> key{field.page(), *area};
     const auto cached = pickups_.constFind(key);
     if (cached != pickups_.constEnd()) return *cached;
     const QString text = pickup_value(doc_, field);
@@ -81,23 +84,22 @@ QString size_text(QSizeF size) {
 
 // What the field is sized by: a seal's millimetres or box, a mark's box or
 // its number of options, a text's size and, in a box, the box.
-QString size_column(const Json& field) {
-    const QString type = field_type(field);
-    if (is_date_seal_field(field)) return QString::number(field_seal_diameter_mm(field)) + QStringLiteral("mm");
-    if (is_seal_field(field)) return size_text(QSizeF(field_w(field), field_h(field)));
-    if (type == QLatin1String("choice_mark")) return QStringLiteral("%1 択").arg(field_mark_options(field).size());
-    const std::optional<QRectF> box = field_box(field);
-    if (type == QLatin1String("check_mark")) return size_text(box ? box->size() : QSizeF(12, 12));
-    const QString size = QString::number(field_fontsize(field)) + QStringLiteral("pt");
+QString size_column(const Field& field) {
+    if (field.is(FieldKind::DateSeal)) return QString::number(field.date_seal().diameter_mm) + QStringLiteral("mm");
+    if (field.is(FieldKind::Image)) return size_text(QSizeF(field.w(), field.h()));
+    if (field.is(FieldKind::ChoiceMark)) return QStringLiteral("%1 択").arg(field.marks().options.size());
+    const std::optional<QRectF> box = field.box();
+    if (field.is(FieldKind::CheckMark)) return size_text(box ? box->size() : QSizeF(12, 12));
+    const QString size = QString::number(field.fontsize()) + QStringLiteral("pt");
     return box ? size + QStringLiteral(" 枠") + size_text(box->size()) : size;
 }
 
 }  // namespace
 
-QString list_row(const Json& field, const QString& preview) {
+QString list_row(const Field& field, const QString& preview) {
     const QString size = size_column(field);
-    const QString row = QStringLiteral("[%1] %2  %3").arg(TYPE_LABEL(field_type(field)), size, preview);
-    const QString target = field_form_field(field);
+    const QString row = QStringLiteral("[%1] %2  %3").arg(kind_label(field.kind()), size, preview);
+    const QString target = field.form_field();
     return target.isEmpty() ? row : row + QStringLiteral("  → 入力欄「%1」").arg(target);
 }
 

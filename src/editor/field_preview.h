@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -25,7 +25,7 @@ public:
     // The sample to pick texts up from (null: none); forgets earlier texts.
     void set_document(const pdf::Document* doc);
 
-    QString preview(const Json& field);
+    QString preview(const Field& field);
 
     // The font texts are measured and shown in: the embedded one when the
     // template embeds its font, else none (the fonts a plain fill writes).
@@ -33,7 +33,7 @@ public:
     const EmbeddedFace* embedded() const { return embedded_; }
 
 private:
-    QString pickup(const Json& field);
+    QString pickup(const Field& field);
 
     const pdf::Document* doc_ = nullptr;
     const EmbeddedFace* embedded_ = nullptr;
@@ -41,6 +41,6 @@ private:
 };
 
 // A row of the field list: "[{type label}] {size}  {preview}".
-QString list_row(const Json& field, const QString& preview);
+QString list_row(const Field& field, const QString& preview);
 
 }  // namespace kakiro

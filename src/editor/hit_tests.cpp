@@ -8,7 +8,7 @@
 #include "editor/field_geometry.h"
 #include "editor/field_preview.h"
 #include "editor/page_view.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 namespace {
@@ -33,7 +33,7 @@ std::optional<int> topmost_field(const EditorModel& model, const PageView& view,
 }  // namespace
 
 std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at) {
-    return topmost_field(model, view, previews, [at](const Json&, const QRectF& box) {
+    return topmost_field(model, view, previews, [at](const Field&, const QRectF& box) {
         return box.left() - 6 <= at.x() && at.x() <= box.right() + 2 && box.top() - 2 <= at.y() &&
                at.y() <= box.bottom() + 6;
     });
@@ -45,8 +45,8 @@ bool near_corner(QPointF at, QPointF corner) {
     return std::abs(at.x() - corner.x()) <= 5 && std::abs(at.y() - corner.y()) <= 5;
 }
 
-std::optional<size_t> option_handle_at(const Json& field, const PageView& view, QPointF at) {
-    const std::vector<MarkOption> options = field_mark_options(field);
+std::optional<size_t> option_handle_at(const Field& field, const PageView& view, QPointF at) {
+    const std::vector<MarkOption> options = field.marks().options;
     for (size_t i = 0; i < options.size(); ++i) {
         const QRectF& box = options[i].box;
         if (!box.isNull() && near_corner(at, view.to_canvas(box).bottomRight())) return i;
@@ -54,20 +54,20 @@ std::optional<size_t> option_handle_at(const Json& field, const PageView& view, 
     return std::nullopt;
 }
 
-bool is_choice(const Json& field) {
-    return field_type(field) == QLatin1String("choice_mark");
+bool is_choice(const Field& field) {
+    return field.is(FieldKind::ChoiceMark);
 }
 
 }  // namespace
 
 std::optional<ResizeHandle> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
                                              QPointF at) {
-    const std::optional<int> found = topmost_field(model, view, previews, [&view, at](const Json& field, const QRectF& box) {
+    const std::optional<int> found = topmost_field(model, view, previews, [&view, at](const Field& field, const QRectF& box) {
         if (is_choice(field)) return option_handle_at(field, view, at).has_value();
-        return near_corner(at, is_box_field(field) ? box.bottomRight() : box.topRight());
+        return near_corner(at, field.is_box() ? box.bottomRight() : box.topRight());
     });
     if (!found) return std::nullopt;
-    const Json& field = model.fields.at(static_cast<size_t>(*found));
+    const Field& field = model.fields.at(static_cast<size_t>(*found));
     return ResizeHandle{*found, is_choice(field) ? option_handle_at(field, view, at) : std::nullopt};
 }
 

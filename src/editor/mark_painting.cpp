@@ -6,7 +6,7 @@
 
 #include "engine/filling/shaped_fields.h"
 #include "engine/fonts/embedded_face.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "shell/colours.h"
 
 namespace kakiro {
@@ -44,9 +44,9 @@ void paint_option_ellipse(QPainter& painter, const QRectF& box, const QString& i
     painter.restore();
 }
 
-void paint_boxed_text(QPainter& painter, QPointF corner, const Json& field, const QString& text, double zoom,
+void paint_boxed_text(QPainter& painter, QPointF corner, const Field& field, const QString& text, double zoom,
                       const EmbeddedFace* embedded) {
-    const std::optional<QRectF> box = field_box(field);
+    const std::optional<QRectF> box = field.box();
     if (!box) return;
     painter.save();
     painter.setPen(Qt::black);

@@ -3,7 +3,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 class QPainter;
 
@@ -23,7 +23,7 @@ void paint_check_mark(QPainter& painter, const QRectF& box, const QString& mark,
 void paint_option_ellipse(QPainter& painter, const QRectF& box, const QString& ink, double zoom, bool circled);
 
 // A text laid out in the field's box whose top-left corner is `corner`.
-void paint_boxed_text(QPainter& painter, QPointF corner, const Json& field, const QString& text, double zoom,
+void paint_boxed_text(QPainter& painter, QPointF corner, const Field& field, const QString& text, double zoom,
                       const EmbeddedFace* embedded);
 
 }  // namespace kakiro

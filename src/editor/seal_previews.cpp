@@ -5,7 +5,7 @@
 
 #include "engine/pdf/pdf_error.h"
 #include "engine/pdf/seal_preview.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/stores/stamp_library.h"
 
 namespace kakiro {
@@ -38,25 +38,25 @@ void SealPreviews::reload() {
     loaded_ = true;
 }
 
-void SealPreviews::ensure(const Json& fields) {
+void SealPreviews::ensure(const std::vector<Field>& fields) {
     if (!loaded_) {
         reload();
         return;
     }
-    for (const Json& field : fields) {
-        if (field_type(field) != QLatin1String("image")) continue;
-        if (!stamps_data_.contains(field_stamp_id(field))) {
+    for (const Field& field : fields) {
+        if (!field.is(FieldKind::Image)) continue;
+        if (!stamps_data_.contains(field.seal().stamp_id)) {
             reload();
             return;
         }
     }
 }
 
-std::optional<SealImage> SealPreviews::image(const Json& field, double zoom, QSize limit) {
-    const QString id = field_stamp_id(field);
+std::optional<SealImage> SealPreviews::image(const Field& field, double zoom, QSize limit) {
+    const QString id = field.seal().stamp_id;
     const QByteArray bytes = stamps_data_.value(id);
-    const double w = field_w(field);
-    const double h = field_h(field);
+    const double w = field.w();
+    const double h = field.h();
     if (bytes.isEmpty() || !(w > 0 && h > 0)) return std::nullopt;
     const int wpx = pixels(w * zoom, limit.width());
     const int hpx = pixels(h * zoom, limit.height());

@@ -9,7 +9,7 @@
 #include <optional>
 #include <tuple>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -28,13 +28,13 @@ public:
     void reload();
     // Reads the library the first time, or again when a field names a seal
     // it does not hold (one registered since, for example).
-    void ensure(const Json& fields);
+    void ensure(const std::vector<Field>& fields);
     bool loaded() const { return loaded_; }
 
     // The field's seal in its w x h box at `zoom`, rendered as filling
     // places it, at most `limit` pixels each way; absent when the seal is
     // not registered or its bytes are not an image.
-    std::optional<SealImage> image(const Json& field, double zoom, QSize limit);
+    std::optional<SealImage> image(const Field& field, double zoom, QSize limit);
 
 private:
     bool loaded_ = false;

@@ -18,7 +18,7 @@
 #include "editor/icon_buttons.h"
 #include "editor/mark_painting.h"
 #include "engine/filling/shaped_fields.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "shell/colours.h"
 
 namespace kakiro {
@@ -154,8 +154,8 @@ void BoxSection::read(FieldInputs& in) const {
     in.sample = sample->text();
 }
 
-void BoxSection::show_preview(const Json& record, const QString& text) {
-    const std::optional<QRectF> box = field_box(record);
+void BoxSection::show_preview(const Field& record, const QString& text) {
+    const std::optional<QRectF> box = record.box();
     if (!box) return;
     QPixmap picture = blank_preview();
     QPainter painter(&picture);
@@ -236,17 +236,17 @@ void MarkPanel::read(FieldInputs& in) const {
 
 // A check: its box and mark, enlarged. A choice: its options in a row, the
 // ones its fixed value names circled (at run time, the first as an example).
-void MarkPanel::show_preview(const Json& record) {
+void MarkPanel::show_preview(const Field& record) {
     QPixmap picture = blank_preview();
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!choice_) {
-        const std::optional<QRectF> box = field_box(record);
+        const std::optional<QRectF> box = record.box();
         const QSizeF size = box ? box->size() : QSizeF(12, 12);
         const double zoom = std::min(fitted_zoom(size), 5.0);
         const QRectF shown = centred(size * zoom);
         outline(painter, shown);
-        paint_check_mark(painter, shown, string_member(record, "mark", QStringLiteral("✓")), zoom);
+        paint_check_mark(painter, shown, record.marks().mark, zoom);
         preview->setPixmap(picture);
         return;
     }
@@ -255,16 +255,16 @@ void MarkPanel::show_preview(const Json& record) {
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const std::vector<int> circled =
-        asks_at_run_time(record) ? std::vector<int>{0} : circled_options(record, field_value(record)).value_or(std::vector<int>{});
+        record.asks_at_run_time() ? std::vector<int>{0} : circled_options(record, record.value()).value_or(std::vector<int>{});
     double x = PREVIEW_MARGIN * 2;
-    const std::vector<MarkOption> options = field_mark_options(record);
+    const std::vector<MarkOption> options = record.marks().options;
     for (size_t i = 0; i < options.size(); ++i) {
         const QString& text = options[i].text;
         const QRectF word(x, PREVIEW_H / 2.0 - OPTION_TEXT_PX, metrics.horizontalAdvance(text), OPTION_TEXT_PX * 1.4);
         painter.setPen(Qt::black);
         painter.drawText(word, Qt::AlignCenter, text);
         const bool chosen = std::find(circled.begin(), circled.end(), int(i)) != circled.end();
-        paint_option_ellipse(painter, word.adjusted(-6, -3, 6, 3), string_member(record, "color", QStringLiteral("#000000")), 2, chosen);
+        paint_option_ellipse(painter, word.adjusted(-6, -3, 6, 3), record.marks().colour, 2, chosen);
         x = word.right() + 20;
     }
     preview->setPixmap(picture);

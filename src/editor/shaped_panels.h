@@ -28,7 +28,7 @@ public:
     void load(const FieldInputs& in);
     void read(FieldInputs& in) const;
     // The record laid out with `text` (the sample when one is typed in).
-    void show_preview(const Json& record, const QString& text);
+    void show_preview(const Field& record, const QString& text);
 
     QCheckBox* boxed;
     QDoubleSpinBox* width_mm;
@@ -53,7 +53,7 @@ public:
     MarkPanel(QWidget* parent, bool choice, std::function<void()> changed);
     void load(const FieldInputs& in);
     void read(FieldInputs& in) const;
-    void show_preview(const Json& record);
+    void show_preview(const Field& record);
 
     QLineEdit* label_entry;
     QLineEdit* value_entry;

@@ -12,7 +12,7 @@ namespace kakiro {
 // What an undo step returns to: the whole field sequence (a deep copy)
 // with the fields' identities, and the fields that were selected.
 struct Snapshot {
-    Json fields = Json::array();
+    std::vector<Field> fields;
     std::vector<FieldId> ids;
     std::set<FieldId> selected;
 };

@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(SignatureBuilderTest, NoSampleGivesEmptySignature) {
-    EXPECT_EQ(build_signature(nullptr, Json::array()),
+    EXPECT_EQ(build_signature(nullptr, {}),
               Json::parse(R"({"signature": [], "page_size": null, "page_count": null})"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(SignatureBuilderTest, NeighbourhoodIsStrictlyWithin120By25) {
         {"repeats dropped", Json::array({field_at(alpha.x0, alpha.y0), field_at(alpha.x0 + 1, alpha.y0)}), {"Alpha"}},
     };
     for (const auto& c : cases) {
-        const Json signature = build_signature(&doc, c.fields);
+        const Json signature = build_signature(&doc, fields_of(c.fields));
         // Both texts are 10 points: the first in reading order is the title word.
         QStringList expected = c.expected;
         if (!expected.contains("Alpha")) expected << "Alpha";
@@ -171,15 +171,15 @@ TEST_F(SignatureBuilderTest, NeighbourhoodIsStrictlyWithin120By25) {
         EXPECT_EQ(signature.at("page_size"), Json::parse("[595, 842]")) << c.what;
         EXPECT_EQ(signature.at("page_count"), 2) << c.what;
     }
-    EXPECT_ANY_THROW(build_signature(&doc, Json::array({Json{{"page", 0}, {"x", 1}}})));
-    EXPECT_NO_THROW(build_signature(&doc, Json::array({Json{{"page", 1}}})));
+    EXPECT_ANY_THROW(build_signature(&doc, fields_of(Json::array({Json{{"page", 0}, {"x", 1}}}))));
+    EXPECT_NO_THROW(build_signature(&doc, fields_of(Json::array({Json{{"page", 1}}}))));
 }
 
 TEST_F(SignatureBuilderTest, TitleWordIsTheLargestQualifyingSpan) {
     const pdf::Document doc = pdf::Document::open(pdf(QStringLiteral("title.pdf"), 595, 842,
         {{500, 800, 30, "12"}, {100, 750, 20, "Sales Report"}, {100, 700, 20, "Second"}, {100, 650, 10, "Body"}}));
     EXPECT_EQ(title_word(doc.page(0)), QStringLiteral("Sales Report"));
-    EXPECT_EQ(words_of(build_signature(&doc, Json::array())), QStringList{"Sales Report"});
+    EXPECT_EQ(words_of(build_signature(&doc, {})), QStringList{"Sales Report"});
     const pdf::Document plain = pdf::Document::open(pdf(QStringLiteral("numbers.pdf"), 595, 842, {{100, 700, 20, "3"}}));
     EXPECT_FALSE(title_word(plain.page(0)));
 }
@@ -189,7 +189,7 @@ TEST_F(SignatureBuilderTest, KeepsEightAndDropsTheTitleAfterThem) {
     for (int i = 0; i < 9; ++i) texts.append({100.0 + 60 * (i % 3), 700.0 - 12 * (i / 3), 8, "W" + QByteArray::number(i)});
     const pdf::Document doc = pdf::Document::open(pdf(QStringLiteral("many.pdf"), 595, 842, texts));
     const pdf::Rect first = box_of(doc, "W0");
-    const QStringList words = words_of(build_signature(&doc, Json::array({field_at(first.x0 + 60, first.y0)})));
+    const QStringList words = words_of(build_signature(&doc, fields_of(Json::array({field_at(first.x0 + 60, first.y0)}))));
     EXPECT_EQ(words.size(), 8);
     EXPECT_FALSE(words.contains("Title"));
     EXPECT_FALSE(words.contains("W8"));

@@ -227,8 +227,8 @@ TEST_F(FillPdfTest, PickupTakesTheTextInsideItsRectangle) {
         {"no rectangle", R"({})", ""},
         {"page out of range", R"({"page": 2, "src_rect": [90, 125, 300, 165]})", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(pickup_value(&doc, Json::parse(c.field)).toStdString(), c.text) << c.what;
-    EXPECT_EQ(pickup_value(nullptr, Json::parse(R"({"src_rect": [90, 125, 300, 165]})")), "");
+    for (const auto& c : cases) EXPECT_EQ(pickup_value(&doc, Field(Json::parse(c.field))).toStdString(), c.text) << c.what;
+    EXPECT_EQ(pickup_value(nullptr, Field(Json::parse(R"({"src_rect": [90, 125, 300, 165]})"))), "");
 }
 
 TEST_F(FillPdfTest, CountsAndSkips) {

@@ -10,7 +10,7 @@
 #include "engine/filling/box_layout.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/template_file.h"
 #include "checking_tools.h"
 #include "pdf_fixture.h"
@@ -262,7 +262,7 @@ TEST_F(ShapedFillTest, boxes_are_the_shown_pages_on_turned_pages) {
             const auto shown_at = [rotate](QPointF p) {
                 return rotate == 90 ? QPointF(842 - p.y(), p.x()) : rotate == 180 ? QPointF(595 - p.x(), 842 - p.y()) : QPointF(p.y(), 595 - p.x());
             };
-            const QRectF area = field_area(field).value();
+            const QRectF area = Field(field).area().value();
             // A box is written upright from its corner; an option's place turns with the page.
             const QRectF box = field.contains("options") ? QRectF(shown_at(area.topLeft()), shown_at(area.bottomRight())).normalized()
                                                          : QRectF(shown_at(area.topLeft()), area.size());

@@ -44,7 +44,7 @@ TEST_F(TodayTextTest, DateTable) {
     };
     for (const auto& c : cases) {
         set_today(c.date.year(), c.date.month(), c.date.day());
-        EXPECT_EQ(build_today_text(Json::parse(c.field)).toStdString(), c.text)
+        EXPECT_EQ(build_today_text(Field(Json::parse(c.field))).toStdString(), c.text)
             << c.date.toString(Qt::ISODate).toStdString() << " " << c.field;
     }
 }

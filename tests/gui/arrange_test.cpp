@@ -28,19 +28,19 @@ class ArrangeTest : public testing::HomeTestCase {
         return PageView(pdf::Document::open(path).page(0), 1.0).to_shown();
     }
 
-    static QString preview(const Json& field) { return QString::fromStdString(field.value("value", std::string())); }
+    static QString preview(const Field& field) { return field.value(); }
 
     // The boxes of the words MuPDF finds on the first page of `fields`
     // filled onto form.pdf, in the shown page's coordinates.
-    std::vector<pdf::Word> written_words(const Json& fields) {
+    std::vector<pdf::Word> written_words(const std::vector<Field>& fields) {
         PromptCache answers;
         fill_pdf(home_->file("form.pdf"), home_->file("filled.pdf"),
-                 build_template(QStringLiteral("t"), fields, Json::object()), answers);
+                 build_template(QStringLiteral("t"), records_of(fields), Json::object()), answers);
         return pdf::Document::open(home_->file("filled.pdf")).page(0).words();
     }
 
-    static Json text_field(const QString& text, double size, double y) {
-        return Json{{"type", "fixed"}, {"value", to_utf8(text)}, {"fontsize", size}, {"x", 50}, {"y", y}};
+    static Field text_field(const QString& text, double size, double y) {
+        return Field(Json{{"type", "fixed"}, {"value", to_utf8(text)}, {"fontsize", size}, {"x", 50}, {"y", y}});
     }
 
 private slots:
@@ -59,8 +59,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, size);
         const QTransform shown = to_shown(0, false);
-        const Json field = text_field(text, size, 100);
-        const std::vector<pdf::Word> words = written_words(Json::array({field}));
+        const Field field = text_field(text, size, 100);
+        const std::vector<pdf::Word> words = written_words({field});
         QVERIFY(!words.empty());
         double left = words.front().box.x0;
         double right = words.front().box.x1;
@@ -75,7 +75,7 @@ private slots:
     // 右揃え of texts of other widths and sizes: they end together on paper.
     void right_aligned_texts_end_together_when_filled() {
         const QTransform shown = to_shown(0, false);
-        Json fields = Json::array({text_field("AAAA", 9, 100), text_field("BBBBBBBB", 14, 150)});
+        std::vector<Field> fields{text_field("AAAA", 9, 100), text_field("BBBBBBBB", 14, 150)};
         align_fields(fields, {0, 1}, AlignMode::Right, preview, shown);
         const std::vector<pdf::Word> words = written_words(fields);
         QCOMPARE(words.size(), size_t(2));
@@ -91,14 +91,14 @@ private slots:
         const EmbeddedFace* embedded = EmbeddedFace::find();
         if (!embedded) QSKIP("no font to embed is installed");
         const QTransform shown = to_shown(0, false);
-        Json fields = Json::array({text_field("iiiii", 10, 100), text_field("WWW 123", 12, 120),      // right
-                                   text_field("lllll", 10, 200), text_field("MMMM", 10, 220),         // centre
-                                   text_field("left one", 10, 300), text_field("left two ii", 10, 320),  // left
-                                   text_field("alone", 10, 400)});
+        std::vector<Field> fields{text_field("iiiii", 10, 100), text_field("WWW 123", 12, 120),      // right
+                                  text_field("lllll", 10, 200), text_field("MMMM", 10, 220),         // centre
+                                  text_field("left one", 10, 300), text_field("left two ii", 10, 320),  // left
+                                  text_field("alone", 10, 400)};
         align_fields(fields, {0, 1}, AlignMode::Right, preview, shown);
         align_fields(fields, {2, 3}, AlignMode::HCenter, preview, shown);
-        fields[6]["x"] = 333.3;
-        const Json before = fields;
+        fields[6].set_position({333.3, fields[6].position()->y()});
+        const std::vector<Field> before = fields;
         const auto box = [&](int i, const EmbeddedFace* face) { return shown_box(fields[size_t(i)], preview(fields[size_t(i)]), shown, face); };
         QVERIFY(std::abs(box(0, embedded).right() - box(1, embedded).right()) > 1);  // apart in the new widths, before
         const int moved = keep_aligned(fields, {0, 1, 2, 3, 4, 5, 6}, preview, shown, nullptr, embedded);
@@ -118,8 +118,8 @@ private slots:
         const QTransform shown = to_shown(rotate, offset_box);
         // A text of 10 points (20.56 points wide in Helvetica) and a seal of
         // 80 x 40, placed on the shown page; positions keep a tenth of a point.
-        Json fields = Json::parse(R"([{"type": "fixed", "value": "ABC", "fontsize": 10, "page": 0},
-                                      {"type": "image", "w": 80, "h": 40, "page": 0}])");
+        std::vector<Field> fields = fields_of(Json::parse(R"([{"type": "fixed", "value": "ABC", "fontsize": 10, "page": 0},
+                                      {"type": "image", "w": 80, "h": 40, "page": 0}])"));
         set_shown_top_left(fields[0], {100, 90}, shown);
         set_shown_top_left(fields[1], {200, 50}, shown);
         const auto box = [&](int i) { return shown_box(fields.at(size_t(i)), preview(fields.at(size_t(i))), shown); };
@@ -133,7 +133,7 @@ private slots:
             QPointF moved;
         } moves[] = {{{0, -1}, {0, -1}}, {{0, 1}, {0, 1}}, {{-1, 0}, {-1, 0}}, {{1, 0}, {1, 0}}};
         for (const auto& m : moves) {
-            Json moved = fields;
+            std::vector<Field> moved = fields;
             nudge_fields(moved, {0, 1}, m.step, preview, shown, QSizeF(1000, 1000));
             for (int i : {0, 1}) {
                 const QRectF after = shown_box(moved.at(size_t(i)), preview(moved.at(size_t(i))), shown);
@@ -150,7 +150,7 @@ private slots:
                       {AlignMode::Right, {259.4, 90}, {200, 50}}, {AlignMode::Top, {100, 50}, {200, 50}},
                       {AlignMode::VCenter, {100, 70}, {200, 55}}, {AlignMode::Bottom, {100, 90}, {200, 60}}};
         for (const auto& a : aligns) {
-            Json aligned = fields;
+            std::vector<Field> aligned = fields;
             align_fields(aligned, {0, 1}, a.mode, preview, shown);
             QCOMPARE(shown_box(aligned[0], preview(aligned[0]), shown).topLeft(), a.text);
             QCOMPARE(shown_box(aligned[1], {}, shown).topLeft(), a.seal);
@@ -160,7 +160,7 @@ private slots:
     // A step never takes a field over the page's edge.
     void a_step_stops_at_the_edge() {
         const QTransform shown = to_shown(90, false);
-        Json fields = Json::parse(R"([{"type": "image", "w": 80, "h": 40, "page": 0}])");
+        std::vector<Field> fields = fields_of(Json::parse(R"([{"type": "image", "w": 80, "h": 40, "page": 0}])"));
         set_shown_top_left(fields[0], {0.4, 100}, shown);
         nudge_fields(fields, {0}, {-1, 0}, preview, shown, QSizeF(600, 400));
         QCOMPARE(shown_box(fields[0], {}, shown).topLeft(), QPointF(0, 100));

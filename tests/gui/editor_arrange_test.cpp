@@ -38,7 +38,7 @@ class EditorArrangeTest : public QObject {
         tab_->panel->flist->clearSelection();
         for (const int row : rows) tab_->panel->flist->item(row)->setSelected(true);
     }
-    const Json& fields() const { return tab_->model().fields; }
+    Json fields() const { return records_of(tab_->model().fields); }
     int undo_steps() { return testing::undo_all(*tab_); }
 
 private slots:

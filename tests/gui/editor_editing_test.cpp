@@ -79,7 +79,7 @@ class EditorEditingTest : public QObject {
         release(at);
     }
 
-    const Json& field(int i) const { return tab_->model().fields.at(size_t(i)); }
+    Json field(int i) const { return records_of(tab_->model().fields).at(size_t(i)); }
     int undo_steps() { return testing::undo_all(*tab_); }
 
 private slots:
@@ -103,7 +103,7 @@ private slots:
     void adding_stores_the_page_point_and_cancel_changes_nothing() {
         ScriptedFieldDialogs dialogs;
         click({150, 300});  // cancelled
-        QCOMPARE(tab_->model().fields.size(), size_t(0));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(0));
         QVERIFY(!tab_->panel->btn_undo->isEnabled());
         dialogs.ok(fixed("株式会社"));
         click({150, 300});
@@ -121,7 +121,7 @@ private slots:
         click({150, 300});
         QVERIFY(tab_->picking());
         QCOMPARE((**fake_).calls().back().title, QStringLiteral("転記元の選択"));
-        QCOMPARE(tab_->model().fields.size(), size_t(0));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(0));
         drag({63, 36}, {30, 30});  // a 33 x 6 pixel rectangle, corners reversed
         QVERIFY(!tab_->picking());
         QCOMPARE(QString::fromStdString(one_line_json(field(0))), R"({"type": "pickup", "fontsize": 9, "font": "japan", "page": 0, "x": 100.0, )"
@@ -136,7 +136,7 @@ private slots:
             if (QByteArray(how) == "small") drag({200, 200}, {203, 250});
             if (QByteArray(how) == "escape") QTest::keyClick(tab_->panel->btn_edit, Qt::Key_Escape);
             QVERIFY2(!tab_->picking(), how);
-            QCOMPARE(tab_->model().fields.size(), size_t(1));
+            QCOMPARE(records_of(tab_->model().fields).size(), size_t(1));
         }
         QCOMPARE(undo_steps(), 1);
     }
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(tab_->picking());
         tab_->panel->btn_undo->click();
         QVERIFY(!tab_->picking());
-        QCOMPARE(tab_->model().fields.size(), size_t(0));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(0));
         QVERIFY(tab_->panel->btn_redo->isEnabled());
     }
 
@@ -235,23 +235,23 @@ private slots:
             dialogs.ok(fixed("x"));
             click({30, 30 + 10.0 * i});  // each below the last one's box
         }
-        QCOMPARE(tab_->model().fields.size(), size_t(60));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(60));
         tab_->panel->btn_undo->click();
         QVERIFY(tab_->panel->btn_redo->isEnabled());
         dialogs.ok(fixed("y"));
         click({400, 30});
         QVERIFY(!tab_->panel->btn_redo->isEnabled());
         QCOMPARE(undo_steps(), 50);
-        QCOMPARE(tab_->model().fields.size(), size_t(10));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(10));
         // Ctrl+Z on the canvas, Ctrl+Y and Ctrl+Shift+Z redo.
         tab_->canvas->setFocus();
         QTest::keyClick(tab_->canvas, Qt::Key_Y, Qt::ControlModifier);
         QTest::keyClick(tab_->panel->flist, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(tab_->model().fields.size(), size_t(12));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(12));
         QTest::keyClick(tab_->canvas, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(tab_->model().fields.size(), size_t(11));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(11));
         QTest::keyClick(tab_->panel->size_spin, Qt::Key_Z, Qt::ControlModifier);  // the spin box's own undo
-        QCOMPARE(tab_->model().fields.size(), size_t(11));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(11));
     }
 
     void deleting_from_the_dialog_and_undo_restores_the_index() {
@@ -264,9 +264,9 @@ private slots:
         double_click({150, 300});
         QCOMPARE(dialogs.opened.size(), 1);
         QVERIFY(dialogs.opened.front() == fields[1]);
-        QCOMPARE(tab_->model().fields.size(), size_t(2));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(2));
         tab_->panel->btn_undo->click();
-        QVERIFY(tab_->model().fields == fields);
+        QVERIFY(records_of(tab_->model().fields) == fields);
     }
 
     void editing_keeps_the_place_and_takes_the_rest_from_the_dialog() {
@@ -324,7 +324,7 @@ private slots:
         click(at);
         const QString out = home_->file("out.pdf");
         PromptCache answers;
-        fill_pdf(sample, out, build_template("t", tab_->model().fields, Json::object()), answers);
+        fill_pdf(sample, out, build_template("t", records_of(tab_->model().fields), Json::object()), answers);
         const auto glyphs = pdf::Document::open(out).page(0).glyphs();
         QCOMPARE(glyphs.size(), size_t(1));
         const QPointF written = glyphs.front().origin * tab_->zoom();

@@ -139,6 +139,31 @@ private slots:
         QVERIFY(tab->confirm_discard());  // as loaded: nothing to lose, nothing asked
     }
 
+    // A template a newer version wrote: its fields' members of their own
+    // (inside a known kind and inside a choice's option) come back from a
+    // load, a move and a save key for key, only the moved place changed.
+    void a_newer_versions_members_survive_load_edit_and_save() {
+        const auto tab = testing::shown_editor(900, 700);
+        tab->handle_drop({write_form(home_->file("form.pdf"), 0)});
+        const Json fields = Json::parse(R"([
+            {"type": "date_seal", "ring": {"width": 1.25}, "top": "受付", "page": 0, "x": 100, "y": 100},
+            {"type": "choice_mark", "label": "性別", "page": 0, "x": 200, "y": 300, "later": [1, 2],
+             "options": [{"text": "男", "box": [200, 300, 20, 15], "weight": 2}, {"text": "女", "box": [250, 300, 20, 15]}]}])");
+        const QString path = file("newer.kktpl.json", QByteArray::fromStdString(Json{{"name", "新"}, {"fields", fields}}.dump()));
+        (**fake_).answer(path);
+        tab->panel->btn_load->click();
+        QCOMPARE(tab->model().fields.size(), size_t(2));
+        tab->panel->flist->item(1)->setSelected(true);
+        tab->panel->move_buttons.value("mv_down")->click();
+        tab->panel->btn_save->click();
+        Json expected = fields;
+        expected[1]["x"] = 200.0;  // rewritten, as every move writes its place
+        expected[1]["y"] = 301.0;
+        expected[1]["options"][0]["box"] = Json::array({200.0, 301.0, 20.0, 15.0});
+        expected[1]["options"][1]["box"] = Json::array({250.0, 301.0, 20.0, 15.0});
+        QCOMPARE(QString::fromStdString(read_template(path).at("fields").dump()), QString::fromStdString(expected.dump()));
+    }
+
     void files_that_are_no_template_change_nothing_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("an array") << QByteArray("[1, 2]");
@@ -157,7 +182,7 @@ private slots:
         tab.panel->btn_load->click();
         QCOMPARE(last().kind, QStringLiteral("error"));
         QVERIFY(last().text.startsWith(QStringLiteral("テンプレートを読み込めません。\n")));
-        QVERIFY(tab.model().fields == fields);
+        QVERIFY(records_of(tab.model().fields) == fields);
         QCOMPARE(tab.toolbar->name_entry->text(), QStringLiteral("名前"));
     }
 
@@ -168,10 +193,10 @@ private slots:
         const auto tab = testing::shown_editor(900, 700);
         tab->handle_drop({write_form(home_->file("form.pdf"), 0)});
         tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "iiiii lllll", "x": 72, "y": 100, "fontsize": 20}])"));
-        const Json& field = tab->model().fields.at(0);
-        const double plain = field_box(field, QStringLiteral("iiiii lllll"), tab->view()).width();
+        const Json field = records_of(tab->model().fields).at(0);
+        const double plain = field_box(Field(field), QStringLiteral("iiiii lllll"), tab->view()).width();
         tab->toolbar->embed_box->setChecked(true);
-        const double embedded = field_box(field, QStringLiteral("iiiii lllll"), tab->view(), EmbeddedFace::find()).width();
+        const double embedded = field_box(Field(field), QStringLiteral("iiiii lllll"), tab->view(), EmbeddedFace::find()).width();
         QVERIFY(std::abs(embedded - plain) > 5);  // BIZ UDGothic's figures are not Helvetica's
         QCOMPARE(drawn_box_width(*tab, 0), embedded);
 
@@ -341,7 +366,7 @@ private slots:
         (**fake_).answer(file("a4.kktpl.json", R"({"name": "A4", "version": 1, "signature": ["Estimate"],
             "page_size": [595, 842], "page_count": 1, "fields": [{"value": "A", "x": 100, "y": 100}]})"));
         tab->panel->btn_load->click();
-        QCOMPARE(tab->model().fields.size(), size_t(1));
+        QCOMPARE(records_of(tab->model().fields).size(), size_t(1));
         if (note.isEmpty()) {
             QCOMPARE(last().kind, QStringLiteral("open_file"));
             return;
@@ -365,7 +390,7 @@ private slots:
         tab->handle_drop({write_form(home_->file("same.pdf"), 0)});  // the same form
         QCOMPARE((**fake_).calls().size(), before);
         tab->handle_drop({turned});
-        QCOMPARE(tab->model().fields.size(), size_t(1));
+        QCOMPARE(records_of(tab->model().fields).size(), size_t(1));
         QCOMPARE((**fake_).calls().size(), before + 1);
         QCOMPARE(last().kind, QStringLiteral("warning"));
         QCOMPARE(last().text, QStringLiteral("このテンプレートは別の様式用に作られています。\nテンプレート: 595×842 pt、1 ページ\n"
@@ -454,7 +479,7 @@ private slots:
         QCOMPARE(question.title, QStringLiteral("確認"));
         QCOMPARE(question.text, QStringLiteral("保存していない記入欄の変更があります。保存しますか？"));
         QCOMPARE(window.isVisible(), !closes);
-        QVERIFY(window.editor->model().fields == fields);
+        QVERIFY(records_of(window.editor->model().fields) == fields);
         if (closes) {
             if (answer == QLatin1String("save")) QVERIFY(QFile::exists(home_->file(save_to)));
             return;
@@ -463,7 +488,7 @@ private slots:
         answer_question();
         window.editor->panel->btn_load->click();
         QVERIFY(last().kind != QStringLiteral("open_file"));
-        QVERIFY(window.editor->model().fields == fields);
+        QVERIFY(records_of(window.editor->model().fields) == fields);
         (**fake_).answer(QStringLiteral("discard"));
         QVERIFY(window.close());
     }
@@ -500,8 +525,8 @@ private slots:
         const QString sample = write_form(home_->file("sample.pdf"), rotate);
         const auto tab = testing::shown_editor(900, 700);
         tab->handle_drop({sample});
-        const FieldDialogFactory previous = install_field_dialog_factory([](QWidget*, const Json*, std::optional<QPoint>) {
-            return FieldDialogOutcome{DialogAction::Ok, Json{{"type", "fixed"}, {"fontsize", 20}, {"font", "japan"}, {"value", "WI"}}};
+        const FieldDialogFactory previous = install_field_dialog_factory([](QWidget*, const Field*, std::optional<QPoint>) {
+            return FieldDialogOutcome{DialogAction::Ok, Field(Json{{"type", "fixed"}, {"fontsize", 20}, {"font", "japan"}, {"value", "WI"}})};
         });
         const QPointF clicked(200, 300);
         const QPoint at = tab->canvas->mapFromScene(clicked);
@@ -511,7 +536,7 @@ private slots:
             QCoreApplication::sendEvent(tab->canvas->viewport(), &event);
         }
         install_field_dialog_factory(previous);
-        QCOMPARE(tab->model().fields.size(), size_t(1));
+        QCOMPARE(records_of(tab->model().fields).size(), size_t(1));
 
         const QString folder = home_->file("templates");
         QDir().mkpath(folder);

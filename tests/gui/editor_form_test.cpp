@@ -92,8 +92,8 @@ private slots:
         dialogs.ok(Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"}, {"value", "山田"}});
         (**fake_).answer(true);
         click(box.center());
-        QCOMPARE(tab_->model().fields.size(), size_t(1));
-        QCOMPARE(tab_->model().fields[0].value("form_field", std::string()), std::string("氏名"));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(1));
+        QCOMPARE(records_of(tab_->model().fields)[0].value("form_field", std::string()), std::string("氏名"));
         QCOMPARE((**fake_).calls().last().title, QStringLiteral("入力欄「氏名」に記入"));
         QVERIFY(tab_->panel->flist->item(0)->text().endsWith(QStringLiteral("→ 入力欄「氏名」")));
 
@@ -103,13 +103,13 @@ private slots:
         dialogs.ok(Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"}, {"value", "B"}});
         (**fake_).answer(false);
         click(QPointF(box.left() + 5, box.center().y()));
-        QVERIFY(!tab_->model().fields[1].contains("form_field"));
+        QVERIFY(!records_of(tab_->model().fields)[1].contains("form_field"));
         QCOMPARE((**fake_).calls().size(), asked + 1);
         dialogs.ok(Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"}, {"value", "C"}});
         click(outline_of(QStringLiteral("agree")).center());
         dialogs.ok(Json{{"type", "fixed"}, {"fontsize", 9}, {"font", "japan"}, {"value", "D"}});
         click(box.bottomRight() + QPointF(60, 60));
-        QCOMPARE(tab_->model().fields.size(), size_t(4));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(4));
         QCOMPARE((**fake_).calls().size(), asked + 1);
     }
 

@@ -22,7 +22,7 @@
 #include "editor/snapping.h"
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "scripted_dialogs.h"
 #include "shell/tooltip.h"
 #include "scripted_field_dialogs.h"
@@ -48,7 +48,7 @@ class EditorHabitsTest : public QObject {
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(tab_->panel->btn_edit, key, modifiers);
     }
-    double x_of(int i) const { return field_position(tab_->model().fields.at(size_t(i)))->x(); }
+    double x_of(int i) const { return Field(records_of(tab_->model().fields).at(size_t(i))).position()->x(); }
 
     // The mouse on the canvas at a point of the page, in points.
     void mouse(QEvent::Type type, QPointF page_point, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {}) {
@@ -157,7 +157,7 @@ private slots:
         mouse(QEvent::MouseMove, {450.5, 700.5}, Qt::LeftButton);  // under the drag distance
         mouse(QEvent::MouseButtonRelease, {450.5, 700.5}, Qt::NoButton);
         QCOMPARE(dialogs.opened.size(), 1);
-        QCOMPARE(tab_->model().fields.size(), size_t(5));  // the dialog was cancelled
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(5));  // the dialog was cancelled
     }
 
     // Each is one undo step; the clipboard holds template JSON.
@@ -171,30 +171,30 @@ private slots:
         QVERIFY(!tab_->can_undo());
 
         key(Qt::Key_V, Qt::ControlModifier);  // the same place, the pointer is elsewhere
-        QCOMPARE(tab_->model().fields.size(), size_t(5));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(5));
         QCOMPARE(tab_->model().selection(), (std::set<int>{3, 4}));
-        QCOMPARE(*field_position(tab_->model().fields[3]), QPointF(100, 100));
+        QCOMPARE(*Field(records_of(tab_->model().fields)[3]).position(), QPointF(100, 100));
 
         key(Qt::Key_PageDown);  // onto another page
         key(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(field_page(tab_->model().fields[5]), 1);
-        QCOMPARE(*field_position(tab_->model().fields[6]), QPointF(200, 100));
+        QCOMPARE(tab_->model().fields[5].page(), 1);
+        QCOMPARE(*Field(records_of(tab_->model().fields)[6]).position(), QPointF(200, 100));
 
         // At the pointer: the first field's anchor goes where it points.
         const QPointF target = tab_->view().to_canvas(QPointF(300, 500));
         QCursor::setPos(tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(target)));
         key(Qt::Key_V, Qt::ControlModifier);
-        const QPointF first = *field_position(tab_->model().fields[7]);
+        const QPointF first = *Field(records_of(tab_->model().fields)[7]).position();
         QVERIFY2(std::abs(first.x() - 300) < 1 && std::abs(first.y() - 500) < 1, qPrintable(QString::number(first.x())));
-        QCOMPARE(*field_position(tab_->model().fields[8]) - first, QPointF(100, 0));
+        QCOMPARE(*Field(records_of(tab_->model().fields)[8]).position() - first, QPointF(100, 0));
 
         key(Qt::Key_D, Qt::ControlModifier);  // the two just pasted, 10 points on
-        QCOMPARE(tab_->model().fields.size(), size_t(11));
-        QCOMPARE(*field_position(tab_->model().fields[9]), first + QPointF(10, 10));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(11));
+        QCOMPARE(*Field(records_of(tab_->model().fields)[9]).position(), first + QPointF(10, 10));
         QCOMPARE(tab_->model().selection(), (std::set<int>{9, 10}));
 
         QCOMPARE(testing::undo_all(*tab_), 4);  // three pastes and a duplicate
-        QCOMPARE(tab_->model().fields.size(), size_t(3));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(3));
     }
 
     // A duplicate goes 10 points right and down as the page is shown.
@@ -206,7 +206,7 @@ private slots:
         tab_->replace_fields(Json::parse(R"([{"type": "image", "x": 120, "y": 150, "w": 40, "h": 20}])"));
         tab_->session().select({0});
         key(Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(tab_->model().fields.size(), size_t(2));
+        QCOMPARE(records_of(tab_->model().fields).size(), size_t(2));
         const QTransform shown = tab_->view().to_shown();
         const QPointF moved = shown_box(tab_->model().fields[1], {}, shown).topLeft() -
                               shown_box(tab_->model().fields[0], {}, shown).topLeft();
@@ -219,7 +219,7 @@ private slots:
                                  "{\"name\": \"x\"}"}) {
             QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
             key(Qt::Key_V, Qt::ControlModifier);
-            QVERIFY2(tab_->model().fields.size() == 3, text);
+            QVERIFY2(records_of(tab_->model().fields).size() == 3, text);
         }
         QVERIFY(!tab_->can_undo());
     }
@@ -240,7 +240,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, ctrl);
         QFETCH(bool, on_paper);
-        QGuiApplication::clipboard()->setText(fields_as_clipboard_text(Json::array({text_at(0, 50, 50)})));
+        QGuiApplication::clipboard()->setText(fields_as_clipboard_text({Field(text_at(0, 50, 50))}));
         const QPointF at = tab_->view().to_canvas(on_paper ? QPointF(400, 200) : QPointF(102, 97));
         QCursor::setPos(tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(at)));
         tab_->session().select({0, 1});
@@ -248,7 +248,7 @@ private slots:
             tab_->panel->align_buttons.value(QStringLiteral("left"))->click();  // the align commands' own buttons
         else
             this->key(Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
-        const Json by_key = tab_->model().fields;
+        const Json by_key = records_of(tab_->model().fields);
         QVERIFY(by_key != Json::array({text_at(0, 100, 100), text_at(0, 200, 100), text_at(1, 100, 300)}));
         tab_->session().undo();
         tab_->session().select({0, 1});
@@ -258,7 +258,7 @@ private slots:
             if (action->text() == entry) chosen = action;
         QVERIFY(chosen);
         chosen->trigger();
-        QCOMPARE(QString::fromStdString(one_line_json(tab_->model().fields)), QString::fromStdString(one_line_json(by_key)));
+        QCOMPARE(QString::fromStdString(one_line_json(records_of(tab_->model().fields))), QString::fromStdString(one_line_json(by_key)));
     }
 
     // 編集 from the panel, the menu or a double click: the dialog is shown

@@ -10,7 +10,7 @@
 #include "editor_fixtures.h"
 #include "headless_editor.h"
 #include "engine/pdf/document.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "pdf_fixture.h"
 #include "scripted_dialogs.h"
 #include "scripted_field_dialogs.h"
@@ -61,7 +61,7 @@ private slots:
     // release change nothing, and no other field moves.
     void an_interruption_ends_the_gesture_in_progress() {
         testing::ScriptedFieldDialogs field_dialogs;
-        const Json pickup{{"type", "pickup"}, {"fontsize", 10}, {"font", "japan"}, {"page", 0}, {"x", 100}, {"y", 100}};
+        const Field pickup(Json{{"type", "pickup"}, {"fontsize", 10}, {"font", "japan"}, {"page", 0}, {"x", 100}, {"y", 100}});
         const struct {
             const char* name;
             Step start;
@@ -157,9 +157,9 @@ private slots:
         };
         for (const auto& c : cases) {
             Editor editor;
-            editor.session.load(Json::parse(R"([
+            editor.session.load(fields_of(Json::parse(R"([
                 {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100},
-                {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 103, "y": 98}])"));
+                {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 103, "y": 98}])")));
             editor.session.select(c.selected);
             editor.pointer().press(ON_A, false);
             editor.pointer().move(ON_A + QPointF(40, 40));
@@ -176,7 +176,7 @@ private slots:
     // for the drag to reach.
     void deleting_the_dragged_field_ends_its_drag() {
         Editor editor;
-        editor.session.load(Json::parse(R"([{"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100}])"));
+        editor.session.load(fields_of(Json::parse(R"([{"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100}])")));
         editor.pointer().press(ON_A, false);
         editor.pointer().move({150, 150});
         editor.commands.delete_selected();
@@ -254,11 +254,11 @@ private slots:
                 const QPointF middle = editor.view.to_page(QPointF(shown.width() / 2, shown.height() / 2));
                 record["x"] = round_tenth(middle.x());
                 record["y"] = round_tenth(middle.y());
-                editor.session.load(Json::array({record}));
+                editor.session.load({Field(record)});
                 const QPointF grip = editor.view.to_canvas(middle) + QPointF(2, -2);
                 editor.pointer().press(grip, false);
                 editor.pointer().release(grip + pull.towards);
-                const QRectF box = shown_box(editor.fields().at(0), editor.previews.preview(editor.fields().at(0)),
+                const QRectF box = shown_box(editor.session.model().fields.at(0), editor.previews.preview(editor.session.model().fields.at(0)),
                                              editor.view.to_shown());
                 const QByteArray row = QByteArray(pull.edge) + " " + field;
                 QVERIFY2(inside_page(box, shown), row);
@@ -270,8 +270,8 @@ private slots:
             }
         }
         // A seal's handle pulled past the corner stops there too.
-        editor.session.load(Json::parse(R"([{"type": "image", "w": 80, "h": 40, "page": 0, "x": 0, "y": 0}])"));
-        const Json& seal = editor.fields().at(0);
+        editor.session.load(fields_of(Json::parse(R"([{"type": "image", "w": 80, "h": 40, "page": 0, "x": 0, "y": 0}])")));
+        const Field& seal = editor.session.model().fields.at(0);
         editor.session.edit([&](EditorModel& model) {
             set_shown_top_left(model.fields.at(0), QPointF(shown.width() - 100, 10), editor.view.to_shown());
         });
@@ -294,14 +294,14 @@ private slots:
         const QByteArray record = R"([{"type": "date_seal", "diameter": 12, "page": 0, "x": 100, "y": 100}])";
         const double mm = 72 / 25.4;
         for (const auto& [pull, diameter] : {std::pair{5.0 * mm, 17.0}, std::pair{-20.0 * mm, 9.0}, std::pair{40.0 * mm, 18.0}}) {
-            editor.session.load(Json::parse(record));
+            editor.session.load(fields_of(Json::parse(record)));
             const QPointF handle = editor.view.to_canvas(QPointF(100 + 12 * mm, 100 + 12 * mm));
             editor.pointer().press(handle, false);
             editor.pointer().move(handle + QPointF(pull, pull));
             editor.pointer().release(handle + QPointF(pull, pull));
-            const Json& seal = editor.fields().at(0);
-            QCOMPARE(field_seal_diameter_mm(seal), diameter);
-            QCOMPARE(field_w(seal), field_h(seal));
+            const Field& seal = editor.session.model().fields.at(0);
+            QCOMPARE(Field(seal).date_seal().diameter_mm, diameter);
+            QCOMPARE(Field(seal).w(), Field(seal).h());
         }
     }
 };

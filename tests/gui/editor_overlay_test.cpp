@@ -104,7 +104,7 @@ private slots:
             {R"({"type": "image", "x": 200, "y": 50})", "", QRectF(300, 75, 120, 120)},  // 80 x 80 by default
         };
         for (const auto& c : cases) {
-            const QRectF box = field_box(Json::parse(c.field), QString::fromUtf8(c.preview), view);
+            const QRectF box = field_box(Field(Json::parse(c.field)), QString::fromUtf8(c.preview), view);
             QVERIFY2(near(box.topLeft(), c.box.topLeft(), 1e-4) && near(box.bottomRight(), c.box.bottomRight(), 1e-4),
                      c.field);
         }
@@ -132,7 +132,7 @@ private slots:
             {R"({"type": "choice_mark", "label": "性別", "options": [{"text": "男"}, {"text": "女"}]})", "[選択に○] 2 択  〔入力:性別〕"},
         };
         for (const auto& c : cases) {
-            const Json field = Json::parse(c.field);
+            const Field field(Json::parse(c.field));
             QCOMPARE(list_row(field, previews.preview(field)), QString::fromUtf8(c.row));
         }
     }
@@ -163,7 +163,7 @@ private slots:
             QVERIFY(tab->overlay().groups().isEmpty());
             QTest::mouseClick(tab->toolbar->btn_next, Qt::LeftButton);
         }
-        QVERIFY(tab->model().fields == fields);
+        QVERIFY(records_of(tab->model().fields) == fields);
     }
 
     void pickups_show_the_samples_text_and_their_source_area() {
@@ -285,10 +285,10 @@ private slots:
     // a seal (200, 50)-(280, 90).
     void hit_tests_widen_boxes_and_prefer_the_field_on_top() {
         EditorModel model;
-        model.fields = Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
+        model.fields = fields_of(Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
             {"type": "image", "x": 200, "y": 50, "w": 80, "h": 40},
             {"type": "fixed", "value": "over", "fontsize": 10, "x": 100, "y": 100},
-            {"type": "fixed", "value": "other page", "page": 1, "x": 300, "y": 300}])");
+            {"type": "fixed", "value": "other page", "page": 1, "x": 300, "y": 300}])"));
         FieldPreviews previews;
         const PageView view(1.0);
         const struct {

@@ -15,7 +15,7 @@
 #include "editor/field_panel.h"
 #include "editor_fixtures.h"
 #include "headless_editor.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
@@ -94,12 +94,12 @@ private slots:
             tab->panel->btn_edit->click();
         }
         QCOMPARE(dialogs.opened.size(), 2);
-        const Json& text = tab->model().fields.at(0);
+        const Json text = records_of(tab->model().fields).at(0);
         QCOMPARE(text.value("value", std::string()), std::string("B"));
         QVERIFY(text.at("box") == Json({100, 300, 150, 30}));
         QCOMPARE(text.value("cells", 0), 5);
         QCOMPARE(text.value("form_field", std::string()), std::string("氏名"));
-        const Json& check = tab->model().fields.at(1);
+        const Json check = records_of(tab->model().fields).at(1);
         QCOMPARE(check.value("mark", std::string()), std::string("×"));
         QVERIFY(check.at("box") == Json({100, 400, 14, 14}));
         QVERIFY(!check.contains("on_words"));  // the dialog shows them: its record says
@@ -126,9 +126,9 @@ private slots:
         QCOMPARE(editor.pointer().state(), InteractionState::Idle);
         QVERIFY(editor.pointer().options_placed().empty());
         QCOMPARE(editor.fields().size(), size_t(1));
-        const Json& choice = editor.fields().at(0);
+        const Json choice = editor.fields().at(0);
         QVERIFY(choice.at("options") == Json::parse(R"([{"text": "男", "box": [100, 200, 20, 15]}, {"text": "女", "box": [150, 198, 20, 18]}])"));
-        QCOMPARE(field_position(choice), std::optional<QPointF>(QPointF(100, 198)));
+        QCOMPARE(Field(choice).position(), std::optional<QPointF>(QPointF(100, 198)));
         editor.session.undo();
         QVERIFY(editor.fields().empty());
     }
@@ -196,7 +196,7 @@ private slots:
         editor.commands.align(AlignMode::Left);
         QVERIFY(editor.fields().at("/0/options/0/box"_json_pointer) == Json({100, 500, 20, 15}));
         QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({100, 300, 60, 20}));
-        QCOMPARE(field_position(editor.fields().at(1)), std::optional<QPointF>(QPointF(100, 300)));
+        QCOMPARE(Field(editor.fields().at(1)).position(), std::optional<QPointF>(QPointF(100, 300)));
         editor.commands.align(AlignMode::Bottom);  // the choice's bottom (515) is the lower
         QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({100, 495, 60, 20}));
         QVERIFY(editor.fields().at("/0/options/1/box"_json_pointer) == Json({150, 500, 20, 15}));

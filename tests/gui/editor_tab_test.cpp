@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(tab->toolbar->zoom_lbl->text(), QStringLiteral("100%"));
         QCOMPARE(tab->canvas->verticalScrollBar()->value(), 0);
         QCOMPARE(tab->canvas->horizontalScrollBar()->value(), 0);
-        QVERIFY(tab->model().fields == fields);
+        QVERIFY(records_of(tab->model().fields) == fields);
         QCOMPARE(testing::list_rows(*tab), QStringList{"[固定文字] 9pt  A"});
         QCOMPARE(fake->calls().size(), 1);  // a form of 2 pages, not 3: the note
         QCOMPARE(fake->calls().last().kind, QStringLiteral("warning"));

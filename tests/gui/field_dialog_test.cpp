@@ -65,8 +65,8 @@ class FieldDialogTest : public QObject {
     }
     // The record OK gives, as compact JSON; "" when OK gave none.
     static QString ok_text(FieldDialog& dialog) {
-        const std::optional<Json> result = ok(dialog).result;
-        return result ? text_of(*result) : QString();
+        const std::optional<Field> result = ok(dialog).result;
+        return result ? text_of(result->record()) : QString();
     }
 
 private slots:
@@ -85,7 +85,7 @@ private slots:
         FieldDialog dialog(nullptr, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("記入欄の追加"));
         QVERIFY(!dialog.btn_delete);
-        QVERIFY(dialog.type_buttons.value("fixed")->isChecked());
+        QVERIFY(dialog.type_buttons.value(kind_of("fixed"))->isChecked());
         QCOMPARE(dialog.value_box->currentText(), QString());
         QCOMPARE(dialog.label_entry->text(), QStringLiteral("担当者"));
         QCOMPARE(dialog.size_spin->edit()->text(), QStringLiteral("9"));
@@ -119,7 +119,7 @@ private slots:
     void broken_records_open_with_the_defaults() {
         QFETCH(QString, record);
         QFETCH(QString, result);
-        const Json field = Json::parse(record.toStdString());
+        const Field field(Json::parse(record.toStdString()));
         FieldDialog dialog(nullptr, &field);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("記入欄の編集"));
         QVERIFY(dialog.btn_delete);
@@ -127,7 +127,7 @@ private slots:
     }
 
     void year_kinds_exclude_each_other_by_a_click() {
-        const Json both = Json::parse(R"({"type": "today", "parts": ["year_g", "year_w", "day"], "sep": "kanji"})");
+        const Field both(Json::parse(R"({"type": "today", "parts": ["year_g", "year_w", "day"], "sep": "kanji"})"));
         FieldDialog dialog(nullptr, &both);
         QVERIFY(dialog.part_boxes[0]->isChecked() && dialog.part_boxes[1]->isChecked());  // kept as stored
         dialog.part_boxes[1]->click();  // unticks 令和: nothing else changes
@@ -162,21 +162,21 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QString, size);
         const QString id = seal(QStringLiteral("社印"), pixels_w, pixels_h);
-        const Json field = record.isEmpty() ? Json() : Json::parse(record.toStdString());
+        const Field field(record.isEmpty() ? Json() : Json::parse(record.toStdString()));
         FieldDialog dialog(nullptr, record.isEmpty() ? nullptr : &field);
-        dialog.type_buttons.value("image")->click();
+        dialog.type_buttons.value(kind_of("image"))->click();
         QVERIFY(dialog.size_spin->isHidden());  // a seal has no text size to set
         const QString expected = QStringLiteral(R"({"type":"image","fontsize":9,"font":"japan","stamp_id":"%1","name":"社印",%2})")
                                      .arg(id, size);
         QCOMPARE(ok_text(dialog), expected);
-        dialog.type_buttons.value("fixed")->click();
+        dialog.type_buttons.value(kind_of("fixed"))->click();
         QVERIFY(!dialog.size_spin->isHidden());
     }
 
     void a_deleted_seal_falls_back_to_the_first_and_an_empty_library_warns() {
         const QString first = seal(QStringLiteral("角印"), 20, 20);
         const QString second = seal(QStringLiteral("丸印"), 20, 20);
-        const Json field = Json::parse(R"({"type": "image", "stamp_id": ")" + second.toStdString() + R"(", "w": 50, "h": 50})");
+        const Field field(Json::parse(R"({"type": "image", "stamp_id": ")" + second.toStdString() + R"(", "w": 50, "h": 50})"));
         {
             FieldDialog dialog(nullptr, &field);
             QCOMPARE(dialog.stamp_box->currentText(), QStringLiteral("丸印"));
@@ -185,7 +185,7 @@ private slots:
             dialog.btn_delete_stamp->click();
             QVERIFY((**fake_).calls().back().text.startsWith(QStringLiteral("印鑑「丸印」をアプリから削除しますか？")));
             QCOMPARE(dialog.stamp_box->currentText(), QStringLiteral("角印"));
-            QVERIFY(ok(dialog).result->at("stamp_id") == first.toStdString());
+            QVERIFY(ok(dialog).result->record().at("stamp_id") == first.toStdString());
         }
         delete_stamp(first);
         FieldDialog dialog(nullptr, &field);
@@ -215,8 +215,8 @@ private slots:
             return;
         }
         QVERIFY(outcome.action == DialogAction::Ok);
-        QCOMPARE(outcome.result->at("fontsize").get<int>(), stored.toInt());
-        QVERIFY(outcome.result->at("value") == "  株式会社 ");
+        QCOMPARE(outcome.result->record().at("fontsize").get<int>(), stored.toInt());
+        QVERIFY(outcome.result->record().at("value") == "  株式会社 ");
         QCOMPARE(load_history(), QStringList{"株式会社"});
     }
 
@@ -231,7 +231,7 @@ private slots:
     void typing_goes_to_the_first_input_and_enter_presses_ok() {
         QFETCH(QString, record);
         QFETCH(QString, key);
-        const Json field = record.isEmpty() ? Json() : Json::parse(record.toStdString());
+        const Field field(record.isEmpty() ? Json() : Json::parse(record.toStdString()));
         FieldDialog dialog(nullptr, record.isEmpty() ? nullptr : &field);
         dialog.show();
         QWidget* typed_into = dialog.focusWidget();
@@ -239,18 +239,18 @@ private slots:
         QTest::keyClicks(typed_into, "ABC");
         QTest::keyClick(typed_into, Qt::Key_Return);
         QVERIFY(dialog.outcome().action == DialogAction::Ok);
-        QVERIFY(dialog.outcome().result->at(key.toStdString()) == "ABC");
+        QVERIFY(dialog.outcome().result->record().at(key.toStdString()) == "ABC");
         // Return in the size box presses OK too.
         FieldDialog sized(nullptr, nullptr);
         sized.show();
         sized.size_spin->edit()->setText(QStringLiteral("14"));
         QTest::keyClick(sized.size_spin, Qt::Key_Return);
         QVERIFY(sized.outcome().action == DialogAction::Ok);
-        QCOMPARE(sized.outcome().result->at("fontsize").get<int>(), 14);
+        QCOMPARE(sized.outcome().result->record().at("fontsize").get<int>(), 14);
     }
 
     void pickups_keep_their_area_and_ask_for_a_new_one_on_request() {
-        const Json pickup = Json::parse(R"({"type": "pickup", "src_rect": [1, 2, 3, 4], "fontsize": 11})");
+        const Field pickup(Json::parse(R"({"type": "pickup", "src_rect": [1, 2, 3, 4], "fontsize": 11})"));
         FieldDialog dialog(nullptr, &pickup);
         QCOMPARE(dialog.pick_status->text(), QStringLiteral("転記元: 設定済み"));
         QVERIFY(!dialog.repick_box->isChecked());
@@ -260,17 +260,17 @@ private slots:
         again.repick_box->click();
         const FieldDialogOutcome repicked = ok(again);
         QVERIFY(repicked.repick);
-        QVERIFY(!repicked.result->contains("_repick"));  // the request travels beside the record
+        QVERIFY(!repicked.result->record().contains("_repick"));  // the request travels beside the record
     }
 
     void switching_types_keeps_each_panels_inputs() {
         FieldDialog dialog(nullptr, nullptr);
         dialog.value_box->setEditText(QStringLiteral("固定"));
-        dialog.type_buttons.value("prompt")->click();
+        dialog.type_buttons.value(kind_of("prompt"))->click();
         dialog.label_entry->setText(QStringLiteral("宛名"));
-        dialog.type_buttons.value("fixed")->click();
+        dialog.type_buttons.value(kind_of("fixed"))->click();
         QCOMPARE(dialog.value_box->currentText(), QStringLiteral("固定"));
-        dialog.type_buttons.value("prompt")->click();
+        dialog.type_buttons.value(kind_of("prompt"))->click();
         QCOMPARE(ok_text(dialog), QStringLiteral(R"({"type":"prompt","fontsize":9,"font":"japan","label":"宛名"})"));
     }
 
@@ -323,10 +323,10 @@ private slots:
         QFETCH(std::function<void(FieldDialog&)>, typing);
         QFETCH(QString, expected);
         FieldDialog dialog(nullptr, nullptr);
-        dialog.type_buttons.value(type)->click();
+        dialog.type_buttons.value(kind_of(type))->click();
         typing(dialog);
         QCOMPARE(ok_text(dialog), expected);
-        QCOMPARE(dialog.box_section->isVisibleTo(&dialog), writes_text(type));
+        QCOMPARE(dialog.box_section->isVisibleTo(&dialog), writes_text(kind_of(type)));
     }
 
     // A choice without options, or with neither a name nor a value, keeps
@@ -334,7 +334,7 @@ private slots:
     // the options whose texts it keeps.
     void choices_need_options_and_keep_their_areas() {
         FieldDialog empty(nullptr, nullptr);
-        empty.type_buttons.value("choice_mark")->click();
+        empty.type_buttons.value(kind_of("choice_mark"))->click();
         empty.choice_panel->options_entry->setText(QStringLiteral("、 ,"));
         QCOMPARE(ok(empty).action, DialogAction::Cancel);
         QCOMPARE((*fake_)->calls().last().text, QStringLiteral("選択肢を1つ以上入れてください（「、」で区切ります）。"));
@@ -343,18 +343,18 @@ private slots:
         QCOMPARE(ok(empty).action, DialogAction::Cancel);
         QCOMPARE((*fake_)->calls().last().text, QStringLiteral("入力項目名か固定の値を入れてください。"));
 
-        const Json opened = Json::parse(R"({"type": "choice_mark", "label": "性別", "x": 100, "y": 500,
-            "options": [{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女", "box": [150, 500, 20, 15]}]})");
+        const Field opened(Json::parse(R"({"type": "choice_mark", "label": "性別", "x": 100, "y": 500,
+            "options": [{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女", "box": [150, 500, 20, 15]}]})"));
         FieldDialog edit(nullptr, &opened);
         QCOMPARE(edit.choice_panel->options_entry->text(), QStringLiteral("男、女"));
         edit.choice_panel->options_entry->setText(QStringLiteral("男、女性"));
-        const std::optional<Json> result = ok(edit).result;
+        const std::optional<Field> result = ok(edit).result;
         QVERIFY(result);
-        QVERIFY(result->at("options") == Json::parse(R"([{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女性"}])"));
+        QVERIFY(result->record().at("options") == Json::parse(R"([{"text": "男", "box": [100, 500, 20, 15]}, {"text": "女性"}])"));
     }
 
     void delete_asks_and_cancel_gives_nothing() {
-        const Json field = Json::parse(R"({"type": "filename"})");
+        const Field field(Json::parse(R"({"type": "filename"})"));
         FieldDialog dialog(nullptr, &field);
         (**fake_).answer(false);
         dialog.btn_delete->click();
@@ -377,9 +377,9 @@ private slots:
     // 日付印 and 連番 open as stored, show what they will write, and OK
     // gives their records; the preview is the seal drawn in its ink.
     void dated_seals_and_sequence_numbers() {
-        const Json seal = Json::parse(DATED_SEAL);
+        const Field seal(Json::parse(DATED_SEAL));
         FieldDialog dialog(nullptr, &seal);
-        QVERIFY(dialog.type_buttons.value("date_seal")->isChecked());
+        QVERIFY(dialog.type_buttons.value(kind_of("date_seal"))->isChecked());
         QVERIFY(!dialog.size_spin->isVisibleTo(&dialog));  // sized by its diameter
         QCOMPARE(dialog.seal_format_box->currentText(), QStringLiteral("令和8.12.16"));
         QVERIFY2(inked(dialog.seal_preview->pixmap().toImage(), QColor(NAVY)) > 50, "the preview is drawn in the ink");
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(ok_text(dialog), QString::fromUtf8(DATED_SEAL_OK));
 
         FieldDialog numbers(nullptr, nullptr);
-        numbers.type_buttons.value("sequence")->click();
+        numbers.type_buttons.value(kind_of("sequence"))->click();
         numbers.seq_prefix_entry->setText(QStringLiteral("受付-"));
         numbers.seq_start_spin->setValue(7);
         numbers.seq_step_spin->setValue(5);

@@ -16,9 +16,9 @@ struct HeadlessEditor {
     EditorSession session{view, previews};
     FieldCommands commands{nullptr, session, view, previews};
 
-    explicit HeadlessEditor(const Json& fields) { session.load(fields); }
+    explicit HeadlessEditor(const Json& fields) { session.load(fields_of(fields)); }
     EditorInteraction& pointer() { return session.interaction(); }
-    const Json& fields() const { return session.model().fields; }
+    Json fields() const { return records_of(session.model().fields); }
     // A press, a move and a release: a drag from `from` to `to`.
     void drag(QPointF from, QPointF to) {
         pointer().press(from, false);

@@ -13,8 +13,8 @@ namespace kakiro::testing {
 class ScriptedFieldDialogs {
 public:
     ScriptedFieldDialogs() {
-        previous_ = install_field_dialog_factory([this](QWidget*, const Json* field, std::optional<QPoint> near) {
-            opened.append(field ? *field : Json());
+        previous_ = install_field_dialog_factory([this](QWidget*, const Field* field, std::optional<QPoint> near) {
+            opened.append(field ? field->record() : Json());
             shown_near.append(near);
             return answers.isEmpty() ? FieldDialogOutcome{} : answers.dequeue();
         });
@@ -23,7 +23,7 @@ public:
     ScriptedFieldDialogs(const ScriptedFieldDialogs&) = delete;
     ScriptedFieldDialogs& operator=(const ScriptedFieldDialogs&) = delete;
 
-    void ok(const Json& result, bool repick = false) { answers.enqueue({DialogAction::Ok, result, repick}); }
+    void ok(const Json& result, bool repick = false) { answers.enqueue({DialogAction::Ok, Field(result), repick}); }
     void remove() { answers.enqueue({DialogAction::Delete, std::nullopt}); }
 
     QQueue<FieldDialogOutcome> answers;

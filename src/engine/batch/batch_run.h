@@ -81,9 +81,8 @@ struct RunOptions {
     // cells, and what was asked once for every row); their labels are not
     // asked again.
     std::function<PromptCache(int index)> preset;
-    // Every item's input is one form, whose pickups read this (by the JSON
-    // text of the field).
-    const std::map<std::string, QString>* pickups = nullptr;
+    // Every item's input is one form, whose pickups read this.
+    const PickupCache* pickups = nullptr;
     // Every item's input is one form, whose bytes these are (read once).
     std::shared_ptr<const QByteArray> input_bytes;
     // Every output embeds its Japanese font (kakiro-fill --embed-fonts).

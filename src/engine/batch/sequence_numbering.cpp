@@ -4,22 +4,22 @@
 
 #include "engine/batch/template_set.h"
 #include "engine/filling/sequence_number.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/template_file.h"
 #include "engine/stores/sequence_store.h"
 
 namespace kakiro::batch {
 bool continues_numbering(const Json& tpl) {
-    const Json fields = template_fields(tpl);
-    return std::any_of(fields.begin(), fields.end(), [](const Json& field) {
-        return field_type(field) == QLatin1String("sequence") && field_seq_continues(field);
+    const std::vector<Field> fields = template_fields(tpl);
+    return std::any_of(fields.begin(), fields.end(), [](const Field& field) {
+        return field.is(FieldKind::Sequence) && field.sequence().continues;
     });
 }
 
 bool numbers_files(const Json& tpl) {
-    const Json fields = template_fields(tpl);
+    const std::vector<Field> fields = template_fields(tpl);
     return std::any_of(fields.begin(), fields.end(),
-                       [](const Json& field) { return field_type(field) == QLatin1String("sequence"); });
+                       [](const Field& field) { return field.is(FieldKind::Sequence); });
 }
 
 std::optional<QString> numbering_problem(const std::vector<Json>& templates, qsizetype count,
@@ -31,8 +31,8 @@ std::optional<QString> numbering_problem(const std::vector<Json>& templates, qsi
             long long last = 0;
             if (__builtin_add_overflow(first, count - 1, &last))
                 throw SequenceRangeError("連番が扱える範囲（19 桁）を超えます");
-            for (const Json& field : template_fields(tpl)) {
-                if (field_type(field) != QLatin1String("sequence")) continue;
+            for (const Field& field : template_fields(tpl)) {
+                if (!field.is(FieldKind::Sequence)) continue;
                 sequence_number(field, start, first);
                 sequence_number(field, start, last);
             }

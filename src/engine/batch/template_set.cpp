@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/records/field_record.h"
+#include "engine/records/json_members.h"
 #include "engine/records/template_file.h"
 #include "engine/records/vocabulary.h"
 

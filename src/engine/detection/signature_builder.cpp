@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/detection/signature_words.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 namespace {
@@ -17,12 +17,12 @@ constexpr int SIGNATURE_MAX = 8;
 
 // Words whose top-left corner lies near a field of the first page, compared
 // on the shown page where the user placed the field.
-QStringList neighbouring_words(const pdf::Page& page, const Json& fields) {
+QStringList neighbouring_words(const pdf::Page& page, const std::vector<Field>& fields) {
     const std::vector<pdf::Word> words = page.words();
     QStringList found;
-    for (const Json& field : fields) {
-        if (field_page(field) != 0) continue;
-        const std::optional<QPointF> position = field_position(field);
+    for (const Field& field : fields) {
+        if (field.page() != 0) continue;
+        const std::optional<QPointF> position = field.position();
         if (!position) throw std::runtime_error("座標（x, y）のないフィールドがあるため特徴語を作れません");
         const QPointF at = page.to_display(*position);
         for (const pdf::Word& word : words) {
@@ -57,7 +57,7 @@ std::optional<QString> title_word(const pdf::Page& page) {
     }
 }
 
-Json build_signature(const pdf::Document* doc, const Json& fields) {
+Json build_signature(const pdf::Document* doc, const std::vector<Field>& fields) {
     if (!doc) return Json{{"signature", Json::array()}, {"page_size", nullptr}, {"page_count", nullptr}};
     const pdf::Page first = doc->page(0);
     QStringList candidates = neighbouring_words(first, fields);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/pdf/document.h"
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 
 namespace kakiro {
@@ -14,7 +15,7 @@ namespace kakiro {
 // placed on it. Without a sample: an empty signature and two nulls.
 // Throws pdf::PdfError when the page's words cannot be read, and
 // std::runtime_error for a field on the first page without a position.
-Json build_signature(const pdf::Document* doc, const Json& fields);
+Json build_signature(const pdf::Document* doc, const std::vector<Field>& fields);
 
 // A page's size as a signature holds it: the shown page, in whole points.
 Json page_size_of(const pdf::Page& page);

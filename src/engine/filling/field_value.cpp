@@ -2,12 +2,12 @@
 
 #include "engine/filling/today_text.h"
 #include "engine/paths.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
-QString pickup_text(const pdf::Page& page, const Json& field) {
-    const std::optional<std::array<double, 4>> rect = field_src_rect(field);
+QString pickup_text(const pdf::Page& page, const Field& field) {
+    const std::optional<std::array<double, 4>> rect = field.src_rect();
     if (!rect) return {};
     try {
         const auto& [x0, y0, x1, y1] = *rect;
@@ -17,9 +17,9 @@ QString pickup_text(const pdf::Page& page, const Json& field) {
     }
 }
 
-QString pickup_value(const pdf::Document* doc, const Json& field) {
-    if (!doc || !field_src_rect(field)) return {};
-    const int page_index = field_page(field);
+QString pickup_value(const pdf::Document* doc, const Field& field) {
+    if (!doc || !field.src_rect()) return {};
+    const int page_index = field.page();
     if (page_index < 0 || page_index >= doc->page_count()) return {};
     try {
         return pickup_text(doc->page(page_index), field);
@@ -28,16 +28,13 @@ QString pickup_value(const pdf::Document* doc, const Json& field) {
     }
 }
 
-QString resolve_value(const Json& field, const QString& in_path, PromptCache& prompt_cache, const pdf::Page* page) {
-    const QString type = field_type(field);
-    if (type == QLatin1String("fixed") || type == QLatin1String("choice_mark") || type == QLatin1String("check_mark")) {
-        if (!asks_at_run_time(field)) return field_value(field);
-    }
-    if (type == QLatin1String("today")) return build_today_text(field);
-    if (type == QLatin1String("pickup")) return page ? pickup_text(*page, field) : QString();
-    if (type == QLatin1String("filename")) return stem_of(in_path);
-    if (asks_at_run_time(field)) {
-        const QString label = field_label(field);
+QString resolve_value(const Field& field, const QString& in_path, PromptCache& prompt_cache, const pdf::Page* page) {
+    if ((field.is(FieldKind::Fixed) || field.is_mark()) && !field.asks_at_run_time()) return field.value();
+    if (field.is(FieldKind::Today)) return build_today_text(field);
+    if (field.is(FieldKind::Pickup)) return page ? pickup_text(*page, field) : QString();
+    if (field.is(FieldKind::Filename)) return stem_of(in_path);
+    if (field.asks_at_run_time()) {
+        const QString label = field.label();
         if (!prompt_cache.contains(label)) prompt_cache.insert(label, QString());
         return prompt_cache.value(label);
     }

@@ -7,7 +7,7 @@
 #include "engine/pdf/form.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/paths.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/template_file.h"
 
 namespace kakiro {
@@ -31,11 +31,12 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     // are not loaded at all. A pickup may read a widget's text, so its page
     // loads its annotations; nothing else of the fill reads them. A file
     // without a page to write on is broken, whatever the template.
+    const std::vector<Field> fields = template_fields(tpl);
     std::set<int> on_pages;
     std::set<int> read_pages;
-    for (const Json& field : template_fields(tpl)) {
-        on_pages.insert(field_page(field));
-        if (field_type(field) == QLatin1String("pickup")) read_pages.insert(field_page(field));
+    for (const Field& field : fields) {
+        on_pages.insert(field.page());
+        if (field.is(FieldKind::Pickup)) read_pages.insert(field.page());
     }
     const pdf::LoadedPages loaded = doc.load_pages([&](int index) {
         if (!on_pages.count(index)) return pdf::PageLoad::Skip;
@@ -53,7 +54,7 @@ int fill_pdf(const QString& in_path, const QString& out_path, const Json& tpl, P
     PageFilling filling(loaded, in_path, prompt_cache, options.seals ? *options.seals : library_now,
                         {options.pickups, embedded, {options.sequence_ordinal, options.sequence_start}, &form_filling});
     int written = 0;
-    for (const Json& field : template_fields(tpl)) {
+    for (const Field& field : fields) {
         const qsizetype before = notes.size();
         if (filling.write(field, notes))
             ++written;

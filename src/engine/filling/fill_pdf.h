@@ -34,7 +34,7 @@ struct FillOptions {
     std::function<void()> before_fields;
     // What the template's pickups read on this very form, read once for a
     // run that fills one form many times.
-    const std::map<std::string, QString>* pickups = nullptr;
+    const PickupCache* pickups = nullptr;
     // The input's bytes, read once for a run that fills one form many
     // times; null: the file is read.
     std::shared_ptr<const QByteArray> input_bytes;

@@ -16,14 +16,14 @@
 #include "engine/filling/text_runs.h"
 #include "engine/fonts/embedded_face.h"
 #include "engine/pdf/page_writer.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/template_file.h"
 
 namespace kakiro {
 namespace {
 
-QPointF required_position(const Json& field) {
-    const std::optional<QPointF> position = field_position(field);
+QPointF required_position(const Field& field) {
+    const std::optional<QPointF> position = field.position();
     if (!position) throw FillError("座標（x, y）のないフィールドがあるため記入できません");
     return *position;
 }
@@ -88,12 +88,6 @@ bool fits(double length, double longest) {
     return std::isfinite(length) && length >= SMALLEST && length <= longest;
 }
 
-// The page a field names, counted from 1 as the messages count, as the
-// template gives it (also when it is no page at all: -1, 0.5, 1e20).
-QString page_as_given(const Json& field) {
-    return QString::number(number_member(field, "page", 0) + 1, 'g', 16);
-}
-
 }  // namespace
 
 class Filling {
@@ -104,24 +98,23 @@ public:
 
     // Writes the field; false, with the reason in `warnings`, when it would
     // not show.
-    bool write(const Json& field, QStringList& warnings) {
-        const int index = field_page(field);
+    bool write(const Field& field, QStringList& warnings) {
+        const int index = field.page();
         if (index < 0 || index >= static_cast<int>(loaded_.pages.size())) {
-            warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(page_as_given(field), field_title(field)));
+            warn(warnings, QStringLiteral("%1 ページ目がありません（%2）").arg(field.page_as_given(), field.title()));
             return false;
         }
         if (!loaded_.pages.at(static_cast<size_t>(index))) {
-            warn(warnings, QStringLiteral("%1 ページ目を読めないため書き込めません（%2）").arg(index + 1).arg(field_title(field)));
+            warn(warnings, QStringLiteral("%1 ページ目を読めないため書き込めません（%2）").arg(index + 1).arg(field.title()));
             return false;
         }
         const QPointF anchor = required_position(field);
-        if (const QString target = field_form_field(field); !target.isEmpty()) return write_into_form(field, index, target, warnings);
-        const QString type = field_type(field);
-        if (type == QLatin1String("choice_mark")) return write_choice(field, index, warnings);
-        if (type == QLatin1String("check_mark")) return write_check(field, index, anchor, warnings);
-        if (field_box(field) && !is_seal_field(field) && !is_date_seal_field(field)) return write_boxed(field, index, anchor, warnings);
-        if (is_date_seal_field(field)) return write_date_seal(field, index, anchor, warnings);
-        return is_seal_field(field) ? write_seal(field, index, anchor, warnings) : write_text(field, index, anchor, warnings);
+        if (const QString target = field.form_field(); !target.isEmpty()) return write_into_form(field, index, target, warnings);
+        if (field.is(FieldKind::ChoiceMark)) return write_choice(field, index, warnings);
+        if (field.is(FieldKind::CheckMark)) return write_check(field, index, anchor, warnings);
+        if (field.box() && !field.is_seal()) return write_boxed(field, index, anchor, warnings);
+        if (field.is(FieldKind::DateSeal)) return write_date_seal(field, index, anchor, warnings);
+        return field.is(FieldKind::Image) ? write_seal(field, index, anchor, warnings) : write_text(field, index, anchor, warnings);
     }
 
     QStringList finish() { return pages_.finish(); }
@@ -157,7 +150,7 @@ private:
         BoxOf place;
         bool width_counts;
     };
-    bool shows(const Json& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
+    bool shows(const Field& field, int index, QPointF anchor, const Box& box, QStringList& warnings) {
         const pdf::Page& page = pages_.page(index);
         const pdf::Rect visible = shape(index).visible;
         if (shape(index).empty) {
@@ -166,18 +159,18 @@ private:
         }
         const double longest = std::max(visible.width(), visible.height());
         if (!fits(box.size.height(), longest) || (box.width_counts && !fits(box.size.width(), longest))) {
-            warn(warnings, QStringLiteral("記入欄の大きさがページに合わないため書き込めません（%1）").arg(field_title(field)));
+            warn(warnings, QStringLiteral("記入欄の大きさがページに合わないため書き込めません（%1）").arg(field.title()));
             return false;
         }
         const QRectF placed = box.place(page, anchor, box.size);
         if (finite(placed) && placed.intersects(QRectF(0, 0, visible.width(), visible.height()))) {
             const pdf::Rect shown{placed.left(), placed.top(), placed.right(), placed.bottom()};
-            placed_.push_back({index, page.from_display(shown), field_title(field)});
+            placed_.push_back({index, page.from_display(shown), field.title()});
             return true;
         }
         warn(warnings, QStringLiteral("記入欄がページの外にあるため書き込めません（%1 ページ目、%2）")
                            .arg(index + 1)
-                           .arg(field_title(field)));
+                           .arg(field.title()));
         return false;
     }
 
@@ -196,7 +189,7 @@ private:
         return known->second;
     }
 
-    bool write_into_form(const Json& field, int index, const QString& target, QStringList& warnings) {
+    bool write_into_form(const Field& field, int index, const QString& target, QStringList& warnings) {
         if (!aids_.form) {
             warn(warnings, QStringLiteral("PDFに入力欄「%1」がありません").arg(target));
             return false;
@@ -205,41 +198,41 @@ private:
     }
 
     // A text in its box, or one character a cell.
-    bool write_boxed(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+    bool write_boxed(const Field& field, int index, QPointF anchor, QStringList& warnings) {
         const QString text = value_of(field, index);
         if (text.isEmpty()) return false;
-        const QSizeF box = field_box(field)->size();
+        const QSizeF box = field.box()->size();
         if (!shows(field, index, anchor, Box{box, seal_box, true}, warnings)) return false;
         write_boxed_text(pages_.at(index), anchor, box, field, text, aids_.embedded, warnings);
         return true;
     }
 
-    bool write_check(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const std::optional<QRectF> box = field_box(field);
+    bool write_check(const Field& field, int index, QPointF anchor, QStringList& warnings) {
+        const std::optional<QRectF> box = field.box();
         const QSizeF size = box ? box->size() : QSizeF(12, 12);
         if (!shows(field, index, anchor, Box{size, seal_box, true}, warnings)) return false;
         return write_check_mark(pages_.at(index), anchor, size, field, value_of(field, index), warnings);
     }
 
-    bool write_choice(const Json& field, int index, QStringList& warnings) {
+    bool write_choice(const Field& field, int index, QStringList& warnings) {
         return write_choice_mark(pages_.at(index), field, value_of(field, index), warnings);
     }
 
-    bool write_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const QByteArray seal = seals_.image(field_stamp_id(field));
+    bool write_seal(const Field& field, int index, QPointF anchor, QStringList& warnings) {
+        const QByteArray seal = seals_.image(field.seal().stamp_id);
         if (seal.isEmpty()) {
             if (const std::optional<QString> unread = seals_.unread_store()) warn(warnings, *unread);
-            warn(warnings, QStringLiteral("印鑑が見つかりません: %1").arg(field_seal_name(field)));
+            warn(warnings, QStringLiteral("印鑑が見つかりません: %1").arg(field.seal().shown_name()));
             return false;
         }
-        const QSizeF size(field_w(field), field_h(field));
+        const QSizeF size(field.w(), field.h());
         if (!shows(field, index, anchor, Box{size, seal_box, true}, warnings)) return false;
         try {
             pages_.at(index).add_image(anchor, size, seal);
         } catch (const pdf::PdfError&) {
             // Too large to register, or not an image MuPDF decodes: the seal
             // is named and the rest of the file is written.
-            warn(warnings, QStringLiteral("印鑑の画像を読めません: %1").arg(field_seal_name(field)));
+            warn(warnings, QStringLiteral("印鑑の画像を読めません: %1").arg(field.seal().shown_name()));
             return false;
         }
         return true;
@@ -247,20 +240,20 @@ private:
 
     // Drawn by us: a circle, two lines and its texts, in its ink, the date
     // the run's.
-    bool write_date_seal(const Json& field, int index, QPointF anchor, QStringList& warnings) {
-        const double diameter = field_w(field);
+    bool write_date_seal(const Field& field, int index, QPointF anchor, QStringList& warnings) {
+        const double diameter = field.w();
         if (!shows(field, index, anchor, Box{QSizeF(diameter, diameter), seal_box, true}, warnings)) return false;
-        const QString date = seal_date_text(clock::now().date(), field_seal_date_format(field));
+        const QString date = seal_date_text(clock::now().date(), field.date_seal().date_format);
         const DateSealLayout layout =
-            date_seal_layout(diameter, field_seal_top(field), date, field_seal_bottom(field), aids_.embedded);
-        draw_date_seal(pages_.at(index), anchor, layout, seal_rgb(field_seal_color(field)), aids_.embedded);
+            date_seal_layout(diameter, field.date_seal().top.value_or(QString()), date, field.date_seal().bottom, aids_.embedded);
+        draw_date_seal(pages_.at(index), anchor, layout, seal_rgb(field.date_seal().colour), aids_.embedded);
         return true;
     }
 
-    bool write_text(const Json& field, int index, QPointF anchor, QStringList& warnings) {
+    bool write_text(const Field& field, int index, QPointF anchor, QStringList& warnings) {
         const QString text = one_line(value_of(field, index));
         if (text.isEmpty()) return false;
-        const double size = field_fontsize(field);
+        const double size = field.fontsize();
         const QSizeF box(written_width(text, size, aids_.embedded), size);
         if (!shows(field, index, anchor, Box{box, text_box, false}, warnings)) return false;
         insert_text_autofont(pages_.at(index), anchor, text, size, aids_.embedded);
@@ -270,7 +263,7 @@ private:
         if (!within_page(index, text_box(pages_.page(index), anchor, box)))
             warn(warnings, QStringLiteral("記入欄の文字がページからはみ出しています（%1 ページ目、%2）")
                                .arg(index + 1)
-                               .arg(field_title(field)));
+                               .arg(field.title()));
         return true;
     }
 
@@ -282,14 +275,14 @@ private:
         return QRectF(-SPARE, -SPARE, visible.width() + 2 * SPARE, visible.height() + 2 * SPARE).contains(placed);
     }
 
-    QString value_of(const Json& field, int index) {
-        if (field_type(field) == QLatin1String("sequence")) {
-            return sequence_text(field_seq_prefix(field),
+    QString value_of(const Field& field, int index) {
+        if (field.is(FieldKind::Sequence)) {
+            return sequence_text(field.sequence().prefix,
                                  sequence_number(field, aids_.sequence.start, aids_.sequence.ordinal),
-                                 field_seq_width(field), field_seq_suffix(field));
+                                 field.sequence().width, field.sequence().suffix);
         }
-        if (aids_.pickups) {
-            const auto known = aids_.pickups->find(field.dump());
+        if (aids_.pickups && field.is(FieldKind::Pickup) && field.src_rect()) {
+            const auto known = aids_.pickups->find({field.page(), *field.src_rect()});
             if (known != aids_.pickups->end()) return known->second;
         }
         return resolve_value(field, in_path_, answers_, &pages_.page(index));
@@ -313,11 +306,12 @@ private:
 
 PickupCache read_pickups(const pdf::LoadedPages& pages, const Json& tpl) {
     PickupCache read;
-    for (const Json& field : template_fields(tpl)) {
-        if (field_type(field) != QLatin1String("pickup")) continue;
-        const int index = field_page(field);
+    for (const Field& field : template_fields(tpl)) {
+        if (!field.is(FieldKind::Pickup) || !field.src_rect()) continue;
+        const int index = field.page();
         const bool readable = index >= 0 && index < int(pages.pages.size()) && pages.pages[size_t(index)];
-        read[field.dump()] = readable ? pickup_text(*pages.pages[size_t(index)], field) : QString();
+        auto [place, added] = read.try_emplace({index, *field.src_rect()});
+        if (added && readable) place->second = pickup_text(*pages.pages[size_t(index)], field);
     }
     return read;
 }
@@ -328,7 +322,7 @@ PageFilling::PageFilling(const pdf::LoadedPages& loaded, const QString& in_path,
 
 PageFilling::~PageFilling() = default;
 
-bool PageFilling::write(const Json& field, QStringList& warnings) {
+bool PageFilling::write(const Field& field, QStringList& warnings) {
     return filling_->write(field, warnings);
 }
 

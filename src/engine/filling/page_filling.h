@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/pdf/document.h"
 #include "engine/pdf/form.h"
 #include "engine/pdf/page_writer.h"
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 #include "engine/stores/stamp_library.h"
 
@@ -23,9 +25,6 @@ class EmbeddedFace;
 class Filling;
 class FormFilling;
 
-// What each pickup field of a template reads on a form, by the field's JSON
-// text: the same on every copy of the form, so a merge reads it once.
-using PickupCache = std::map<std::string, QString>;
 
 // The text of each pickup field of `tpl` on `pages` (empty where its page is missing).
 PickupCache read_pickups(const pdf::LoadedPages& pages, const Json& tpl);
@@ -61,7 +60,7 @@ public:
 
     // Collects the field; false, with the reason in `warnings` (each line
     // once), when it would not show where the page shows it.
-    bool write(const Json& field, QStringList& warnings);
+    bool write(const Field& field, QStringList& warnings);
     // Writes what was collected into the pages; a warning for each page
     // whose damaged inline images had to be left out.
     QStringList finish();

@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -18,6 +18,6 @@ public:
 // (0 for the first the numbering counts): the first number (`start`, or
 // the field's own) plus `ordinal` steps. Throws SequenceRangeError rather
 // than wrapping around or writing more digits than the width.
-long long sequence_number(const Json& field, std::optional<long long> start, long long ordinal);
+long long sequence_number(const Field& field, std::optional<long long> start, long long ordinal);
 
 }  // namespace kakiro

@@ -9,34 +9,32 @@
 #include "engine/filling/date_seal.h"
 #include "engine/filling/form_filling.h"
 #include "engine/filling/text_runs.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 namespace {
 
-int choice_of(const QString& word, const char* first, const char* second, int fallback) {
-    if (word == QLatin1String(first)) return 0;
-    if (word == QLatin1String(second)) return 2;
-    return word == QLatin1String("center") || word == QLatin1String("middle") ? 1 : fallback;
-}
-
-BoxStyle style_of(const Json& field) {
+BoxStyle style_of(const Field& field) {
     BoxStyle style;
-    style.size = field_fontsize(field);
-    style.min_size = std::clamp(number_member(field, "min_size", 6), 1.0, style.size);
-    style.align = choice_of(string_member(field, "align"), "left", "right", 0);
-    style.valign = choice_of(string_member(field, "valign"), "top", "bottom", 0);
-    style.line_spacing = std::clamp(number_member(field, "line_spacing", 1.2), 0.5, 5.0);
+    style.size = field.fontsize();
+    style.min_size = std::clamp(field.layout().min_size, 1.0, style.size);
+    style.align = field.layout().align;
+    style.valign = field.layout().valign;
+    style.line_spacing = std::clamp(field.layout().line_spacing, 0.5, 5.0);
     return style;
 }
 
-BoxedText cells_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
-    const int cells = std::max(1, int(number_member(field, "cells", 1)));
-    const bool right = string_member(field, "align") == QLatin1String("right");
-    const bool digits = field.contains("digits_only") && field.at("digits_only").is_boolean() && field.at("digits_only").get<bool>();
-    const CellRow row = lay_out_cells(text, cells, right, digits);
+// How many cells the fill writes in: one at least.
+int cell_count(const Field& field) {
+    return std::max(1, int(field.layout().cells.value_or(1)));
+}
+
+BoxedText cells_text(const Field& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
+    const int cells = cell_count(field);
+    const bool right = field.layout().align == 2;
+    const CellRow row = lay_out_cells(text, cells, right, field.layout().digits_only);
     const double cell = box.width() / cells;
-    const double size = std::min({field_fontsize(field), cell * 0.9, box.height() * 0.85});
+    const double size = std::min({field.fontsize(), cell * 0.9, box.height() * 0.85});
     BoxedText placed;
     placed.dropped_cells = row.dropped;
     for (const CellChar& c : row.chars) {
@@ -48,8 +46,8 @@ BoxedText cells_text(const Json& field, QSizeF box, const QString& text, const E
 
 }  // namespace
 
-BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
-    if (field.contains("cells")) return cells_text(field, box, text, embedded);
+BoxedText boxed_text(const Field& field, QSizeF box, const QString& text, const EmbeddedFace* embedded) {
+    if (field.layout().in_cells) return cells_text(field, box, text, embedded);
     // An embedded font shapes each piece it measures: each is measured once.
     QHash<QString, double> ems;
     const auto measure = [embedded, &ems](QStringView piece, double size) {
@@ -66,16 +64,16 @@ BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const E
     return placed;
 }
 
-void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
+void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Field& field, const QString& text,
                       const EmbeddedFace* embedded, QStringList& warnings) {
     const BoxedText placed = boxed_text(field, box, text, embedded);
     for (const PlacedLine& line : placed.lines) insert_text_line(writer, anchor, line.origin, line.text, line.size, embedded);
     if (placed.overflow_line)
-        warnings << QStringLiteral("記入欄「%1」の文字が枠に収まりません（%2 行目）").arg(field_title(field)).arg(*placed.overflow_line);
+        warnings << QStringLiteral("記入欄「%1」の文字が枠に収まりません（%2 行目）").arg(field.title()).arg(*placed.overflow_line);
     if (placed.dropped_cells > 0)
         warnings << QStringLiteral("記入欄「%1」のマス目は %2 マスのため、「%3」のうち %4 文字を書けません")
-                        .arg(field_title(field))
-                        .arg(std::max(1, int(number_member(field, "cells", 1))))
+                        .arg(field.title())
+                        .arg(cell_count(field))
                         .arg(text)
                         .arg(placed.dropped_cells);
 }
@@ -92,8 +90,8 @@ std::vector<MarkStroke> check_mark_strokes(const QString& mark, QSizeF box) {
     return {{Kind::Line, at(-0.32, 0), at(-0.08, 0.28)}, {Kind::Line, at(-0.08, 0.28), at(0.34, -0.32)}};  // ✓
 }
 
-std::optional<std::vector<int>> circled_options(const Json& field, const QString& value) {
-    const std::vector<MarkOption> options = field_mark_options(field);
+std::optional<std::vector<int>> circled_options(const Field& field, const QString& value) {
+    const std::vector<MarkOption> options = field.marks().options;
     const auto comparable = [](const QString& text) { return text.normalized(QString::NormalizationForm_KC).trimmed(); };
     static const QRegularExpression separators(QStringLiteral("[、,，]"));
     std::vector<int> chosen;
@@ -107,17 +105,17 @@ std::optional<std::vector<int>> circled_options(const Json& field, const QString
     return chosen;
 }
 
-bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,
+bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Field& field, const QString& value,
                       QStringList& warnings) {
-    const std::optional<bool> on = ticks(value, field_on_words(field));
+    const std::optional<bool> on = ticks(value, field.marks().on_words);
     if (!on) {
         warnings << QStringLiteral("記入欄「%1」の値「%2」はチェックの有無として読めません（はい / いいえ、有 / 無、✓、済、1 / 0 など）")
-                        .arg(field_title(field), value);
+                        .arg(field.title(), value);
         return false;
     }
     if (!*on) return false;  // off: nothing drawn, as a blank text
     const pdf::Rgb ink{};
-    for (const MarkStroke& stroke : check_mark_strokes(string_member(field, "mark", QStringLiteral("✓")), box)) {
+    for (const MarkStroke& stroke : check_mark_strokes(field.marks().mark, box)) {
         switch (stroke.kind) {
         case MarkStroke::Kind::Line:
             writer.add_line(anchor, stroke.a, stroke.b, MARK_STROKE, ink);
@@ -133,23 +131,23 @@ bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const
     return true;
 }
 
-bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString& value, QStringList& warnings) {
-    const std::vector<MarkOption> options = field_mark_options(field);
+bool write_choice_mark(pdf::PageWriter& writer, const Field& field, const QString& value, QStringList& warnings) {
+    const std::vector<MarkOption> options = field.marks().options;
     const std::optional<std::vector<int>> chosen = circled_options(field, value);
     if (!chosen) {
         QStringList names;
         for (const MarkOption& option : options) names << option.text;
         warnings << QStringLiteral("記入欄「%1」に「%2」は選べません（選べる値: %3）")
-                        .arg(field_title(field), value, names.join(QStringLiteral("、")));
+                        .arg(field.title(), value, names.join(QStringLiteral("、")));
         return false;
     }
     if (chosen->empty()) return false;  // nothing chosen: nothing drawn, as a blank text
-    const pdf::Rgb ink = seal_rgb(string_member(field, "color", QStringLiteral("#000000")));
+    const pdf::Rgb ink = seal_rgb(field.marks().colour);
     for (int i : *chosen) {
         const QRectF& box = options.at(size_t(i)).box;
         if (box.isNull()) {
             warnings << QStringLiteral("記入欄「%1」の選択肢「%2」は囲む位置が決まっていないため、○を書けません")
-                            .arg(field_title(field), options.at(size_t(i)).text);
+                            .arg(field.title(), options.at(size_t(i)).text);
             continue;
         }
         // Each option is a place on the page, not a box from the field's corner.

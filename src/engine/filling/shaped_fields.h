@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/pdf/page_writer.h"
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -34,12 +34,12 @@ struct BoxedText {
     std::optional<int> overflow_line;
     int dropped_cells = 0;
 };
-BoxedText boxed_text(const Json& field, QSizeF box, const QString& text, const EmbeddedFace* embedded);
+BoxedText boxed_text(const Field& field, QSizeF box, const QString& text, const EmbeddedFace* embedded);
 
 // A text laid out in the field's box (wrapped, shrunk down to its smallest
 // size, aligned), or one character a cell when the field has "cells".
 // Nothing of the text is dropped but characters past the last cell.
-void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& text,
+void write_boxed_text(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Field& field, const QString& text,
                       const EmbeddedFace* embedded, QStringList& warnings);
 
 // A pen's line on paper: the ellipses and the drawn check marks.
@@ -58,17 +58,17 @@ std::vector<MarkStroke> check_mark_strokes(const QString& mark, QSizeF box);
 // The options `value` circles, by position (one, or several separated by
 // 、 or ,; each compared trimmed and after NFKC); absent when a part of it
 // names no option.
-std::optional<std::vector<int>> circled_options(const Json& field, const QString& value);
+std::optional<std::vector<int>> circled_options(const Field& field, const QString& value);
 
 // The field's mark in its box when `value` says on; false when it says off
 // (nothing drawn) and, with a warning, when it says neither.
-bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Json& field, const QString& value,
+bool write_check_mark(pdf::PageWriter& writer, QPointF anchor, QSizeF box, const Field& field, const QString& value,
                       QStringList& warnings);
 
 // An ellipse around each option `value` names (one, or several separated
 // by 、 or ,); false when it names none (nothing drawn) and, with a warning
 // naming the options, when a part of it names no option (nothing is
 // circled then).
-bool write_choice_mark(pdf::PageWriter& writer, const Json& field, const QString& value, QStringList& warnings);
+bool write_choice_mark(pdf::PageWriter& writer, const Field& field, const QString& value, QStringList& warnings);
 
 }  // namespace kakiro

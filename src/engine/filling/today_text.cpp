@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/clock.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
 
 namespace kakiro {
@@ -69,17 +69,17 @@ Wareki wareki_parts(const QDate& d) {
     return {{}, {}, d.year()};
 }
 
-QString build_today_text(const Json& field) {
+QString build_today_text(const Field& field) {
     const QDate today = clock::now().date();
-    const QString format = field_format(field);
-    if (!field_has_parts(field) && !format.isEmpty()) return legacy_format(today, format);
+    const QString format = field.date().format;
+    if (!field.date().has_parts && !format.isEmpty()) return legacy_format(today, format);
 
-    const QString sep = field_sep(field);
-    const bool pad = field_pad(field);
+    const QString sep = field.date().sep;
+    const bool pad = field.date().pad;
     const bool kanji = sep == QLatin1String("kanji");
     const Wareki era = wareki_parts(today);
     QStringList pieces;
-    for (const QString& code : field_parts(field)) {
+    for (const QString& code : field.date().parts) {
         QString piece;
         if (code == QLatin1String("year_g"))
             piece = QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0'));

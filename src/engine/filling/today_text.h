@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "engine/records/json.h"
+#include "engine/records/field.h"
 
 namespace kakiro {
 
@@ -19,6 +19,6 @@ Wareki wareki_parts(const QDate& d);
 
 // Today's date (from the settable clock) as a today field writes it; a
 // legacy `format` goes through the C library's strftime.
-QString build_today_text(const Json& field);
+QString build_today_text(const Field& field);
 
 }  // namespace kakiro

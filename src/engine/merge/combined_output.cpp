@@ -24,7 +24,7 @@ struct Cancelled {};
 class Combined {
 public:
     Combined(const QString& form, const Json& tpl, const batch::AskAnswer& ask, const batch::RunOptions& options)
-        : form_(form), tpl_(tpl), ask_(ask), options_(options), doc_(pdf::Document::open(form)) {
+        : form_(form), tpl_(tpl), fields_(template_fields(tpl)), ask_(ask), options_(options), doc_(pdf::Document::open(form)) {
         doc_.separate_repeated_pages();
         const pdf::LoadedPages loaded = doc_.load_pages();
         if (loaded.unreadable.size() == doc_.page_count())
@@ -76,7 +76,7 @@ private:
             pdf::Form fields = pdf::Form::read(doc_, first_page, writer_->form_pages());
             FormFilling form_filling(fields, embedded_);
             PageFilling filling(pages, form_, answers, seals_, {&pickups_, embedded_, place, &form_filling});
-            for (const Json& field : template_fields(tpl_)) {
+            for (const Field& field : fields_) {
                 if (filling.write(field, notes)) ++outcome.written;
             }
             if (options_.form_values) {
@@ -102,6 +102,7 @@ private:
 
     const QString& form_;
     const Json& tpl_;
+    const std::vector<Field> fields_;  // read once for every row
     const batch::AskAnswer& ask_;
     const batch::RunOptions& options_;
     pdf::Document doc_;

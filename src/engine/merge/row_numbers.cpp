@@ -3,16 +3,16 @@
 #include "engine/batch/sequence_numbering.h"
 #include "engine/batch/template_set.h"
 #include "engine/filling/sequence_number.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/template_file.h"
 #include "engine/stores/sequence_store.h"
 
 namespace kakiro::merge {
 namespace {
 
-std::optional<Json> first_sequence_field(const Json& tpl) {
-    for (const Json& field : template_fields(tpl)) {
-        if (field_type(field) == QLatin1String("sequence")) return field;
+std::optional<Field> first_sequence_field(const Json& tpl) {
+    for (const Field& field : template_fields(tpl)) {
+        if (field.is(FieldKind::Sequence)) return field;
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/filling/page_filling.h"
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 
 namespace kakiro::merge {
@@ -34,7 +35,7 @@ public:
     long long first_place() const { return first_place_; }
 
 private:
-    std::optional<Json> field_;
+    std::optional<Field> field_;
     std::optional<long long> start_;
     long long first_place_ = 0;
     QString store_key_;

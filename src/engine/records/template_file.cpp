@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/atomic_file.h"
-#include "engine/records/field_record.h"
+#include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
 
 namespace kakiro {
@@ -48,9 +48,10 @@ void check_kinds(const Json& fields) {
         if (!type->is_string())
             refuse_field(i, QStringLiteral("記入欄の種類（type）が文字列ではありません: %1").arg(QString::fromStdString(type->dump())));
         const QString code = QString::fromStdString(type->get<std::string>());
-        const bool known = TYPE_LABEL(code) != QLatin1String("?");
-        if (!known) throw JsonFileError(to_utf8(QStringLiteral("この版では使えない種類の記入欄があります: %1").arg(code)));
-        if (code == QLatin1String("sequence")) check_sequence(field, i);
+        const FieldKind kind = Field(field).kind();
+        if (kind == FieldKind::Unknown)
+            throw JsonFileError(to_utf8(QStringLiteral("この版では使えない種類の記入欄があります: %1").arg(code)));
+        if (kind == FieldKind::Sequence) check_sequence(field, i);
     }
 }
 
@@ -60,7 +61,7 @@ Json read_template(const QString& path) {
     Json tpl = read_json_file(path);
     if (!tpl.is_object())
         throw JsonFileError(to_utf8(QStringLiteral("テンプレートの形式ではありません: %1").arg(path)));
-    check_kinds(template_fields(tpl));
+    check_kinds(field_records(tpl));
     return tpl;
 }
 
@@ -101,27 +102,31 @@ bool flattens(const Json& tpl) {
     return flag_of(tpl, "flatten");
 }
 
-Json template_fields(const Json& tpl) {
-    if (!tpl.is_object()) return Json::array();
+const Json& field_records(const Json& tpl) {
+    static const Json NONE = Json::array();
+    if (!tpl.is_object()) return NONE;
     const auto it = tpl.find("fields");
-    return it != tpl.end() && it->is_array() ? *it : Json::array();
+    return it != tpl.end() && it->is_array() ? *it : NONE;
+}
+
+std::vector<Field> template_fields(const Json& tpl) {
+    return fields_of(field_records(tpl));
 }
 
 QStringList gather_prompts(const Json& tpl) {
     QStringList labels;
-    for (const Json& field : template_fields(tpl)) {
-        if (!asks_at_run_time(field)) continue;
-        const QString label = field_label(field);
+    for (const Field& field : template_fields(tpl)) {
+        if (!field.asks_at_run_time()) continue;
+        const QString label = field.label();
         if (!labels.contains(label)) labels << label;
     }
     return labels;
 }
 
 QString input_use(const Json& tpl, const QString& label) {
-    for (const Json& field : template_fields(tpl)) {
-        const QString type = field_type(field);
-        const bool mark = type == QLatin1String("choice_mark") || type == QLatin1String("check_mark");
-        if (mark && asks_at_run_time(field) && field_label(field) == label) return QStringLiteral("（%1）").arg(TYPE_LABEL(type));
+    for (const Field& field : template_fields(tpl)) {
+        if (field.is_mark() && field.asks_at_run_time() && field.label() == label)
+            return QStringLiteral("（%1）").arg(kind_label(field.kind()));
     }
     return {};
 }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 
 namespace kakiro {
@@ -27,8 +30,10 @@ bool embeds_fonts(const Json& tpl);
 // Whether its outputs draw a fillable form's fields into the pages ("flatten": true).
 bool flattens(const Json& tpl);
 
-// Reader of a template's `fields`: an empty array when missing.
-Json template_fields(const Json& tpl);
+// A template's `fields` as they are stored: an empty array when missing.
+const Json& field_records(const Json& tpl);
+// The same, each read into a Field.
+std::vector<Field> template_fields(const Json& tpl);
 // The same for a template the editor takes in (a file, the clipboard):
 // throws JsonFileError unless `fields` is a sequence of records.
 Json readable_fields(const Json& tpl);

@@ -78,7 +78,4 @@ inline constexpr std::array<Term, 3> DATE_SEPS{{
 
 inline constexpr std::array<const char*, 3> DEFAULT_DATE_PARTS{"year_g", "month", "day"};
 
-// The label of a field type code, or "?" for a code that is not one.
-QString TYPE_LABEL(const QString& code);
-
 }  // namespace kakiro
