@@ -23,6 +23,7 @@
 #include "editor/editor_toolbar.h"
 #include "editor/field_panel.h"
 #include "engine/pdf/document.h"
+#include "engine/records/field.h"
 #include "engine/records/json.h"
 #include "engine/stores/stamp_library.h"
 #include "event_loop_watch.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
 
     // A change of the fields (an edit, an undo): the list and every field's
     // items built anew, and the paint that follows.
-    const Json fields = tab.model().fields;
+    const Json fields = kakiro::records_of(tab.model().fields);
     const double rebuild = kakiro::bench::median_ms(21, [&] {
         tab.replace_fields(fields);
         QCoreApplication::processEvents();
@@ -200,11 +201,33 @@ int main(int argc, char** argv) {
         tab.replace_fields(boxed);
         QCoreApplication::processEvents();
     });
+
+    // A resize drag of one boxed text among the 200 by its corner handle:
+    // each motion lays out and draws that field alone, and the paint that follows.
+    QWidget* viewport = tab.canvas->viewport();
+    const auto mouse = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QPoint corner = tab.canvas->mapFromScene(tab.view().to_canvas(QPointF(40 + 48, 60 + 34)));
+    mouse(QEvent::MouseButtonPress, corner);
+    int grown = 0;
+    const double resize_step = kakiro::bench::median_ms(41, [&] {
+        mouse(QEvent::MouseMove, corner + QPoint(++grown % 20, 0));
+        QCoreApplication::processEvents();
+    });
+    mouse(QEvent::MouseButtonRelease, corner);
+    QCoreApplication::processEvents();
+    if (!tab.can_undo()) {
+        std::fprintf(stderr, "the resize changed nothing\n");
+        return 1;
+    }
     tab.replace_fields(fields);
     QCoreApplication::processEvents();
 
     // Over the last field of the page, so every hit test scans all 200.
-    QWidget* viewport = tab.canvas->viewport();
     const QPoint over = tab.canvas->mapFromScene(tab.view().to_canvas(QPointF(40 + 9 * 52 + 4, 60 + 19 * 38 - 3)));
     const double hover = kakiro::bench::median_ms(201, [&] {
         QMouseEvent move(QEvent::MouseMove, QPointF(over), viewport->mapToGlobal(QPointF(over)), Qt::NoButton,
@@ -218,12 +241,6 @@ int main(int argc, char** argv) {
 
     // A move drag of one field among the 200: each motion shifts that
     // field's items; the release stores the position and redraws.
-    const auto mouse = [&](QEvent::Type type, QPoint at) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
-    };
     const QPoint grip = tab.canvas->mapFromScene(tab.view().to_canvas(QPointF(40 + 52, 60)));
     std::vector<double> motions;
     std::vector<double> releases;
@@ -252,6 +269,7 @@ int main(int argc, char** argv) {
     std::printf("overlay rebuild after a change of the fields, 200 fields: %.2f ms\n", rebuild);
     std::printf("overlay redraw, 200 box fields: %.2f ms (rebuild after a change: %.2f ms)\n", box_redraw, box_rebuild);
     std::printf("hover event, 200 fields: %.3f ms\n", hover);
+    std::printf("resize step of one field among 200 box fields: %.3f ms\n", resize_step);
     std::printf("move drag, 200 fields: %.4f ms per motion event, %.2f ms per release\n", kakiro::bench::median_ms(motions),
                 kakiro::bench::median_ms(releases));
     std::printf("ratio: %.2f\n", open / floor);

@@ -13,12 +13,18 @@
 
 namespace kakiro {
 
-void paint_date_seal(QPainter& painter, const QRectF& box, const Field& field, const EmbeddedFace* embedded) {
+DateSealPicture date_seal_picture(const Field& field, const EmbeddedFace* embedded) {
     const double diameter = field.w();
-    if (diameter <= 0 || box.width() <= 0) return;
     const QString date = seal_date_text(clock::now().date(), field.date_seal().date_format);
-    const DateSealLayout layout = date_seal_layout(diameter, field.date_seal().top.value_or(QString()), date, field.date_seal().bottom, embedded);
-    const QColor ink(field.date_seal().colour);
+    return {date_seal_layout(diameter, field.date_seal().top.value_or(QString()), date, field.date_seal().bottom, embedded),
+            QColor(field.date_seal().colour), diameter};
+}
+
+void paint_date_seal(QPainter& painter, const QRectF& box, const DateSealPicture& seal, const EmbeddedFace* embedded) {
+    const double diameter = seal.diameter;
+    if (diameter <= 0 || box.width() <= 0) return;
+    const DateSealLayout& layout = seal.layout;
+    const QColor& ink = seal.ink;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());

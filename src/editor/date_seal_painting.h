@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
+
+#include "engine/filling/date_seal.h"
 
 #include "engine/records/field.h"
 
@@ -10,9 +13,18 @@ namespace kakiro {
 
 class EmbeddedFace;
 
-// Paints a dated seal into the square `box` as the fill draws it: the same
-// layout in the seal's ink, today's date (the run's, when a run writes it),
-// each text condensed to the width it is written at.
-void paint_date_seal(QPainter& painter, const QRectF& box, const Field& field, const EmbeddedFace* embedded);
+// A dated seal laid out as the fill draws it: the same layout in the
+// seal's ink, today's date (the run's, when a run writes it). Laid out once
+// when the field is drawn, not on every paint.
+struct DateSealPicture {
+    DateSealLayout layout;
+    QColor ink;
+    double diameter = 0;  // points
+};
+DateSealPicture date_seal_picture(const Field& field, const EmbeddedFace* embedded);
+
+// Paints the seal into the square `box`, each text condensed to the width
+// it is written at.
+void paint_date_seal(QPainter& painter, const QRectF& box, const DateSealPicture& seal, const EmbeddedFace* embedded);
 
 }  // namespace kakiro

@@ -538,9 +538,12 @@ void EditorTab::select_list_rows() {
     if (first_new) panel->flist->scrollToItem(first_new);
 }
 
+QSize EditorTab::seal_limit() const {
+    return canvas->viewport()->size().expandedTo(QSize(MIN_SEAL_LIMIT, MIN_SEAL_LIMIT));
+}
+
 void EditorTab::redraw_fields() {
-    const QSize visible = canvas->viewport()->size().expandedTo(QSize(MIN_SEAL_LIMIT, MIN_SEAL_LIMIT));
-    overlay_.redraw(model(), view_, previews_, seals_, visible);
+    overlay_.redraw(model(), view_, previews_, seals_, seal_limit());
     outlines_.redraw(model().page_index, view_);
 }
 
@@ -603,7 +606,7 @@ void EditorTab::on_pointer_effect(PointerEffect effect) {
             group->setPos(session_.interaction().moved_by());
         break;
     case PointerEffect::FieldResized:
-        redraw_fields();
+        overlay_.redraw_field(*session_.interaction().dragged(), model(), view_, previews_, seals_, seal_limit());
         show_selection_size();
         break;
     case PointerEffect::BandChanged:

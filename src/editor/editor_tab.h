@@ -126,6 +126,7 @@ private:
     void rebuild_list();
     void select_list_rows();
     void redraw_fields();
+    QSize seal_limit() const;  // how many pixels a seal preview may take
     void show_selection_size();
     void show_status();
     void on_list_selection();

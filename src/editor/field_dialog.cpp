@@ -451,7 +451,7 @@ QPixmap seal_on_scale(const Field& field, double diameter_mm) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = diameter_mm * PREVIEW_PX_PER_MM;
     const double bottom = SEAL_PREVIEW_H - RULER_HEIGHT;
-    paint_date_seal(painter, QRectF(PREVIEW_MARGIN, bottom - side, side, side), field, nullptr);
+    paint_date_seal(painter, QRectF(PREVIEW_MARGIN, bottom - side, side, side), date_seal_picture(field, nullptr), nullptr);
     draw_scale(painter);
     return picture;
 }

@@ -35,6 +35,9 @@ namespace kakiro {
 namespace {
 
 constexpr double FIELD_Z = 1;      // above the page image
+// Each field a little above the one before it, as the fill writes them
+// over each other; a field drawn anew keeps its place.
+constexpr double FIELD_Z_STEP = 1e-6;
 constexpr int MAX_TEXT_PX = 2000;  // a hand-edited font size of 100000 pt is drawn no larger
 
 // A stretch of a text item: where it starts and, for a field's text, the
@@ -193,7 +196,9 @@ QGraphicsRectItem* draw_image_field(FieldDrawing& draw, const Field& field, cons
 
 QGraphicsRectItem* draw_date_seal_field(FieldDrawing& draw, const Field& field, const QRectF& box, bool selected,
                                         const EmbeddedFace* embedded) {
-    draw.painted(box, [field, box, embedded](QPainter& painter) { paint_date_seal(painter, box, field, embedded); });
+    draw.painted(box, [seal = date_seal_picture(field, embedded), box, embedded](QPainter& painter) {
+        paint_date_seal(painter, box, seal, embedded);
+    });
     QGraphicsRectItem* outline = draw.box(box, selected);
     draw.handle(box.bottomRight());
     return outline;
@@ -287,23 +292,43 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
     seals.ensure(model.fields);
     const std::set<int> chosen = model.selection();
     for (const auto& [index, field] : model.page_fields()) {
-        auto* group = new QGraphicsItemGroup;
-        group->setZValue(FIELD_Z);
-        FieldDrawing draw(group);
-        const QString preview = previews.preview(*field);
-        const QRectF box = field_box(*field, preview, view, previews.embedded());
-        const bool selected = chosen.count(index) > 0;
-        QGraphicsRectItem* outline =
-            field->is(FieldKind::DateSeal)     ? draw_date_seal_field(draw, *field, box, selected, previews.embedded())
-            : field->is(FieldKind::Image)      ? draw_image_field(draw, *field, box, selected, view, seals, seal_limit)
-            : field->is(FieldKind::CheckMark)  ? draw_check_field(draw, *field, box, selected, view)
-            : field->is(FieldKind::ChoiceMark) ? draw_choice_field(draw, *field, box, selected, view)
-                                               : draw_text_field(draw, *field, preview, box, selected, view, previews.embedded());
-        scene_->addItem(group);  // complete, so the scene indexes it once
-        groups_ << group;
-        by_id_[model.id_at(index)] = group;
-        box_of_[model.id_at(index)] = outline;
+        const Drawn drawn = draw(*field, chosen.count(index) > 0, view, previews, seals, seal_limit);
+        drawn.group->setZValue(FIELD_Z + FIELD_Z_STEP * double(groups_.size()));
+        scene_->addItem(drawn.group);  // complete, so the scene indexes it once
+        groups_ << drawn.group;
+        by_id_[model.id_at(index)] = drawn.group;
+        box_of_[model.id_at(index)] = drawn.outline;
     }
+}
+
+void FieldOverlay::redraw_field(FieldId id, const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                                SealPreviews& seals, QSize seal_limit) {
+    const std::optional<int> index = model.index_of(id);
+    const auto group = by_id_.find(id);
+    if (!index || group == by_id_.end()) return redraw(model, view, previews, seals, seal_limit);
+    const qsizetype place = groups_.indexOf(group->second);
+    const Drawn drawn = draw(model.fields.at(size_t(*index)), model.selected.count(id) > 0, view, previews, seals, seal_limit);
+    drawn.group->setZValue(group->second->zValue());  // in its place: what covers what stays as it was
+    delete group->second;
+    scene_->addItem(drawn.group);
+    groups_[place] = drawn.group;
+    group->second = drawn.group;
+    box_of_[id] = drawn.outline;
+}
+
+FieldOverlay::Drawn FieldOverlay::draw(const Field& field, bool selected, const PageView& view, FieldPreviews& previews,
+                                       SealPreviews& seals, QSize seal_limit) {
+    auto* group = new QGraphicsItemGroup;
+    FieldDrawing draw(group);
+    const QString preview = previews.preview(field);
+    const QRectF box = field_box(field, preview, view, previews.embedded());
+    QGraphicsRectItem* outline =
+        field.is(FieldKind::DateSeal)     ? draw_date_seal_field(draw, field, box, selected, previews.embedded())
+        : field.is(FieldKind::Image)      ? draw_image_field(draw, field, box, selected, view, seals, seal_limit)
+        : field.is(FieldKind::CheckMark)  ? draw_check_field(draw, field, box, selected, view)
+        : field.is(FieldKind::ChoiceMark) ? draw_choice_field(draw, field, box, selected, view)
+                                          : draw_text_field(draw, field, preview, box, selected, view, previews.embedded());
+    return {group, outline};
 }
 
 void FieldOverlay::restyle(const EditorModel& model) {

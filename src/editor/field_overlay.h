@@ -34,6 +34,11 @@ public:
     void redraw(const EditorModel& model, const PageView& view, FieldPreviews& previews, SealPreviews& seals,
                 QSize seal_limit);
 
+    // One field changed (a resize step): its items alone are drawn anew,
+    // in their place among the others.
+    void redraw_field(FieldId id, const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                      SealPreviews& seals, QSize seal_limit);
+
     // Only the selection changed: each field's box takes the look of its
     // selected state; nothing is rebuilt.
     void restyle(const EditorModel& model);
@@ -43,6 +48,13 @@ public:
     QGraphicsItemGroup* group_of(FieldId id) const;
 
 private:
+    struct Drawn {
+        QGraphicsItemGroup* group;
+        QGraphicsRectItem* outline;
+    };
+    Drawn draw(const Field& field, bool selected, const PageView& view, FieldPreviews& previews, SealPreviews& seals,
+               QSize seal_limit);
+
     QGraphicsScene* scene_;
     QList<QGraphicsItemGroup*> groups_;
     std::map<FieldId, QGraphicsItemGroup*> by_id_;

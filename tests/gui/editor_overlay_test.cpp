@@ -1,4 +1,5 @@
 #include <QGraphicsEllipseItem>
+#include <QGraphicsScene>
 #include <QGraphicsItemGroup>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -434,6 +435,45 @@ private slots:
         QVERIFY(!red.isNull());
         QVERIFY(near(QRectF(red).topLeft(), box.topLeft(), 2));
         QVERIFY(near(QRectF(red).bottomRight() + QPointF(1, 1), box.bottomRight(), 2));
+    }
+
+    // A resize step draws the resized field alone: the others keep their
+    // items, the new outline follows the box, and the field stays under the
+    // one drawn over it and over the one it covered.
+    void a_resize_step_draws_that_field_alone_in_its_place() {
+        const auto tab = shown_tab();
+        tab->handle_drop({testing::write_a4_sample(home_->file("form.pdf"), 1)});
+        tab->replace_fields(Json::parse(R"([
+            {"type": "fixed", "value": "下", "fontsize": 10, "page": 0, "x": 100, "y": 100, "box": [100, 100, 60, 30]},
+            {"type": "fixed", "value": "中", "fontsize": 10, "page": 0, "x": 110, "y": 110, "box": [110, 110, 60, 30]},
+            {"type": "fixed", "value": "上", "fontsize": 10, "page": 0, "x": 120, "y": 120, "box": [120, 120, 30, 30]}])"));
+        const QList<QGraphicsItemGroup*> before = tab->overlay().groups();
+        QWidget* viewport = tab->canvas->viewport();
+        const auto mouse = [&](QEvent::Type type, QPointF page_point) {
+            const QPoint at = tab->canvas->mapFromScene(tab->view().to_canvas(page_point));
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        mouse(QEvent::MouseButtonPress, {170, 140});  // the middle one's corner, clear of the top one
+        mouse(QEvent::MouseMove, {190, 150});
+        const QList<QGraphicsItemGroup*> during = tab->overlay().groups();
+        QCOMPARE(during.size(), 3);
+        QCOMPARE(during[0], before[0]);
+        QCOMPARE(during[2], before[2]);
+        QVERIFY(during[1] != before[1]);
+        QCOMPARE(tab->overlay().group_of(tab->model().id_at(1)), during[1]);
+        const QRectF box = outline_of(during[1]);
+        QVERIFY2(near(box.bottomRight(), tab->view().to_canvas(QPointF(190, 150)), 4),
+                 qPrintable(QStringLiteral("%1,%2").arg(box.right()).arg(box.bottom())));
+        // Stacked as the sequence: each group above the one before it.
+        QVERIFY(during[0]->zValue() < during[1]->zValue());
+        QVERIFY(during[1]->zValue() < during[2]->zValue());
+        mouse(QEvent::MouseButtonRelease, {190, 150});
+        const QRectF stored = *tab->model().fields[1].box();
+        QCOMPARE(stored.topLeft(), QPointF(110, 110));
+        QVERIFY(near(stored.bottomRight(), QPointF(190, 150), 1));  // where the pointer let go, to its pixel
     }
 };
 
