@@ -11,10 +11,6 @@
 namespace kakiro {
 namespace {
 
-Field& at(std::vector<Field>& fields, int index) {
-    return fields.at(static_cast<size_t>(index));
-}
-
 bool across(AlignMode mode) {
     return mode == AlignMode::Left || mode == AlignMode::HCenter || mode == AlignMode::Right;
 }
@@ -61,31 +57,31 @@ bool inside_page(const QRectF& box, const QSizeF& page) {
            box.bottom() <= page.height() + tolerance;
 }
 
-void align_fields(std::vector<Field>& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
-                  const QTransform& to_shown, const EmbeddedFace* embedded) {
+void align_fields(const std::vector<Field*>& chosen, AlignMode mode, const PreviewOf& preview, const QTransform& to_shown,
+                  const EmbeddedFace* embedded) {
     std::vector<QRectF> boxes;
     Span span;
-    for (const int i : indices) {
-        boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown, embedded));
+    for (const Field* field : chosen) {
+        boxes.push_back(shown_box(*field, preview(*field), to_shown, embedded));
         const QRectF& box = boxes.back();
         across(mode) ? span.take(box.left(), box.width()) : span.take(box.top(), box.height());
     }
     const double middle = (span.low + span.high) / 2;
-    for (size_t k = 0; k < indices.size(); ++k) {
+    for (size_t k = 0; k < chosen.size(); ++k) {
         const QRectF& box = boxes[k];
         const double length = across(mode) ? box.width() : box.height();
         double start = span.low;  // left, top
         if (mode == AlignMode::Right || mode == AlignMode::Bottom) start = span.high - length;
         if (mode == AlignMode::HCenter || mode == AlignMode::VCenter) start = middle - length / 2;
         const QPointF top_left = across(mode) ? QPointF(start, box.top()) : QPointF(box.left(), start);
-        set_shown_top_left(at(fields, indices[k]), top_left, to_shown);
+        set_shown_top_left(*chosen[k], top_left, to_shown);
     }
 }
 
-void nudge_fields(std::vector<Field>& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
-                  const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded) {
-    for (const int i : indices) {
-        Field& field = at(fields, i);
+void nudge_fields(const std::vector<Field*>& chosen, QPointF step, const PreviewOf& preview, const QTransform& to_shown,
+                  const std::optional<QSizeF>& page, const EmbeddedFace* embedded) {
+    for (Field* each : chosen) {
+        Field& field = *each;
         const QRectF moved = shown_box(field, preview(field), to_shown, embedded).translated(step);
         set_shown_top_left(field, page ? kept_on_page(moved, *page) : moved.topLeft(), to_shown);
     }
@@ -116,20 +112,20 @@ std::vector<std::vector<size_t>> aligned_groups(const std::vector<QRectF>& boxes
 
 }  // namespace
 
-int keep_aligned(std::vector<Field>& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
+int keep_aligned(const std::vector<Field*>& chosen, const PreviewOf& preview, const QTransform& to_shown,
                  const EmbeddedFace* before, const EmbeddedFace* after) {
-    std::vector<int> texts;
+    std::vector<Field*> texts;
     std::vector<QRectF> boxes;
-    for (const int i : indices) {
-        if ((at(fields, i)).is_box()) continue;
-        texts.push_back(i);
-        boxes.push_back(shown_box(at(fields, i), preview(at(fields, i)), to_shown, before));
+    for (Field* field : chosen) {
+        if (field->is_box()) continue;
+        texts.push_back(field);
+        boxes.push_back(shown_box(*field, preview(*field), to_shown, before));
     }
     int moved = 0;
     const auto realign = [&](const std::vector<std::vector<size_t>>& groups, auto place) {
         for (const auto& group : groups) {
             for (const size_t k : group) {
-                Field& field = at(fields, texts[k]);
+                Field& field = *texts[k];
                 const QRectF now = shown_box(field, preview(field), to_shown, after);
                 const double left = place(boxes[group.front()], now.width());
                 if (std::abs(left - now.left()) < 0.01) continue;

@@ -66,22 +66,22 @@ QPointF kept_on_page(const QRectF& box, const QSizeF& page);
 // of rounding allowed).
 bool inside_page(const QRectF& box, const QSizeF& page);
 
-// Aligns the fields at `indices` among themselves. Every measure is taken
+// Aligns the `chosen` fields among themselves. Every measure is taken
 // before the first change.
-void align_fields(std::vector<Field>& fields, const std::vector<int>& indices, AlignMode mode, const PreviewOf& preview,
-                  const QTransform& to_shown, const EmbeddedFace* embedded = nullptr);
+void align_fields(const std::vector<Field*>& chosen, AlignMode mode, const PreviewOf& preview, const QTransform& to_shown,
+                  const EmbeddedFace* embedded = nullptr);
 
 // Moves the fields by (dx, dy) shown points, stopping at the page's edges
 // when the page is known.
-void nudge_fields(std::vector<Field>& fields, const std::vector<int>& indices, QPointF step, const PreviewOf& preview,
-                  const QTransform& to_shown, const std::optional<QSizeF>& page, const EmbeddedFace* embedded = nullptr);
+void nudge_fields(const std::vector<Field*>& chosen, QPointF step, const PreviewOf& preview, const QTransform& to_shown,
+                  const std::optional<QSizeF>& page, const EmbeddedFace* embedded = nullptr);
 
-// The texts among the fields at `indices` (one page's) that were right- or
+// The texts among `chosen` (one page's fields) that were right- or
 // centre-aligned with another when measured in `before` keep that edge or
 // centre together when measured in `after` (the embedded font turned on or
 // off: its widths are not Helvetica's); left-aligned ones stay as they
 // are. Returns how many fields moved.
-int keep_aligned(std::vector<Field>& fields, const std::vector<int>& indices, const PreviewOf& preview, const QTransform& to_shown,
+int keep_aligned(const std::vector<Field*>& chosen, const PreviewOf& preview, const QTransform& to_shown,
                  const EmbeddedFace* before, const EmbeddedFace* after);
 
 // The size a size text gives: its whole part, kept within 6 to 48; absent

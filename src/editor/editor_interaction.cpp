@@ -95,7 +95,7 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
     if (state() != InteractionState::Idle) return PointerEffect::None;
     const EditorModel& model = session_.model();
     const std::optional<ResizeHandle> handle = resize_handle_at(model, view_, previews_, at);
-    const std::optional<int> field = field_at(model, view_, previews_, at);
+    const std::optional<FieldId> field = field_at(model, view_, previews_, at);
     if (toggle && (field || handle)) {
         session_.toggle(field ? *field : handle->field);
         return PointerEffect::None;
@@ -110,16 +110,16 @@ PointerEffect EditorInteraction::press(QPointF at, bool toggle) {
         return PointerEffect::None;
     }
     pressed_at_ = at;
-    go(Pressing{Select{at, toggle, toggle ? model.selection() : std::set<int>{}}});
+    go(Pressing{Select{at, toggle, toggle ? model.selected : std::set<FieldId>{}}});
     return PointerEffect::None;
 }
 
-void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
-    session_.select({idx});
-    const Field& field = session_.model().fields.at(static_cast<size_t>(idx));
+void EditorInteraction::start_drag(FieldId id, QPointF at, InteractionState mode) {
+    session_.select({id});
+    const Field& field = session_.model().at(id);
     const QPointF anchor = field.position().value_or(QPointF(0, 0));
-    Drag drag{session_.model().id_at(idx), session_.snapshot(), anchor - view_.to_page(at), field_anchor(field, view_),
-              mode == InteractionState::Moving ? snap_lines(idx) : SnapLines{}, std::nullopt};
+    Drag drag{id, session_.snapshot(), anchor - view_.to_page(at), field_anchor(field, view_),
+              mode == InteractionState::Moving ? snap_lines(id) : SnapLines{}, std::nullopt};
     if (mode == InteractionState::Moving)
         go(Moving{std::move(drag)});
     else
@@ -129,11 +129,11 @@ void EditorInteraction::start_drag(int idx, QPointF at, InteractionState mode) {
 // The session ends every drag before it adds or removes a field, so the
 // dragged one is always there.
 const Field& EditorInteraction::dragged_field() const {
-    return session_.model().fields.at(static_cast<size_t>(*session_.model().index_of(drag()->id)));
+    return session_.model().at(drag()->id);
 }
 
 Field& EditorInteraction::dragged_field() {
-    return session_.live_model().fields.at(static_cast<size_t>(*session_.model().index_of(drag()->id)));
+    return session_.live_model().at(drag()->id);
 }
 
 PointerEffect EditorInteraction::move(QPointF at, bool snap) {
@@ -163,7 +163,7 @@ PointerEffect EditorInteraction::follow_band(QPointF at) {
             return PointerEffect::None;
         go(Selecting{std::move(pressing->select)});
     }
-    std::set<int> chosen = band_select()->kept;
+    std::set<FieldId> chosen = band_select()->kept;
     chosen.merge(fields_touching(session_.model(), view_, previews_, *band()));
     session_.select(std::move(chosen));
     return PointerEffect::BandChanged;
@@ -195,11 +195,11 @@ PointerEffect EditorInteraction::follow(QPointF at) {
     return field == before ? PointerEffect::None : PointerEffect::FieldMoved;
 }
 
-SnapLines EditorInteraction::snap_lines(int moving) const {
+SnapLines EditorInteraction::snap_lines(FieldId moving) const {
     const QTransform& to_shown = view_.to_shown();
     SnapLines lines;
-    for (const auto& [index, other] : session_.model().page_fields()) {
-        if (index != moving) lines.add(shown_box(*other, previews_.preview(*other), to_shown, previews_.embedded()), shown_baseline(*other, to_shown));
+    for (const auto& [id, other] : session_.model().page_fields()) {
+        if (id != moving) lines.add(shown_box(*other, previews_.preview(*other), to_shown, previews_.embedded()), shown_baseline(*other, to_shown));
     }
     return lines;
 }
@@ -336,20 +336,17 @@ PointerEffect EditorInteraction::finish_pick() {
         pick.field.set_src_rect(pick.start, pick.end);
     }
     session_.edit([&pick](EditorModel& model) {
-        const std::optional<int> replaced = pick.replace ? model.index_of(*pick.replace) : std::nullopt;
-        if (replaced)
-            model.replace(*replaced, pick.field);
+        if (pick.replace && model.has(*pick.replace))
+            model.replace(*pick.replace, pick.field);
         else
             model.append(pick.field);
     });
     return PointerEffect::Ended;
 }
 
-void EditorInteraction::begin_pick(Field field, std::optional<int> replace) {
+void EditorInteraction::begin_pick(Field field, std::optional<FieldId> replace) {
     end();
-    std::optional<FieldId> target;
-    if (replace) target = session_.model().id_at(*replace);
-    go(PickWaiting{Pick{std::move(field), target, {}, {}}});
+    go(PickWaiting{Pick{std::move(field), replace, {}, {}}});
 }
 
 bool EditorInteraction::end() {

@@ -78,7 +78,7 @@ public:
     // each option without one, in turn; once dragged, it is appended, or
     // put in place of the record now at `replace` (appended when that field
     // is gone by then).
-    void begin_pick(Field field, std::optional<int> replace);
+    void begin_pick(Field field, std::optional<FieldId> replace);
     // The option whose area a waiting choice asks for; empty otherwise.
     QString option_asked() const;
     // The areas a waiting choice's options were given so far, in page points.
@@ -102,7 +102,7 @@ private:
     struct Select {
         QPointF end;             // canvas pixels; the start is pressed_at_
         bool adding = false;     // Ctrl or Shift held at the press
-        std::set<int> kept;      // the selection then, kept when adding
+        std::set<FieldId> kept;  // the selection then, kept when adding
     };
     struct Pick {
         Field field;
@@ -143,12 +143,12 @@ private:
     const Pick* pick() const;
     Select* band_select();
     const Select* band_select() const;
-    void start_drag(int idx, QPointF at, InteractionState mode);
+    void start_drag(FieldId id, QPointF at, InteractionState mode);
     const Field& dragged_field() const;
     Field& dragged_field();
     PointerEffect follow(QPointF at);
     void snap_moved(Field& field);
-    SnapLines snap_lines(int moving) const;
+    SnapLines snap_lines(FieldId moving) const;
     void resize_image(Field& field, QPointF at);
     void resize_box(Field& field, QPointF at);
     void resize_option(Field& field, size_t option, QPointF at);

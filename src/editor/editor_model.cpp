@@ -6,41 +6,49 @@
 
 namespace kakiro {
 
-std::vector<std::pair<int, const Field*>> EditorModel::page_fields() const {
-    std::vector<std::pair<int, const Field*>> shown;
+std::vector<std::pair<FieldId, const Field*>> EditorModel::page_fields() const {
+    std::vector<std::pair<FieldId, const Field*>> shown;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].page() == page_index) shown.emplace_back(static_cast<int>(i), &fields[i]);
+        if (fields[i].page() == page_index) shown.emplace_back(ids[i], &fields[i]);
     }
     return shown;
 }
 
-std::set<int> EditorModel::selection() const {
-    std::set<int> indices;
-    for (const FieldId id : selected) {
-        const std::optional<int> index = index_of(id);
-        if (index && fields[static_cast<size_t>(*index)].page() == page_index) indices.insert(*index);
-    }
-    return indices;
+std::vector<FieldId> EditorModel::selection() const {
+    std::vector<FieldId> chosen;
+    for (const auto& [id, field] : page_fields())
+        if (is_selected(id)) chosen.push_back(id);
+    return chosen;
 }
 
-void EditorModel::select_indices(const std::set<int>& indices) {
-    selected.clear();
-    for (const int index : indices) {
-        if (index >= 0 && static_cast<size_t>(index) < ids.size()) selected.insert(id_at(index));
-    }
+void EditorModel::select(const std::set<FieldId>& chosen) {
+    selected = chosen;
     prune_selection();
 }
 
 void EditorModel::prune_selection() {
-    std::set<FieldId> kept;
-    for (const int index : selection()) kept.insert(id_at(index));
-    selected = std::move(kept);
+    const std::vector<FieldId> kept = selection();
+    selected = {kept.begin(), kept.end()};
 }
 
-std::optional<int> EditorModel::index_of(FieldId id) const {
+std::optional<size_t> EditorModel::index_of(FieldId id) const {
     const auto found = std::find(ids.begin(), ids.end(), id);
     if (found == ids.end()) return std::nullopt;
-    return static_cast<int>(found - ids.begin());
+    return static_cast<size_t>(found - ids.begin());
+}
+
+const Field& EditorModel::at(FieldId id) const {
+    return fields.at(index_of(id).value());
+}
+
+Field& EditorModel::at(FieldId id) {
+    return fields.at(index_of(id).value());
+}
+
+std::vector<Field*> EditorModel::pick(const std::vector<FieldId>& chosen) {
+    std::vector<Field*> picked;
+    for (const FieldId id : chosen) picked.push_back(&at(id));
+    return picked;
 }
 
 FieldId EditorModel::append(Field field) {
@@ -50,14 +58,15 @@ FieldId EditorModel::append(Field field) {
     return id;
 }
 
-void EditorModel::replace(int index, Field field) {
-    fields.at(static_cast<size_t>(index)) = std::move(field);
+void EditorModel::replace(FieldId id, Field field) {
+    at(id) = std::move(field);
 }
 
-void EditorModel::remove(const std::set<int>& indices) {
-    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {  // the highest first keeps the others valid
-        fields.erase(fields.begin() + *it);
-        ids.erase(ids.begin() + *it);
+void EditorModel::remove(const std::set<FieldId>& chosen) {
+    for (size_t i = fields.size(); i-- > 0;) {  // from the end, so the places still to visit stay valid
+        if (!chosen.count(ids[i])) continue;
+        fields.erase(fields.begin() + std::ptrdiff_t(i));
+        ids.erase(ids.begin() + std::ptrdiff_t(i));
     }
 }
 

@@ -24,7 +24,8 @@ enum class FieldId : std::uint64_t {};
 //
 // `fields` holds the fields as they are saved. Whatever adds or removes
 // fields goes through the members below, which keep `ids` beside them;
-// a field may be changed in place.
+// a field may be changed in place. Everything else names fields by
+// identity: a place in the sequence is no name for a field.
 struct EditorModel {
     std::vector<Field> fields;
     std::vector<FieldId> ids;  // ids[i] names fields[i]
@@ -34,28 +35,37 @@ struct EditorModel {
     bool embed_fonts = false;
     bool flatten = false;  // its outputs draw a fillable form's fields into the pages
 
-    // The fields on the shown page, with their indices, in sequence order.
-    std::vector<std::pair<int, const Field*>> page_fields() const;
-    // The indices of the selected fields that are there, on the shown page.
-    std::set<int> selection() const;
-    // The selection made of the fields at `indices`.
-    void select_indices(const std::set<int>& indices);
+    // The fields on the shown page, with their identities, in sequence order.
+    std::vector<std::pair<FieldId, const Field*>> page_fields() const;
+    // The selected fields that are there, on the shown page, in sequence order.
+    std::vector<FieldId> selection() const;
+    bool is_selected(FieldId id) const { return selected.count(id) > 0; }
+    // The selection made of `chosen`, those on the shown page.
+    void select(const std::set<FieldId>& chosen);
     // The selection without fields that are gone or on another page.
     void prune_selection();
 
-    std::optional<int> index_of(FieldId id) const;
-    FieldId id_at(int index) const { return ids.at(static_cast<size_t>(index)); }
+    bool has(FieldId id) const { return index_of(id).has_value(); }
+    // The field of that identity; it must be there.
+    const Field& at(FieldId id) const;
+    Field& at(FieldId id);
+    // The fields of `chosen`, to change in place.
+    std::vector<Field*> pick(const std::vector<FieldId>& chosen);
+    // Every identity, in sequence order.
+    const std::vector<FieldId>& order() const { return ids; }
 
     // Adds a field at the end under a new identity, and returns it.
     FieldId append(Field field);
-    // Puts `field` in place of the one at `index`, which keeps its identity.
-    void replace(int index, Field field);
-    // Removes the fields at `indices`; the others keep their identities.
-    void remove(const std::set<int>& indices);
+    // Puts `field` in place of the one of identity `id`, which it keeps.
+    void replace(FieldId id, Field field);
+    // Removes the fields of `chosen`; the others keep their identities.
+    void remove(const std::set<FieldId>& chosen);
     // Every field anew (a template loaded), each under a new identity.
     void set_fields(std::vector<Field> loaded);
 
 private:
+    std::optional<size_t> index_of(FieldId id) const;
+
     std::uint64_t next_id_ = 1;
 };
 

@@ -48,14 +48,14 @@ void EditorSession::load(std::vector<Field> fields) {
     changed();
 }
 
-void EditorSession::select(const std::set<int>& indices) {
-    model_.select_indices(indices);
+void EditorSession::select(const std::set<FieldId>& chosen) {
+    model_.select(chosen);
     changed(Change::Selection);
 }
 
-void EditorSession::toggle(int index) {
-    std::set<int> next = model_.selection();
-    if (!next.erase(index)) next.insert(index);
+void EditorSession::toggle(FieldId id) {
+    std::set<FieldId> next = model_.selected;
+    if (!next.erase(id)) next.insert(id);
     select(next);
 }
 

@@ -46,9 +46,9 @@ public:
     // history starts afresh.
     void load(std::vector<Field> fields);
 
-    // The fields at `indices` selected (those of the shown page).
-    void select(const std::set<int>& indices);
-    void toggle(int index);
+    // The fields of `chosen` selected (those of the shown page).
+    void select(const std::set<FieldId>& chosen);
+    void toggle(FieldId id);
     // Shows another page: ends the interaction, empties the selection.
     void set_page(int index);
     void set_name(const QString& name) { model_.template_name = name; }

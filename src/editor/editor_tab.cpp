@@ -226,7 +226,7 @@ void EditorTab::on_right_click(QPointF at) {
 // the entry is chosen.
 QMenu* EditorTab::context_menu_at(QPointF at) {
     auto* menu = new QMenu(this);
-    const std::optional<int> field = field_at(model(), view_, previews_, at);
+    const std::optional<FieldId> field = field_at(model(), view_, previews_, at);
     if (!field) {
         QObject::connect(menu->addAction(QStringLiteral("ここに追加")), &QAction::triggered, this,
                          [this, at] { commands_.add_field_at(at); });
@@ -234,7 +234,7 @@ QMenu* EditorTab::context_menu_at(QPointF at) {
                          [this, at] { commands_.paste(at); });
         return menu;
     }
-    if (!model().selection().count(*field)) session_.select({*field});
+    if (!model().is_selected(*field)) session_.select({*field});
     QStringList names{"edit", "duplicate", "copy", "delete", ""};
     for (const AlignCommand& a : ALIGN_COMMANDS) names << QString::fromLatin1(a.key);
     command_table_.fill(menu, names);
@@ -242,9 +242,9 @@ QMenu* EditorTab::context_menu_at(QPointF at) {
 }
 
 void EditorTab::select_page_fields() {
-    std::set<int> all;
-    for (const auto& [index, field] : model().page_fields()) all.insert(index);
-    session_.select(std::move(all));
+    std::set<FieldId> all;
+    for (const auto& [id, field] : model().page_fields()) all.insert(id);
+    session_.select(all);
 }
 
 void EditorTab::connect_controls() {
@@ -439,8 +439,8 @@ void EditorTab::show_status() {
     }
     EditorStatus status{pointer_, model().page_index, doc_->page_count(), zoom_factor_, std::nullopt,
                         session_.interaction().option_asked()};
-    for (const int index : model().selection()) {
-        const Field& field = model().fields.at(static_cast<size_t>(index));
+    for (const FieldId id : model().selection()) {
+        const Field& field = model().at(id);
         const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded());
         status.selection = status.selection ? status.selection->united(box) : box;
     }
@@ -454,7 +454,7 @@ void EditorTab::set_embed_fonts(bool on) {
     const EmbeddedFace* before = previews_.embedded();
     const EmbeddedFace* after = on ? EmbeddedFace::find() : nullptr;
     int moved = 0;
-    if (before != after) session_.edit([&](EditorModel& m) { moved = keep_aligned_in(m.fields, before, after); });
+    if (before != after) session_.edit([&](EditorModel& m) { moved = keep_aligned_in(m, before, after); });
     session_.set_embed_fonts(on);
     show_model();
     if (moved > 0)
@@ -464,17 +464,17 @@ void EditorTab::set_embed_fonts(bool on) {
                                 .arg(moved));
 }
 
-int EditorTab::keep_aligned_in(std::vector<Field>& fields, const EmbeddedFace* before, const EmbeddedFace* after) {
+int EditorTab::keep_aligned_in(EditorModel& model, const EmbeddedFace* before, const EmbeddedFace* after) {
     if (!doc_) return 0;
-    std::map<int, std::vector<int>> by_page;
-    for (size_t i = 0; i < fields.size(); ++i) by_page[fields[i].page()].push_back(int(i));
+    std::map<int, std::vector<Field*>> by_page;
+    for (Field& field : model.fields) by_page[field.page()].push_back(&field);
     int moved = 0;
-    for (const auto& [page, indices] : by_page) {
+    for (const auto& [page, fields] : by_page) {
         if (page < 0 || page >= doc_->page_count()) continue;
         try {
             const PageView page_view(doc_->page(page), 1.0);
-            moved += keep_aligned(fields, indices, [this](const Field& f) { return previews_.preview(f); }, page_view.to_shown(),
-                                  before, after);
+            moved += keep_aligned(fields, [this](const Field& f) { return previews_.preview(f); }, page_view.to_shown(), before,
+                                  after);
         } catch (const pdf::PdfError&) {
             // A page that does not load keeps its fields where they are.
         }
@@ -509,7 +509,7 @@ void EditorTab::rebuild_list() {
     panel->flist->clear();
     row_map_.clear();
     const std::optional<QSizeF>& page = view_.shown_size();
-    for (const auto& [index, field] : model().page_fields()) {
+    for (const auto& [id, field] : model().page_fields()) {
         const QString preview = previews_.preview(*field);
         auto* row = new QListWidgetItem(list_row(*field, preview), panel->flist);
         const std::optional<QPointF> anchor = field->position();
@@ -518,7 +518,7 @@ void EditorTab::rebuild_list() {
             row->setForeground(colour::RED);
         }
         row->setToolTip(row->text());  // a long row is cut short in the list
-        row_map_.push_back(model().id_at(index));
+        row_map_.push_back(id);
     }
     select_list_rows();
 }
@@ -530,7 +530,7 @@ void EditorTab::select_list_rows() {
     QListWidgetItem* first_new = nullptr;
     for (size_t row = 0; row < row_map_.size(); ++row) {
         QListWidgetItem* item = panel->flist->item(static_cast<int>(row));
-        const bool chosen = model().selected.count(row_map_[row]) > 0;
+        const bool chosen = model().is_selected(row_map_[row]);
         if (item->isSelected() == chosen) continue;
         item->setSelected(chosen);
         if (chosen && !first_new) first_new = item;
@@ -550,7 +550,7 @@ void EditorTab::redraw_fields() {
 // The selection's size, or an empty box when the selected sizes differ.
 void EditorTab::show_selection_size() {
     std::set<double> sizes;
-    for (const int index : model().selection()) sizes.insert((model().fields.at(static_cast<size_t>(index))).fontsize());
+    for (const FieldId id : model().selection()) sizes.insert(model().at(id).fontsize());
     if (sizes.empty()) return;
     const QSignalBlocker quiet(panel->size_spin);
     panel->size_spin->edit()->setText(sizes.size() == 1 ? QString::number(*sizes.begin()) : QString());
@@ -558,10 +558,9 @@ void EditorTab::show_selection_size() {
 
 // The user changed the list's selection: the model takes it.
 void EditorTab::on_list_selection() {
-    std::set<int> chosen;
+    std::set<FieldId> chosen;
     for (const QModelIndex& row : panel->flist->selectionModel()->selectedRows()) {
-        if (row.row() >= static_cast<int>(row_map_.size())) continue;
-        if (const std::optional<int> index = model().index_of(row_map_[static_cast<size_t>(row.row())])) chosen.insert(*index);
+        if (row.row() < static_cast<int>(row_map_.size())) chosen.insert(row_map_[static_cast<size_t>(row.row())]);
     }
     session_.select(chosen);
 }
@@ -628,10 +627,10 @@ void EditorTab::on_pointer_effect(PointerEffect effect) {
 
 void EditorTab::on_double(QPointF at) {
     if (!doc_ || picking()) return;
-    const std::optional<int> idx = field_at(model(), view_, previews_, at);
-    if (!idx) return;
+    const std::optional<FieldId> field = field_at(model(), view_, previews_, at);
+    if (!field) return;
     session_.interaction().end();
-    commands_.edit_field(*idx);
+    commands_.edit_field(*field);
     update_cursor();
 }
 

@@ -122,7 +122,7 @@ private:
     void set_embed_fonts(bool on);
     // Realigns the right- and centre-aligned texts of every page for a font
     // measured otherwise; the number of fields moved.
-    int keep_aligned_in(std::vector<Field>& fields, const EmbeddedFace* before, const EmbeddedFace* after);
+    int keep_aligned_in(EditorModel& model, const EmbeddedFace* before, const EmbeddedFace* after);
     void rebuild_list();
     void select_list_rows();
     void redraw_fields();

@@ -40,9 +40,8 @@ std::optional<QPoint> FieldCommands::on_screen(QPointF at) const {
     return screen_of_ ? screen_of_(at) : std::nullopt;
 }
 
-std::vector<int> FieldCommands::selected() const {
-    const std::set<int> chosen = session_.model().selection();
-    return {chosen.begin(), chosen.end()};
+std::vector<FieldId> FieldCommands::selected() const {
+    return session_.model().selection();
 }
 
 PreviewOf FieldCommands::preview_of() const {
@@ -71,30 +70,34 @@ void FieldCommands::offer_form_field(Field& field, QPointF page_point) const {
     if (into) field.set_form_field(*name);
 }
 
-void FieldCommands::edit_field(int idx) {
-    const Field old = session_.model().fields.at(static_cast<size_t>(idx));
+void FieldCommands::edit_field(FieldId id) {
+    // A copy: the dialog is modal, and the field it was opened on is
+    // found again by its identity when it closes.
+    const Field old = session_.model().at(id);
     // Beside the whole field, however it was asked for, so that the field
     // stays in view next to the dialog.
     const QPointF beside = field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight();
     const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(beside));
     if (outcome.action == DialogAction::Delete) {
-        session_.edit([idx](EditorModel& model) { model.remove({idx}); });
+        session_.edit([id](EditorModel& model) { model.remove({id}); });
         return;
     }
     if (outcome.action != DialogAction::Ok || !outcome.result) return;
     // The new field takes only its place from the old one.
     Field field = *outcome.result;
     field.take_place_from(old, session_.model().page_index, outcome.repick);
-    if (waits_for_areas(field)) return begin_pick(field, idx);
-    session_.edit([idx, &field](EditorModel& model) { model.replace(idx, field); });
+    if (waits_for_areas(field)) return begin_pick(field, id);
+    session_.edit([id, &field](EditorModel& model) {
+        if (model.has(id)) model.replace(id, field);
+    });
 }
 
 void FieldCommands::edit_selected() {
-    const std::vector<int> chosen = selected();
+    const std::vector<FieldId> chosen = selected();
     if (!chosen.empty()) edit_field(chosen.front());
 }
 
-void FieldCommands::begin_pick(Field field, std::optional<int> replace) {
+void FieldCommands::begin_pick(Field field, std::optional<FieldId> replace) {
     QStringList unplaced;
     for (const auto& [place, text] : field.unplaced_options()) unplaced << text;
     session_.interaction().begin_pick(std::move(field), replace);
@@ -110,51 +113,50 @@ void FieldCommands::begin_pick(Field field, std::optional<int> replace) {
 }
 
 void FieldCommands::apply_size(const QString& text) {
-    const std::vector<int> chosen = selected();
+    const std::vector<FieldId> chosen = selected();
     const std::optional<int> size = size_from_text(text);
     if (chosen.empty() || !size) return;
     session_.edit([&](EditorModel& model) {
-        for (const int i : chosen) model.fields.at(static_cast<size_t>(i)).set_fontsize(*size);
+        for (Field* field : model.pick(chosen)) field->set_fontsize(*size);
     });
 }
 
 bool FieldCommands::step_size(int steps) {
-    const std::vector<int> chosen = selected();
+    const std::vector<FieldId> chosen = selected();
     if (chosen.empty()) return false;
     session_.edit([&](EditorModel& model) {
-        for (const int i : chosen) {
-            Field& field = model.fields.at(static_cast<size_t>(i));
-            const int from = static_cast<int>(field.fontsize());
-            field.set_fontsize(std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE));
+        for (Field* field : model.pick(chosen)) {
+            const int from = static_cast<int>(field->fontsize());
+            field->set_fontsize(std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE));
         }
     });
     return true;
 }
 
 void FieldCommands::nudge(QPointF step) {
-    const std::vector<int> chosen = selected();
+    const std::vector<FieldId> chosen = selected();
     if (chosen.empty()) {
         dialogs().show_info(owner_, QStringLiteral("移動"), QStringLiteral("移動する欄を選択してください。"));
         return;
     }
     session_.edit([&](EditorModel& model) {
-        nudge_fields(model.fields, chosen, step, preview_of(), view_.to_shown(), view_.shown_size(), previews_.embedded());
+        nudge_fields(model.pick(chosen), step, preview_of(), view_.to_shown(), view_.shown_size(), previews_.embedded());
     });
 }
 
 void FieldCommands::align(AlignMode mode) {
-    const std::vector<int> chosen = selected();
+    const std::vector<FieldId> chosen = selected();
     if (chosen.size() < 2) {
         dialogs().show_info(owner_, QStringLiteral("揃え"), QStringLiteral("2つ以上の欄を選択してください。"));
         return;
     }
-    session_.edit([&](EditorModel& model) { align_fields(model.fields, chosen, mode, preview_of(), view_.to_shown(), previews_.embedded()); });
+    session_.edit([&](EditorModel& model) { align_fields(model.pick(chosen), mode, preview_of(), view_.to_shown(), previews_.embedded()); });
 }
 
 void FieldCommands::delete_selected() {
-    const std::set<int> doomed = session_.model().selection();
+    const std::vector<FieldId> doomed = selected();
     if (doomed.empty()) return;
-    session_.edit([&doomed](EditorModel& model) { model.remove(doomed); });
+    session_.edit([&doomed](EditorModel& model) { model.remove({doomed.begin(), doomed.end()}); });
 }
 
 void FieldCommands::clear_all() {
@@ -162,20 +164,18 @@ void FieldCommands::clear_all() {
     if (!dialogs().ask_yes_no(owner_, QStringLiteral("確認"), QStringLiteral("全ページの記入欄をすべて削除しますか？")))
         return;
     session_.edit([](EditorModel& model) {
-        std::set<int> every;
-        for (int i = 0; i < static_cast<int>(model.fields.size()); ++i) every.insert(i);
-        model.remove(every);
+        model.remove({model.order().begin(), model.order().end()});
     });
 }
 
 std::optional<std::vector<Field>> FieldCommands::selected_fields(const QString& title, const QString& ask) const {
-    const std::vector<int> chosen = selected();
+    const std::vector<FieldId> chosen = selected();
     if (chosen.empty()) {
         dialogs().show_info(owner_, title, ask);
         return std::nullopt;
     }
     std::vector<Field> fields;
-    for (const int i : chosen) fields.push_back(session_.model().fields.at(static_cast<size_t>(i)));
+    for (const FieldId id : chosen) fields.push_back(session_.model().at(id));
     return fields;
 }
 
@@ -204,13 +204,12 @@ void FieldCommands::duplicate_selected() {
 
 void FieldCommands::add_copies(std::vector<Field> fields, QPointF offset) {
     const int page = session_.model().page_index;
-    std::set<int> added;
+    std::set<FieldId> added;
     session_.edit([&](EditorModel& model) {
         for (Field& field : fields) {
             field.set_page(page);
             if (const std::optional<QPointF> at = field.position()) field.set_position(*at + offset);
-            added.insert(static_cast<int>(model.fields.size()));
-            model.append(std::move(field));
+            added.insert(model.append(std::move(field)));
         }
     });
     session_.select(added);

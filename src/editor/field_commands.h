@@ -40,7 +40,7 @@ public:
     std::function<std::optional<QString>(int page, QPointF page_point)> form_field_at;
     // The dialog opens beside the field's box, however it was asked for
     // (a double click, 編集 from the panel, the menu or the key).
-    void edit_field(int idx);
+    void edit_field(FieldId id);
     void edit_selected();
 
     // The size text typed in the size box (Return).
@@ -65,8 +65,8 @@ public:
     void duplicate_selected();
 
 private:
-    std::vector<int> selected() const;
-    void begin_pick(Field field, std::optional<int> replace);
+    std::vector<FieldId> selected() const;
+    void begin_pick(Field field, std::optional<FieldId> replace);
     void offer_form_field(Field& field, QPointF page_point) const;
     PreviewOf preview_of() const;
     // Copies of the selected fields; with none, `ask` is shown under `title`.

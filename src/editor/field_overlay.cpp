@@ -290,24 +290,22 @@ void FieldOverlay::redraw(const EditorModel& model, const PageView& view, FieldP
     by_id_.clear();
     box_of_.clear();
     seals.ensure(model.fields);
-    const std::set<int> chosen = model.selection();
-    for (const auto& [index, field] : model.page_fields()) {
-        const Drawn drawn = draw(*field, chosen.count(index) > 0, view, previews, seals, seal_limit);
+    for (const auto& [id, field] : model.page_fields()) {
+        const Drawn drawn = draw(*field, model.is_selected(id), view, previews, seals, seal_limit);
         drawn.group->setZValue(FIELD_Z + FIELD_Z_STEP * double(groups_.size()));
         scene_->addItem(drawn.group);  // complete, so the scene indexes it once
         groups_ << drawn.group;
-        by_id_[model.id_at(index)] = drawn.group;
-        box_of_[model.id_at(index)] = drawn.outline;
+        by_id_[id] = drawn.group;
+        box_of_[id] = drawn.outline;
     }
 }
 
 void FieldOverlay::redraw_field(FieldId id, const EditorModel& model, const PageView& view, FieldPreviews& previews,
                                 SealPreviews& seals, QSize seal_limit) {
-    const std::optional<int> index = model.index_of(id);
     const auto group = by_id_.find(id);
-    if (!index || group == by_id_.end()) return redraw(model, view, previews, seals, seal_limit);
+    if (!model.has(id) || group == by_id_.end()) return redraw(model, view, previews, seals, seal_limit);
     const qsizetype place = groups_.indexOf(group->second);
-    const Drawn drawn = draw(model.fields.at(size_t(*index)), model.selected.count(id) > 0, view, previews, seals, seal_limit);
+    const Drawn drawn = draw(model.at(id), model.is_selected(id), view, previews, seals, seal_limit);
     drawn.group->setZValue(group->second->zValue());  // in its place: what covers what stays as it was
     delete group->second;
     scene_->addItem(drawn.group);

@@ -17,22 +17,21 @@ namespace {
 // selected field before an unselected one (a fresh copy over its
 // original), then the one drawn on top, the later in sequence order.
 template <typename Test>
-std::optional<int> topmost_field(const EditorModel& model, const PageView& view, FieldPreviews& previews, Test hits) {
-    const std::set<int> selected = model.selection();
-    std::optional<int> unselected;
+std::optional<FieldId> topmost_field(const EditorModel& model, const PageView& view, FieldPreviews& previews, Test hits) {
+    std::optional<FieldId> unselected;
     const auto fields = model.page_fields();
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
-        const auto& [index, field] = *it;
+        const auto& [id, field] = *it;
         if (!hits(*field, field_box(*field, previews.preview(*field), view, previews.embedded()))) continue;
-        if (selected.count(index)) return index;
-        if (!unselected) unselected = index;
+        if (model.is_selected(id)) return id;
+        if (!unselected) unselected = id;
     }
     return unselected;
 }
 
 }  // namespace
 
-std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at) {
+std::optional<FieldId> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at) {
     return topmost_field(model, view, previews, [at](const Field&, const QRectF& box) {
         return box.left() - 6 <= at.x() && at.x() <= box.right() + 2 && box.top() - 2 <= at.y() &&
                at.y() <= box.bottom() + 6;
@@ -62,20 +61,20 @@ bool is_choice(const Field& field) {
 
 std::optional<ResizeHandle> resize_handle_at(const EditorModel& model, const PageView& view, FieldPreviews& previews,
                                              QPointF at) {
-    const std::optional<int> found = topmost_field(model, view, previews, [&view, at](const Field& field, const QRectF& box) {
+    const std::optional<FieldId> found = topmost_field(model, view, previews, [&view, at](const Field& field, const QRectF& box) {
         if (is_choice(field)) return option_handle_at(field, view, at).has_value();
         return near_corner(at, field.is_box() ? box.bottomRight() : box.topRight());
     });
     if (!found) return std::nullopt;
-    const Field& field = model.fields.at(static_cast<size_t>(*found));
+    const Field& field = model.at(*found);
     return ResizeHandle{*found, is_choice(field) ? option_handle_at(field, view, at) : std::nullopt};
 }
 
-std::set<int> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,
-                              const QRectF& area) {
-    std::set<int> touched;
-    for (const auto& [index, field] : model.page_fields()) {
-        if (field_box(*field, previews.preview(*field), view, previews.embedded()).intersects(area)) touched.insert(index);
+std::set<FieldId> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+                                  const QRectF& area) {
+    std::set<FieldId> touched;
+    for (const auto& [id, field] : model.page_fields()) {
+        if (field_box(*field, previews.preview(*field), view, previews.embedded()).intersects(area)) touched.insert(id);
     }
     return touched;
 }

@@ -6,11 +6,12 @@
 #include <optional>
 #include <set>
 
+#include "editor/editor_model.h"
+
 namespace kakiro {
 
 class FieldPreviews;
 class PageView;
-struct EditorModel;
 
 // What lies under a canvas point. Where fields overlap, a selected field
 // wins over an unselected one, and among either the one drawn on top (the
@@ -19,11 +20,11 @@ struct EditorModel;
 
 // A field whose box, widened by 6 pixels left and below and 2 right and
 // above (so a text field's anchor dot counts), holds the point.
-std::optional<int> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at);
+std::optional<FieldId> field_at(const EditorModel& model, const PageView& view, FieldPreviews& previews, QPointF at);
 
 // A resize handle: the field's own, or that of one of a choice's options.
 struct ResizeHandle {
-    int field = 0;
+    FieldId field{};
     std::optional<size_t> option;
     bool operator==(const ResizeHandle&) const = default;
 };
@@ -35,7 +36,7 @@ std::optional<ResizeHandle> resize_handle_at(const EditorModel& model, const Pag
                                              QPointF at);
 
 // Every field of the shown page whose box meets the canvas rectangle.
-std::set<int> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,
+std::set<FieldId> fields_touching(const EditorModel& model, const PageView& view, FieldPreviews& previews,
                               const QRectF& area);
 
 }  // namespace kakiro

@@ -39,6 +39,13 @@ class ArrangeTest : public testing::HomeTestCase {
         return pdf::Document::open(home_->file("filled.pdf")).page(0).words();
     }
 
+    // The fields at `places`, to arrange in place.
+    static std::vector<Field*> at(std::vector<Field>& fields, std::initializer_list<size_t> places) {
+        std::vector<Field*> chosen;
+        for (const size_t place : places) chosen.push_back(&fields.at(place));
+        return chosen;
+    }
+
     static Field text_field(const QString& text, double size, double y) {
         return Field(Json{{"type", "fixed"}, {"value", to_utf8(text)}, {"fontsize", size}, {"x", 50}, {"y", y}});
     }
@@ -76,7 +83,7 @@ private slots:
     void right_aligned_texts_end_together_when_filled() {
         const QTransform shown = to_shown(0, false);
         std::vector<Field> fields{text_field("AAAA", 9, 100), text_field("BBBBBBBB", 14, 150)};
-        align_fields(fields, {0, 1}, AlignMode::Right, preview, shown);
+        align_fields(at(fields, {0, 1}), AlignMode::Right, preview, shown);
         const std::vector<pdf::Word> words = written_words(fields);
         QCOMPARE(words.size(), size_t(2));
         QVERIFY2(std::abs(words[0].box.x1 - words[1].box.x1) <= 0.5,
@@ -95,19 +102,19 @@ private slots:
                                   text_field("lllll", 10, 200), text_field("MMMM", 10, 220),         // centre
                                   text_field("left one", 10, 300), text_field("left two ii", 10, 320),  // left
                                   text_field("alone", 10, 400)};
-        align_fields(fields, {0, 1}, AlignMode::Right, preview, shown);
-        align_fields(fields, {2, 3}, AlignMode::HCenter, preview, shown);
+        align_fields(at(fields, {0, 1}), AlignMode::Right, preview, shown);
+        align_fields(at(fields, {2, 3}), AlignMode::HCenter, preview, shown);
         fields[6].set_position({333.3, fields[6].position()->y()});
         const std::vector<Field> before = fields;
         const auto box = [&](int i, const EmbeddedFace* face) { return shown_box(fields[size_t(i)], preview(fields[size_t(i)]), shown, face); };
         QVERIFY(std::abs(box(0, embedded).right() - box(1, embedded).right()) > 1);  // apart in the new widths, before
-        const int moved = keep_aligned(fields, {0, 1, 2, 3, 4, 5, 6}, preview, shown, nullptr, embedded);
+        const int moved = keep_aligned(at(fields, {0, 1, 2, 3, 4, 5, 6}), preview, shown, nullptr, embedded);
         QVERIFY(moved >= 3);
         QVERIFY(std::abs(box(0, embedded).right() - box(1, embedded).right()) < 0.1);
         QVERIFY(std::abs(box(2, embedded).center().x() - box(3, embedded).center().x()) < 0.1);
         for (int i : {4, 5, 6}) QVERIFY(fields[size_t(i)] == before[size_t(i)]);
         // And back: aligned again in Helvetica's widths.
-        keep_aligned(fields, {0, 1, 2, 3, 4, 5, 6}, preview, shown, embedded, nullptr);
+        keep_aligned(at(fields, {0, 1, 2, 3, 4, 5, 6}), preview, shown, embedded, nullptr);
         QVERIFY(std::abs(box(0, nullptr).right() - box(1, nullptr).right()) < 0.1);
     }
 
@@ -134,7 +141,7 @@ private slots:
         } moves[] = {{{0, -1}, {0, -1}}, {{0, 1}, {0, 1}}, {{-1, 0}, {-1, 0}}, {{1, 0}, {1, 0}}};
         for (const auto& m : moves) {
             std::vector<Field> moved = fields;
-            nudge_fields(moved, {0, 1}, m.step, preview, shown, QSizeF(1000, 1000));
+            nudge_fields(at(moved, {0, 1}), m.step, preview, shown, QSizeF(1000, 1000));
             for (int i : {0, 1}) {
                 const QRectF after = shown_box(moved.at(size_t(i)), preview(moved.at(size_t(i))), shown);
                 QCOMPARE(after.topLeft(), box(i).topLeft() + m.moved);
@@ -151,7 +158,7 @@ private slots:
                       {AlignMode::VCenter, {100, 70}, {200, 55}}, {AlignMode::Bottom, {100, 90}, {200, 60}}};
         for (const auto& a : aligns) {
             std::vector<Field> aligned = fields;
-            align_fields(aligned, {0, 1}, a.mode, preview, shown);
+            align_fields(at(aligned, {0, 1}), a.mode, preview, shown);
             QCOMPARE(shown_box(aligned[0], preview(aligned[0]), shown).topLeft(), a.text);
             QCOMPARE(shown_box(aligned[1], {}, shown).topLeft(), a.seal);
         }
@@ -162,9 +169,9 @@ private slots:
         const QTransform shown = to_shown(90, false);
         std::vector<Field> fields = fields_of(Json::parse(R"([{"type": "image", "w": 80, "h": 40, "page": 0}])"));
         set_shown_top_left(fields[0], {0.4, 100}, shown);
-        nudge_fields(fields, {0}, {-1, 0}, preview, shown, QSizeF(600, 400));
+        nudge_fields(at(fields, {0}), {-1, 0}, preview, shown, QSizeF(600, 400));
         QCOMPARE(shown_box(fields[0], {}, shown).topLeft(), QPointF(0, 100));
-        nudge_fields(fields, {0}, {-1, 0}, preview, shown, QSizeF(600, 400));
+        nudge_fields(at(fields, {0}), {-1, 0}, preview, shown, QSizeF(600, 400));
         QCOMPARE(shown_box(fields[0], {}, shown).topLeft(), QPointF(0, 100));
     }
 };

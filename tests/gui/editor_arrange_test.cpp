@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(number(fields(), 0, key), text);
         QCOMPARE(number(fields(), 1, key), image);
         QCOMPARE(number(fields(), 0, other), 100.0);  // only one axis changes
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{0, 1}));
         QCOMPARE(undo_steps(), 1);
     }
 
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(number(fields(), 0, "fontsize"), double(size));
         QCOMPARE(number(fields(), 1, "fontsize"), double(size));
         QCOMPARE(number(fields(), 1, "w"), 80.0);  // a seal's box stays
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{0, 1}));
         tab_->panel->btn_undo->click();
         QCOMPARE(number(fields(), 0, "fontsize"), 10.0);
         QVERIFY(!fields()[1].contains("fontsize"));

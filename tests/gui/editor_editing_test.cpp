@@ -168,12 +168,12 @@ private slots:
     void moving_by_drag_and_a_click_only_selects() {
         tab_->replace_fields(Json::array({placed("A", 100, 200)}));
         click({150, 300});  // the anchor dot
-        QCOMPARE(tab_->model().selection(), std::set<int>{0});
+        QCOMPARE(testing::selected_places(tab_->model()), std::set<int>{0});
         QVERIFY(!tab_->panel->btn_undo->isEnabled());
         drag({150, 300}, {180, 330});
         QCOMPARE(field(0).at("x").get<double>(), 120.0);
         QCOMPARE(field(0).at("y").get<double>(), 220.0);
-        QCOMPARE(tab_->model().selection(), std::set<int>{0});
+        QCOMPARE(testing::selected_places(tab_->model()), std::set<int>{0});
         QCOMPARE(undo_steps(), 1);
         QCOMPARE(field(0).at("x").get<double>(), 100.0);
         tab_->panel->btn_redo->click();
@@ -217,16 +217,16 @@ private slots:
                                           placed("second", 100, 200),
                                           placed("third", 100, 300)}));
         click({150, 300});
-        QCOMPARE(tab_->model().selection(), std::set<int>{1});
+        QCOMPARE(testing::selected_places(tab_->model()), std::set<int>{1});
         click({150, 450}, Qt::ShiftModifier);
-        QCOMPARE(tab_->model().selection(), (std::set<int>{1, 2}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{1, 2}));
         QCOMPARE(tab_->panel->flist->selectedItems().size(), 2);
         click({150, 300}, Qt::ControlModifier);
-        QCOMPARE(tab_->model().selection(), std::set<int>{2});
+        QCOMPARE(testing::selected_places(tab_->model()), std::set<int>{2});
         click({600, 800}, Qt::ShiftModifier);  // an empty place: no dialog
         QVERIFY(dialogs.opened.isEmpty());
         click({150, 450});
-        QCOMPARE(tab_->model().selection(), std::set<int>{2});
+        QCOMPARE(testing::selected_places(tab_->model()), std::set<int>{2});
     }
 
     void history_keeps_fifty_steps_and_a_new_change_clears_redo() {

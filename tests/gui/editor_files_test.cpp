@@ -38,7 +38,7 @@ const QString NOTE = QStringLiteral("\n※特徴語を取得できませんで�
 // A form with words to recognise it by: "Estimate" large at the top.
 // The width of the box the canvas draws around field `index`.
 double drawn_box_width(const EditorTab& tab, int index) {
-    for (QGraphicsItem* child : tab.overlay().group_of(tab.model().id_at(index))->childItems()) {
+    for (QGraphicsItem* child : tab.overlay().group_of(testing::id_at(tab.model(), index))->childItems()) {
         if (const auto* box = dynamic_cast<QGraphicsRectItem*>(child)) return box->rect().width();
     }
     return -1;

@@ -12,6 +12,7 @@
 
 #include "editor/editor_tab.h"
 #include "editor/field_panel.h"
+#include "field_places.h"
 #include "pdf_fixture.h"
 
 namespace kakiro::testing {

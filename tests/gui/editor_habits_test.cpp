@@ -130,12 +130,12 @@ private slots:
 
     void select_all_takes_the_shown_page_and_escape_clears() {
         key(Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{0, 1}));
         key(Qt::Key_Escape);
         QVERIFY(tab_->model().selection().empty());
         key(Qt::Key_PageDown);
         key(Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(tab_->model().selection(), (std::set<int>{2}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{2}));
     }
 
     // Five fields: three in a row at the top, two lower down.
@@ -144,14 +144,14 @@ private slots:
                                           text_at(0, 100, 400), text_at(0, 200, 400)}));
         testing::ScriptedFieldDialogs dialogs;
         band({80, 60}, {330, 110});
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1, 2}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{0, 1, 2}));
         QVERIFY(dialogs.opened.isEmpty());
         QVERIFY(!tab_->can_undo());  // selecting changes no field
 
         band({80, 360}, {120, 410}, Qt::ControlModifier);  // adds
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0, 1, 2, 3}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{0, 1, 2, 3}));
         band({80, 360}, {120, 410});  // without Ctrl: only what it touches
-        QCOMPARE(tab_->model().selection(), (std::set<int>{3}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{3}));
 
         mouse(QEvent::MouseButtonPress, {450, 700}, Qt::LeftButton);
         mouse(QEvent::MouseMove, {450.5, 700.5}, Qt::LeftButton);  // under the drag distance
@@ -164,7 +164,7 @@ private slots:
     void copy_paste_and_duplicate() {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QCursor::setPos(tab_->mapToGlobal(QPoint(-50, -50)));  // away from the page
-        tab_->session().select({0, 1});
+        tab_->session().select(testing::ids_at(tab_->model(), {0, 1}));
         key(Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.contains(QStringLiteral("\"fields\"")));
@@ -172,7 +172,7 @@ private slots:
 
         key(Qt::Key_V, Qt::ControlModifier);  // the same place, the pointer is elsewhere
         QCOMPARE(records_of(tab_->model().fields).size(), size_t(5));
-        QCOMPARE(tab_->model().selection(), (std::set<int>{3, 4}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{3, 4}));
         QCOMPARE(*Field(records_of(tab_->model().fields)[3]).position(), QPointF(100, 100));
 
         key(Qt::Key_PageDown);  // onto another page
@@ -191,7 +191,7 @@ private slots:
         key(Qt::Key_D, Qt::ControlModifier);  // the two just pasted, 10 points on
         QCOMPARE(records_of(tab_->model().fields).size(), size_t(11));
         QCOMPARE(*Field(records_of(tab_->model().fields)[9]).position(), first + QPointF(10, 10));
-        QCOMPARE(tab_->model().selection(), (std::set<int>{9, 10}));
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{9, 10}));
 
         QCOMPARE(testing::undo_all(*tab_), 4);  // three pastes and a duplicate
         QCOMPARE(records_of(tab_->model().fields).size(), size_t(3));
@@ -204,7 +204,7 @@ private slots:
         QFETCH(bool, offset_box);
         tab_->handle_drop({testing::write_boxed_page(home_->file("boxed.pdf"), rotate, offset_box)});
         tab_->replace_fields(Json::parse(R"([{"type": "image", "x": 120, "y": 150, "w": 40, "h": 20}])"));
-        tab_->session().select({0});
+        tab_->session().select(testing::ids_at(tab_->model(), {0}));
         key(Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(records_of(tab_->model().fields).size(), size_t(2));
         const QTransform shown = tab_->view().to_shown();
@@ -243,7 +243,7 @@ private slots:
         QGuiApplication::clipboard()->setText(fields_as_clipboard_text({Field(text_at(0, 50, 50))}));
         const QPointF at = tab_->view().to_canvas(on_paper ? QPointF(400, 200) : QPointF(102, 97));
         QCursor::setPos(tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(at)));
-        tab_->session().select({0, 1});
+        tab_->session().select(testing::ids_at(tab_->model(), {0, 1}));
         if (key < 0)
             tab_->panel->align_buttons.value(QStringLiteral("left"))->click();  // the align commands' own buttons
         else
@@ -251,7 +251,7 @@ private slots:
         const Json by_key = records_of(tab_->model().fields);
         QVERIFY(by_key != Json::array({text_at(0, 100, 100), text_at(0, 200, 100), text_at(1, 100, 300)}));
         tab_->session().undo();
-        tab_->session().select({0, 1});
+        tab_->session().select(testing::ids_at(tab_->model(), {0, 1}));
         const std::unique_ptr<QMenu> menu(tab_->context_menu_at(at));
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
@@ -267,7 +267,7 @@ private slots:
         testing::ScriptedFieldDialogs dialogs;
         const QPointF corner = field_box(tab_->model().fields[0], QStringLiteral("記入"), tab_->view()).topRight();
         const QPoint field_on_screen = tab_->canvas->viewport()->mapToGlobal(tab_->canvas->mapFromScene(corner));
-        tab_->session().select({0});
+        tab_->session().select(testing::ids_at(tab_->model(), {0}));
         tab_->panel->btn_edit->click();
         const std::unique_ptr<QMenu> menu(tab_->context_menu_at(tab_->view().to_canvas(QPointF(102, 97))));
         for (QAction* action : menu->actions())
@@ -291,7 +291,7 @@ private slots:
         };
         QCOMPARE(texts({102, 97}), (QStringList{"編集", "複製", "コピー", "削除", "左揃え", "左右中央", "右揃え", "上揃え",
                                                "上下中央", "下揃え"}));
-        QCOMPARE(tab_->model().selection(), (std::set<int>{0}));  // the field under the pointer
+        QCOMPARE(testing::selected_places(tab_->model()), (std::set<int>{0}));  // the field under the pointer
         QCOMPARE(texts({400, 600}), (QStringList{"ここに追加", "貼り付け"}));
     }
 
@@ -317,7 +317,7 @@ private slots:
         mouse(QEvent::MouseMove, {72, 144}, Qt::NoButton);  // within a pixel: 25.4 and 50.8 mm
         const QString text = tab_->status_line->text();
         QVERIFY2(text.startsWith(QStringLiteral("位置 x 25.")) && text.contains(QStringLiteral(", y 50.")), qPrintable(text));
-        tab_->session().select({0});
+        tab_->session().select(testing::ids_at(tab_->model(), {0}));
         QVERIFY(tab_->status_line->text().contains(QStringLiteral("選択 x 35.3 mm")));
         // During a drag the line follows the pointer and the field: 10 mm on
         // (to the pixel), before the release.
@@ -386,7 +386,7 @@ private slots:
     }
 
     void arrows_move_one_point_and_ten_with_shift() {
-        tab_->session().select({0});
+        tab_->session().select(testing::ids_at(tab_->model(), {0}));
         key(Qt::Key_Right);
         QCOMPARE(x_of(0), 101.0);
         key(Qt::Key_Right, Qt::ShiftModifier);

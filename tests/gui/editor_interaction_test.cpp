@@ -72,7 +72,7 @@ private slots:
             {"resize", [](Editor& e) { e.pointer().press(A_HANDLE, false); e.pointer().move({113, 40}); },
              [](Editor& e) { e.pointer().move({113, 20}); e.pointer().release({113, 20}); }},
             {"pick", [&pickup](Editor& e) {
-                 e.pointer().begin_pick(pickup, 0);
+                 e.pointer().begin_pick(pickup, testing::id_at(e.session.model(), 0));
                  e.pointer().press({10, 10}, false);
                  e.pointer().move({50, 50});
              },
@@ -88,7 +88,7 @@ private slots:
             {"zoom", [](Editor& e) { e.pointer().end_gesture(); e.view = PageView(2.0); }},
             {"the dialog deletes B", [&field_dialogs](Editor& e) {
                  field_dialogs.remove();
-                 e.commands.edit_field(1);
+                 e.commands.edit_field(testing::id_at(e.session.model(), 1));
              }},
             {"Ctrl+V", [](Editor& e) { e.commands.paste(std::nullopt); }},
         };
@@ -98,10 +98,10 @@ private slots:
                 // A first change, for Ctrl+Z to take back, and A selected.
                 const Step prepare = [](Editor& e) {
                     e.commands.nudge({10, 0});  // nothing selected: only a message
-                    e.session.select({2});
+                    e.session.select(testing::ids_at(e.session.model(), {2}));
                     e.commands.nudge({10, 0});
                     e.commands.copy_selected();  // C, for Ctrl+V
-                    e.session.select({0});
+                    e.session.select(testing::ids_at(e.session.model(), {0}));
                 };
                 Editor expected;
                 prepare(expected);
@@ -126,20 +126,20 @@ private slots:
     void removing_a_field_leaves_the_others_as_they_were() {
         testing::ScriptedFieldDialogs field_dialogs;
         Editor editor;
-        editor.session.select({0, 1, 2});
+        editor.session.select(testing::ids_at(editor.session.model(), {0, 1, 2}));
         field_dialogs.remove();
-        editor.commands.edit_field(0);  // A, through its dialog
+        editor.commands.edit_field(testing::id_at(editor.session.model(), 0));  // A, through its dialog
         QCOMPARE(editor.fields().size(), size_t(3));
-        QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1}));  // B and C, moved up
+        QCOMPARE(testing::selected_places(editor.session.model()), (std::set<int>{0, 1}));  // B and C, moved up
         QVERIFY(editor.fields()[0]["value"] == "B");
-        editor.session.select({1});  // C
+        editor.session.select(testing::ids_at(editor.session.model(), {1}));  // C
         editor.commands.delete_selected();
         editor.session.undo();
-        QCOMPARE(editor.session.model().selection(), (std::set<int>{1}));
+        QCOMPARE(testing::selected_places(editor.session.model()), (std::set<int>{1}));
         QVERIFY(editor.fields()[1]["type"] == "image");
         editor.session.undo();  // A back in front: B and C are selected again, one place further down
         QVERIFY(editor.fields()[0]["value"] == "A");
-        QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1, 2}));
+        QCOMPARE(testing::selected_places(editor.session.model()), (std::set<int>{0, 1, 2}));
     }
 
     // Where fields overlap (a Ctrl+D copy over its original), a press takes
@@ -160,7 +160,7 @@ private slots:
             editor.session.load(fields_of(Json::parse(R"([
                 {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 100, "y": 100},
                 {"type": "fixed", "value": "A", "fontsize": 10, "page": 0, "x": 103, "y": 98}])")));
-            editor.session.select(c.selected);
+            editor.session.select(testing::ids_at(editor.session.model(), c.selected));
             editor.pointer().press(ON_A, false);
             editor.pointer().move(ON_A + QPointF(40, 40));
             editor.pointer().release(ON_A + QPointF(40, 40));
@@ -168,7 +168,7 @@ private slots:
             const Json still = editor.fields().at(size_t(1 - c.moved));
             QVERIFY2(moved.at("x").get<double>() > 130, c.name);
             QVERIFY2(still.at("x").get<double>() < 110, c.name);
-            QCOMPARE(editor.session.model().selection(), std::set<int>{c.moved});
+            QCOMPARE(testing::selected_places(editor.session.model()), std::set<int>{c.moved});
         }
     }
 
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(editor.pointer().release({200, 200}) == PointerEffect::None);
         editor.session.undo();
         QCOMPARE(editor.fields().at(0).at("x").get<double>(), 100.0);  // from before the drag
-        QCOMPARE(editor.session.model().selection(), std::set<int>{0});
+        QCOMPARE(testing::selected_places(editor.session.model()), std::set<int>{0});
     }
 
     // A drag is one step, and its offset is kept in page points, so the
@@ -209,7 +209,7 @@ private slots:
     // selection back with the fields.
     void commands_that_change_nothing_add_no_step() {
         Editor editor;
-        editor.session.select({0, 1});
+        editor.session.select(testing::ids_at(editor.session.model(), {0, 1}));
         editor.commands.align(AlignMode::Left);  // both at x 100 already
         editor.commands.apply_size(QStringLiteral("10"));
         editor.commands.step_size(0);
@@ -217,17 +217,17 @@ private slots:
         editor.commands.align(AlignMode::Top);
         QVERIFY(editor.session.can_undo());
         editor.commands.align(AlignMode::Top);  // aligned now
-        editor.session.select({2});
+        editor.session.select(testing::ids_at(editor.session.model(), {2}));
         editor.commands.delete_selected();
-        QCOMPARE(editor.session.model().selection(), std::set<int>{});
+        QCOMPARE(testing::selected_places(editor.session.model()), std::set<int>{});
         editor.session.undo();
-        QCOMPARE(editor.session.model().selection(), std::set<int>{2});
+        QCOMPARE(testing::selected_places(editor.session.model()), std::set<int>{2});
         editor.session.undo();
-        QCOMPARE(editor.session.model().selection(), (std::set<int>{0, 1}));
+        QCOMPARE(testing::selected_places(editor.session.model()), (std::set<int>{0, 1}));
         QVERIFY(editor.fields() == Json::parse(FIELDS));
         QVERIFY(!editor.session.can_undo());
         editor.session.redo();  // the state the first undo left: aligned, C selected
-        QCOMPARE(editor.session.model().selection(), std::set<int>{2});
+        QCOMPARE(testing::selected_places(editor.session.model()), std::set<int>{2});
         QCOMPARE(editor.fields().at(1).at("y").get<double>(), 100.0);
     }
 

@@ -144,12 +144,12 @@ private slots:
             {"type": "fixed", "value": "B", "page": 1, "x": 10, "y": 20},
             {"type": "pickup", "src_rect": [0, 0, 50, 50], "page": 0, "x": 30, "y": 40}])"));
         QCOMPARE(testing::list_rows(tab), (QStringList{"[固定文字] 9pt  A", "[転記（拾う）] 9pt  〔転記元未設定〕"}));
-        QCOMPARE(tab.row_map(), (std::vector<FieldId>{tab.model().id_at(0), tab.model().id_at(2)}));
+        QCOMPARE(tab.row_map(), (std::vector<FieldId>{testing::id_at(tab.model(), 0), testing::id_at(tab.model(), 2)}));
         QCOMPARE(tab.overlay().groups().size(), 2);
-        QVERIFY(tab.overlay().group_of(tab.model().id_at(0)));
-        QVERIFY(!tab.overlay().group_of(tab.model().id_at(1)));
+        QVERIFY(tab.overlay().group_of(testing::id_at(tab.model(), 0)));
+        QVERIFY(!tab.overlay().group_of(testing::id_at(tab.model(), 1)));
         // zoom 1: the anchor dot sits on the stored point
-        const auto dots = items_of<QGraphicsEllipseItem>(tab.overlay().group_of(tab.model().id_at(0)));
+        const auto dots = items_of<QGraphicsEllipseItem>(tab.overlay().group_of(testing::id_at(tab.model(), 0)));
         QCOMPARE(dots.size(), 1);
         QCOMPARE(dots.front()->rect().center(), QPointF(10, 20));
     }
@@ -173,7 +173,7 @@ private slots:
         // "P1" is set at 24 points with its baseline 700 points up: 142 down.
         tab->replace_fields(Json::parse(R"([{"type": "pickup", "src_rect": [60, 110, 200, 150], "x": 300, "y": 400}])"));
         QCOMPARE(testing::list_rows(*tab), QStringList{"[転記（拾う）] 9pt  P1"});
-        const QGraphicsItemGroup* group = tab->overlay().group_of(tab->model().id_at(0));
+        const QGraphicsItemGroup* group = tab->overlay().group_of(testing::id_at(tab->model(), 0));
         QCOMPARE(texts_of(group), (QStringList{"P1", "転記元"}));
         const QList<QGraphicsRectItem*> rects = items_of<QGraphicsRectItem>(group);
         const QRectF area = rects.back()->rect();  // the source area is drawn last
@@ -229,7 +229,7 @@ private slots:
         tab->replace_fields(Json::parse(R"([{"type": "image", "stamp_id": ")" + to_utf8(id) + R"(", "x": 100, "y": 100, "w": 80, "h": 40},
             {"type": "image", "stamp_id": "deadbeef", "x": 100, "y": 300, "w": 80, "h": 40},
             {"type": "image", "stamp_id": "0badbad0", "x": 100, "y": 500, "w": 80, "h": 40}])"));
-        const QGraphicsItemGroup* registered = tab->overlay().group_of(tab->model().id_at(0));
+        const QGraphicsItemGroup* registered = tab->overlay().group_of(testing::id_at(tab->model(), 0));
         const auto seals = items_of<QGraphicsPixmapItem>(registered);
         QCOMPARE(seals.size(), 1);
         const QRectF shown = seals.front()->sceneBoundingRect();
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(near(shown.bottomRight(), outline_of(registered).bottomRight(), 1.5));
         QVERIFY(texts_of(registered).isEmpty());
         for (int missing : {1, 2}) {
-            const QGraphicsItemGroup* group = tab->overlay().group_of(tab->model().id_at(missing));
+            const QGraphicsItemGroup* group = tab->overlay().group_of(testing::id_at(tab->model(), missing));
             QVERIFY(items_of<QGraphicsPixmapItem>(group).isEmpty());
             QCOMPARE(texts_of(group), QStringList{"印鑑未登録"});
             const QGraphicsSimpleTextItem* text = items_of<QGraphicsSimpleTextItem>(group).front();
@@ -250,9 +250,9 @@ private slots:
         tab->replace_fields(Json::parse(R"([{"type": "fixed", "value": "A", "x": 10, "y": 20},
                                             {"type": "fixed", "value": "B", "x": 10, "y": 60}])"));
         tab->panel->flist->item(1)->setSelected(true);
-        QCOMPARE(tab->model().selection(), std::set<int>{1});
-        const QPen chosen = items_of<QGraphicsRectItem>(tab->overlay().group_of(tab->model().id_at(1))).front()->pen();
-        const QPen other = items_of<QGraphicsRectItem>(tab->overlay().group_of(tab->model().id_at(0))).front()->pen();
+        QCOMPARE(testing::selected_places(tab->model()), std::set<int>{1});
+        const QPen chosen = items_of<QGraphicsRectItem>(tab->overlay().group_of(testing::id_at(tab->model(), 1))).front()->pen();
+        const QPen other = items_of<QGraphicsRectItem>(tab->overlay().group_of(testing::id_at(tab->model(), 0))).front()->pen();
         QCOMPARE(chosen.color(), QColor(0x1a, 0x73, 0xe8));
         QCOMPARE(chosen.width(), 2);
         QCOMPARE(chosen.style(), Qt::SolidLine);
@@ -286,10 +286,10 @@ private slots:
     // a seal (200, 50)-(280, 90).
     void hit_tests_widen_boxes_and_prefer_the_field_on_top() {
         EditorModel model;
-        model.fields = fields_of(Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
+        model.set_fields(fields_of(Json::parse(R"([{"type": "fixed", "value": "ABCD", "fontsize": 10, "x": 100, "y": 100},
             {"type": "image", "x": 200, "y": 50, "w": 80, "h": 40},
             {"type": "fixed", "value": "over", "fontsize": 10, "x": 100, "y": 100},
-            {"type": "fixed", "value": "other page", "page": 1, "x": 300, "y": 300}])"));
+            {"type": "fixed", "value": "other page", "page": 1, "x": 300, "y": 300}])")));
         FieldPreviews previews;
         const PageView view(1.0);
         const struct {
@@ -306,10 +306,13 @@ private slots:
             {{240, 70}, 1, std::nullopt},
             {{300, 300}, std::nullopt, std::nullopt},  // another page's field
         };
+        const auto id_of = [&model](std::optional<int> place) {
+            return place ? std::optional<FieldId>(testing::id_at(model, *place)) : std::nullopt;
+        };
         for (const auto& c : cases) {
-            QCOMPARE(field_at(model, view, previews, c.at), c.field);
+            QCOMPARE(field_at(model, view, previews, c.at), id_of(c.field));
             const std::optional<ResizeHandle> handle = resize_handle_at(model, view, previews, c.at);
-            QCOMPARE(handle ? std::optional<int>(handle->field) : std::nullopt, c.handle);
+            QCOMPARE(handle ? std::optional<FieldId>(handle->field) : std::nullopt, id_of(c.handle));
         }
     }
 
@@ -381,7 +384,7 @@ private slots:
             if (step > 0) QTest::mouseClick(tab->toolbar->btn_zoom_in, Qt::LeftButton);
             const double z = tab->zoom();
             for (int i = 0; i < 3; ++i) {
-                const auto texts = items_of<QGraphicsSimpleTextItem>(tab->overlay().group_of(tab->model().id_at(i)));
+                const auto texts = items_of<QGraphicsSimpleTextItem>(tab->overlay().group_of(testing::id_at(tab->model(), i)));
                 QVERIFY(!texts.isEmpty());
                 const double drawn_end = texts.front()->sceneBoundingRect().right() / z;
                 const double expected = written_end(fields[size_t(i)]["y"].get<double>());
@@ -417,7 +420,7 @@ private slots:
         const auto glyphs = filled.glyphs();
         const auto w = std::find_if(glyphs.begin(), glyphs.end(), [](const pdf::Glyph& g) { return g.text == "W"; });
         QVERIFY(w != glyphs.end());
-        const QPointF dot = items_of<QGraphicsEllipseItem>(tab->overlay().group_of(tab->model().id_at(0))).front()->rect().center();
+        const QPointF dot = items_of<QGraphicsEllipseItem>(tab->overlay().group_of(testing::id_at(tab->model(), 0))).front()->rect().center();
         QVERIFY2(near(dot, w->origin * z, 0.5), qPrintable(QStringLiteral("%1,%2").arg(dot.x()).arg(dot.y())));
 
         // The seal's opaque left half, found in the filled page rendered at
@@ -430,7 +433,7 @@ private slots:
                 if (row[x * 3] > 150 && row[x * 3 + 1] < 100) red = red.united(QRect(x, y, 1, 1));
             }
         }
-        QRectF box = outline_of(tab->overlay().group_of(tab->model().id_at(1)));
+        QRectF box = outline_of(tab->overlay().group_of(testing::id_at(tab->model(), 1)));
         box.setWidth(box.width() / 2);
         QVERIFY(!red.isNull());
         QVERIFY(near(QRectF(red).topLeft(), box.topLeft(), 2));
@@ -463,7 +466,7 @@ private slots:
         QCOMPARE(during[0], before[0]);
         QCOMPARE(during[2], before[2]);
         QVERIFY(during[1] != before[1]);
-        QCOMPARE(tab->overlay().group_of(tab->model().id_at(1)), during[1]);
+        QCOMPARE(tab->overlay().group_of(testing::id_at(tab->model(), 1)), during[1]);
         const QRectF box = outline_of(during[1]);
         QVERIFY2(near(box.bottomRight(), tab->view().to_canvas(QPointF(190, 150)), 4),
                  qPrintable(QStringLiteral("%1,%2").arg(box.right()).arg(box.bottom())));

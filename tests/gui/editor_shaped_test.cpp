@@ -179,7 +179,7 @@ private slots:
                 Json::parse(R"([{"text": "男", "box": [110, 520, 20, 15]}, {"text": "女", "box": [160, 520, 20, 15]}])"));
         editor.drag({330, 310}, {320, 330});
         QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({290, 320, 60, 20}));
-        editor.session.select({0, 1});
+        editor.session.select(testing::ids_at(editor.session.model(), {0, 1}));
         editor.commands.duplicate_selected();
         QCOMPARE(editor.fields().size(), size_t(4));
         QVERIFY(editor.fields().at("/2/options/0/box"_json_pointer) == Json({120, 530, 20, 15}));
@@ -192,7 +192,7 @@ private slots:
 
         // Aligned by their left edges: the choice's options (its corner at
         // 100) stay put, the boxed text comes to 100 with its box.
-        editor.session.select({0, 1});
+        editor.session.select(testing::ids_at(editor.session.model(), {0, 1}));
         editor.commands.align(AlignMode::Left);
         QVERIFY(editor.fields().at("/0/options/0/box"_json_pointer) == Json({100, 500, 20, 15}));
         QVERIFY(editor.fields().at("/1/box"_json_pointer) == Json({100, 300, 60, 20}));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "field_places.h"
 #include "editor/editor_session.h"
 #include "editor/field_commands.h"
 #include "editor/field_preview.h"
