@@ -82,7 +82,6 @@ QWidget* panel_with(QWidget* parent, QVBoxLayout** column) {
 
 FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) {
     if (field) opened_ = *field;
-    const FieldInputs start = inputs_from(field);
     setWindowTitle(field ? QStringLiteral("記入欄の編集") : QStringLiteral("記入欄の追加"));
     setModal(true);
 
@@ -92,7 +91,24 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     grid_ = new QGridLayout;
     grid_->setSpacing(0);
     frame->addLayout(grid_);
+    build_kind_choice();
+    const auto refresh = [this] { update_shape_preview(); };
+    build_panels(refresh);
+    build_size_row();
+    build_buttons(field != nullptr);
 
+    show_start(inputs_from(field), field ? field->seal().stamp_id : QString());
+    connect(size_spin->edit(), &QLineEdit::textChanged, this, refresh);
+    connect(value_box, &QComboBox::editTextChanged, this, refresh);
+    connect(label_entry, &QLineEdit::textChanged, this, refresh);
+    sync();
+    update_preview();
+    update_kind_previews();
+    first_input()->setFocus();
+}
+
+// 種類: one radio button per kind, in rows.
+void FieldDialog::build_kind_choice() {
     grid_->addWidget(new QLabel(QStringLiteral("種類:"), this), 0, 0, Qt::AlignTop | Qt::AlignLeft);
     auto* types = new QGridLayout;
     types->setContentsMargins(8, 0, 0, 0);  // clear of the label
@@ -109,19 +125,23 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     for (const Term& term : FIELD_TYPES) add_kind(term);
     for (const Term& term : SHAPED_FIELD_TYPES) add_kind(term);
     grid_->addLayout(types, 0, 1);
+}
 
+// Each kind's own inputs, and the box every text can be laid out in.
+void FieldDialog::build_panels(const std::function<void()>& refresh) {
     panels_ = {{FieldKind::Fixed, build_fixed()},       {FieldKind::Today, build_today()},
                {FieldKind::Pickup, build_pickup()},     {FieldKind::Prompt, build_prompt()},
                {FieldKind::Filename, build_filename()}, {FieldKind::Image, build_image()},
                {FieldKind::DateSeal, build_date_seal()}, {FieldKind::Sequence, build_sequence()}};
-    const auto refresh = [this] { update_shape_preview(); };
     choice_panel = new MarkPanel(this, true, refresh);
     check_panel = new MarkPanel(this, false, refresh);
     panels_.insert(FieldKind::ChoiceMark, choice_panel);
     panels_.insert(FieldKind::CheckMark, check_panel);
     box_section = new BoxSection(this, refresh);
     grid_->addWidget(box_section, 2, 0, 1, 2, Qt::AlignLeft);
+}
 
+void FieldDialog::build_size_row() {
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
@@ -134,7 +154,10 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     size_spin->setRange(MIN_FONT_SIZE, MAX_FONT_SIZE);
     size_spin->setFixedWidth(character_width(size_spin, 6) + 20);
     grid_->addWidget(size_spin, 4, 1, Qt::AlignLeft);
+}
 
+// OK, キャンセル and, for a field being edited, この欄を削除.
+void FieldDialog::build_buttons(bool editing) {
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 0);
     btn_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -143,7 +166,7 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     buttons->addWidget(btn_cancel);
     buttons->addStretch(1);
     btn_delete = nullptr;
-    if (field) {
+    if (editing) {
         btn_delete = new QPushButton(QStringLiteral("この欄を削除"), this);
         buttons->addWidget(btn_delete);
         connect(btn_delete, &QPushButton::clicked, this, [this] { delete_field(); });
@@ -153,8 +176,10 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     connect(btn_ok, &QPushButton::clicked, this, [this] { ok(); });
     connect(size_spin, &SizeSpin::entered, this, [this] { ok(); });
     connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
-    // The starting values.
+// Every input as the field opened (or a new one) has it.
+void FieldDialog::show_start(const FieldInputs& start, const QString& stamp_id) {
     const auto type = type_buttons.constFind(start.type);
     (type != type_buttons.constEnd() ? *type : type_buttons.value(FieldKind::Fixed))->setChecked(true);
     value_box->setEditText(start.value);
@@ -164,7 +189,7 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     sep_buttons.value(start.sep, sep_buttons.value(QStringLiteral("slash")))->setChecked(true);
     pad_box->setChecked(start.pad);
     repick_box->setChecked(start.repick);
-    reload_stamp_list(field ? field->seal().stamp_id : QString());
+    reload_stamp_list(stamp_id);
     seal_top_entry->setText(start.seal_top);
     seal_bottom_entry->setText(start.seal_bottom);
     seal_format_box->setCurrentIndex(std::max(0, seal_format_box->findData(start.seal_format)));
@@ -179,13 +204,6 @@ FieldDialog::FieldDialog(QWidget* master, const Field* field) : QDialog(master) 
     seq_continue_box->setChecked(start.seq_continue);
     for (MarkPanel* panel : {choice_panel, check_panel}) panel->load(start);
     box_section->load(start);
-    connect(size_spin->edit(), &QLineEdit::textChanged, this, refresh);
-    connect(value_box, &QComboBox::editTextChanged, this, refresh);
-    connect(label_entry, &QLineEdit::textChanged, this, refresh);
-    sync();
-    update_preview();
-    update_kind_previews();
-    first_input()->setFocus();
 }
 
 // Where typing goes when the dialog opens: the shown panel's first input.

@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "editor/field_inputs.h"
@@ -94,6 +95,11 @@ private:
     void update_kind_previews();
     void update_shape_preview();
     void sync();
+    void build_kind_choice();
+    void build_panels(const std::function<void()>& refresh);
+    void build_size_row();
+    void build_buttons(bool editing);
+    void show_start(const FieldInputs& start, const QString& stamp_id);
     QWidget* first_input() const;
     void on_year(size_t ticked, size_t other);
     void update_preview();
