@@ -314,8 +314,7 @@ void PageEditTab::insert_blank() {
     const PageEntry& neighbour = seq_.pages()[static_cast<size_t>(at - 1)];
     QSizeF size = neighbour.crop ? QSizeF(neighbour.crop->width(), neighbour.crop->height()) : file_shown_size(at - 1);
     if (neighbour.rot % 180) size.transpose();
-    const int src = static_cast<int>(sources_.size());
-    sources_.push_back({QString(), SourceFile{nullptr, size}, 1});
+    const int src = seq_.add_source({QString(), SourceFile{nullptr, size}, 1});
     grid_.thumbs.page_sizes[src] = {size};
     seq_.insert_one(at, PageEntry{.src = src});
     relayout();
@@ -344,7 +343,7 @@ void PageEditTab::print_all() {
     }
     cancel_drag();
     const WhileBusy busy(this);
-    PageExport(sources_).print_with_report(seq_.pages());
+    PageExport(seq_.sources()).print_with_report(seq_.pages());
 }
 
 // The tab takes no command while its pages are being written: the window
@@ -352,7 +351,7 @@ void PageEditTab::print_all() {
 void PageEditTab::write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text) {
     cancel_drag();
     const WhileBusy busy(this);
-    PageExport(sources_).write_with_report(std::move(entries), name_tail, done_text);
+    PageExport(seq_.sources()).write_with_report(std::move(entries), name_tail, done_text);
 }
 
 namespace {
@@ -433,8 +432,7 @@ void PageEditTab::add_pdfs(const QStringList& paths, bool fit_a4) {
             continue;
         }
         if (o.without_resolution && !fit_a4) at_72_dpi << QFileInfo(path).fileName();
-        const int src = static_cast<int>(sources_.size());
-        sources_.push_back({path, SourceFile{o.file, {}, is_picture(path), fit_a4}, o.pages});
+        const int src = seq_.add_source({path, SourceFile{o.file, {}, is_picture(path), fit_a4}, o.pages});
         for (int pno = 0; pno < o.pages; ++pno) added.push_back({.src = src, .pno = pno});
     }
     if (added.empty()) return;
@@ -449,8 +447,7 @@ void PageEditTab::clear() {
     if (seq_.empty()) return;
     if (!dialogs().ask_yes_no(nullptr, QStringLiteral("確認"), QStringLiteral("開いているファイルをすべて閉じますか？ページの並べ替えや回転は失われます。")))
         return;
-    sources_.clear();
-    seq_.reset();  // the steps refer to the closed files
+    seq_.reset();  // the files closed, and the steps that refer to them
     grid_.thumbs = {};
     warned_.clear();
     ++generation_;
@@ -529,7 +526,7 @@ void PageEditTab::move_after_page() {
 
 QString PageEditTab::page_tooltip(int index) const {
     const PageEntry& page = seq_.pages().at(size_t(index));
-    const Source& source = sources_.at(size_t(page.src));
+    const Source& source = seq_.source_of(page);
     const QString file = source.is_blank() ? QStringLiteral("白紙") : QFileInfo(source.path).fileName();
     return QStringLiteral("%1 の %2 ページ目").arg(file).arg(page.pno + 1);
 }
@@ -555,12 +552,12 @@ void PageEditTab::split() {
     }
     cancel_drag();
     const WhileBusy busy(this);
-    PageExport(sources_).split_with_report(split_groups(seq_.pages(), every, seq_.selected()));
+    PageExport(seq_.sources()).split_with_report(split_groups(seq_.pages(), every, seq_.selected()));
 }
 
 QString PageEditTab::page_caption(int index) const {
     const PageEntry& page = seq_.pages().at(size_t(index));
-    const Source& source = sources_.at(size_t(page.src));
+    const Source& source = seq_.source_of(page);
     return page.pno == 0 && !source.is_blank() ? QFileInfo(source.path).fileName() : QString();
 }
 
@@ -590,12 +587,12 @@ void PageEditTab::select_all() {
 
 PagePictureJob PageEditTab::picture_job(int index, QSize box) const {
     const PageEntry& p = seq_.pages().at(static_cast<size_t>(index));
-    return {p, sources_.at(static_cast<size_t>(p.src)).copy, box, generation_};
+    return {p, seq_.source_of(p).copy, box, generation_};
 }
 
 QString PageEditTab::render_problem(int index, const QString& reason) const {
     const PageEntry& p = seq_.pages().at(static_cast<size_t>(index));
-    return page_problem_text(sources_.at(static_cast<size_t>(p.src)).path, p.pno + 1, reason);
+    return page_problem_text(seq_.source_of(p).path, p.pno + 1, reason);
 }
 
 void PageEditTab::rotate_entry(int index, int deg) {
@@ -646,7 +643,7 @@ void PageEditTab::schedule_thumbnails() {
         const ThumbnailKey& key = p;
         if (!near.insert(key).second || grid_.thumbs.failed.count(key)) continue;
         if (grid_.thumbs.has(key, i >= first && i <= last)) continue;
-        jobs.push_back({key, sources_[static_cast<size_t>(p.src)].copy, box, generation_});
+        jobs.push_back({key, seq_.source_of(p).copy, box, generation_});
     }
     renderer_->want(std::move(jobs));
     grid_.thumbs.trim(near, kept, PACKED_THUMBNAILS);
@@ -660,7 +657,7 @@ void PageEditTab::take_thumbnail(const ThumbnailResult& r) {
         // One warning per file: the other pages still show.
         if (warned_.insert(key.src).second)
             dialogs().show_warning(nullptr, QStringLiteral("Kakiro"),
-                                   page_problem_text(sources_[static_cast<size_t>(key.src)].path, key.pno + 1, r.problem));
+                                   page_problem_text(seq_.source_of(key).path, key.pno + 1, r.problem));
     } else {
         grid_.thumbs.take(key, r.image, r.packed);
     }
@@ -696,7 +693,7 @@ void PageEditTab::relayout() {
         return;
     }
     grid_.cols = columns_for_width(canvas->viewport()->width(), grid_.metrics);
-    const auto files = std::count_if(sources_.begin(), sources_.end(), [](const Source& s) { return !s.is_blank(); });
+    const auto files = std::count_if(seq_.sources().begin(), seq_.sources().end(), [](const Source& s) { return !s.is_blank(); });
     status_->setText(QStringLiteral("%1 ページ / %2 ファイル\u3000選択 %3\u3000（クリック選択・Ctrl/Shiftで複数・ドラッグで並べ替え）")
                          .arg(seq_.size())
                          .arg(files)

@@ -39,7 +39,7 @@ public:
 
     // The state, for the preview window and for tests.
     const std::vector<PageEntry>& pages() const { return seq_.pages(); }
-    const std::vector<Source>& sources() const { return sources_; }
+    const std::vector<Source>& sources() const { return seq_.sources(); }
     const std::set<int>& selected() const { return seq_.selected(); }
     // Where the entry of identity `id` stands now; absent when it is gone.
     std::optional<int> index_of_entry(std::uint64_t id) const { return seq_.index_of(id); }
@@ -167,7 +167,6 @@ private:
     void print_all();
     void write_out(std::vector<PageEntry> entries, const QString& name_tail, const QString& done_text);
 
-    std::vector<Source> sources_;
     PageSequence seq_;
     CommandTable commands_{this};
     GridState grid_;

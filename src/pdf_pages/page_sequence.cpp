@@ -243,7 +243,13 @@ void PageSequence::redo() {
     if (std::optional<PageSnapshot> again = history_.redo(snapshot())) restore(std::move(*again));
 }
 
+int PageSequence::add_source(Source source) {
+    sources_.push_back(std::move(source));
+    return static_cast<int>(sources_.size()) - 1;
+}
+
 void PageSequence::reset() {
+    sources_.clear();
     pages_.clear();
     selected_.clear();
     anchor_.reset();

@@ -13,13 +13,18 @@
 
 namespace kakiro {
 
-// The page editor's model, without widgets: the working sequence of page
-// entries, its selection (with the anchor that Shift extends from and the
+// The page editor's model, without widgets: the files the pages come
+// from, the working sequence of page entries, its selection (with the anchor that Shift extends from and the
 // cursor the arrow keys move), every command on them, and undo. Each
 // command that changes the entries is one undo step; selecting is none.
 class PageSequence {
 public:
     const std::vector<PageEntry>& pages() const { return pages_; }
+    // The files opened and the blank pages made, which entries refer to by place.
+    const std::vector<Source>& sources() const { return sources_; }
+    const Source& source_of(const PageEntry& page) const { return sources_.at(static_cast<size_t>(page.src)); }
+    // Adds a source and returns its place, for its entries' `src`.
+    int add_source(Source source);
     const std::set<int>& selected() const { return selected_; }
     std::optional<int> anchor() const { return anchor_; }
     std::optional<int> cursor() const { return cursor_; }
@@ -86,7 +91,7 @@ public:
 
     void undo();
     void redo();
-    // No pages, no selection, no history: the sources they referred to are gone.
+    // No sources, no pages, no selection, no history: every file closed.
     void reset();
 
 private:
@@ -98,6 +103,7 @@ private:
     void select_range(int a, int b);
     void select_block(int first, int size);
 
+    std::vector<Source> sources_;
     std::vector<PageEntry> pages_;
     std::uint64_t next_id_ = 1;  // never reused, so an identity names one entry for good
     std::set<int> selected_;

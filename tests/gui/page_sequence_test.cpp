@@ -123,6 +123,25 @@ private slots:
     // Commands that change nothing leave no step: an empty selection, a
     // duplex whose halves do not fit, a crop that misses the page, clearing
     // a crop that is not there.
+    // The sequence holds the files its entries come from: each added file
+    // gets the next place, and closing everything forgets files, pages and
+    // steps together, so no entry is left naming a file that is gone.
+    void the_sources_live_and_close_with_the_pages() {
+        PageSequence seq;
+        const int first = seq.add_source({QStringLiteral("a.pdf"), {}, 2});
+        const int blank = seq.add_source({QString(), {}, 1});
+        QCOMPARE(first, 0);
+        QCOMPARE(blank, 1);
+        seq.insert(0, {PageEntry{.src = first, .pno = 1}, PageEntry{.src = blank}});
+        QCOMPARE(seq.source_of(seq.pages()[0]).path, QStringLiteral("a.pdf"));
+        QVERIFY(seq.source_of(seq.pages()[1]).is_blank());
+        seq.reset();
+        QVERIFY(seq.sources().empty());
+        QVERIFY(seq.empty());
+        QVERIFY(!seq.can_undo());
+        QCOMPARE(seq.add_source({QStringLiteral("b.pdf"), {}, 1}), 0);  // places start again
+    }
+
     void a_command_that_changes_nothing_leaves_no_step() {
         const std::vector<CommandCase> cases{
             {"delete nothing", 3, {}, [](PageSequence& s) { s.delete_selected(); }, "0 1 2", ""},
