@@ -43,9 +43,23 @@ QString whole_part(double value) {
 void FieldPreviews::set_document(const pdf::Document* doc) {
     doc_ = doc;
     pickups_.clear();
+    texts_.clear();
 }
 
 QString FieldPreviews::preview(const Field& field) {
+    // A field's text stays while it does; a date's until the day changes.
+    constexpr size_t MOST_KEPT = 4096;  // a sample of many edits leaves no more behind
+    const bool dated = field.is(FieldKind::Today) || field.is(FieldKind::DateSeal);
+    const std::optional<QDate> day = dated ? std::optional<QDate>(clock::now().date()) : std::nullopt;
+    const auto known = texts_.find(field.version());
+    if (known != texts_.end() && known->second.day == day) return known->second.text;
+    if (texts_.size() > MOST_KEPT) texts_.clear();
+    Made& made_now = texts_[field.version()];
+    made_now = {made(field), day};
+    return made_now.text;
+}
+
+QString FieldPreviews::made(const Field& field) {
     const QString label = field.written_label().value_or(QString());
     switch (field.kind()) {
     case FieldKind::Fixed: return or_else(field.value(), QStringLiteral("（空）"));

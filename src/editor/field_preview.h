@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/records/field.h"
@@ -17,9 +21,10 @@ class Document;
 }
 
 // The text the editor shows for a field, on the canvas and in the list.
-// Pickup texts come from the open sample; they are kept per page and
-// source area until the sample changes, so hit tests on every pointer
-// motion never read the page again.
+// Each field's text is made once for its content (its version) and kept
+// until the field changes, the sample changes or the day does, so hit
+// tests, paints and pointer motions only look it up. Pickup texts come
+// from the open sample, kept per page and source area.
 class FieldPreviews {
 public:
     // The sample to pick texts up from (null: none); forgets earlier texts.
@@ -33,11 +38,17 @@ public:
     const EmbeddedFace* embedded() const { return embedded_; }
 
 private:
+    QString made(const Field& field);
     QString pickup(const Field& field);
 
     const pdf::Document* doc_ = nullptr;
     const EmbeddedFace* embedded_ = nullptr;
     QMap<std::pair<int, std::array<double, 4>>, QString> pickups_;
+    struct Made {
+        QString text;
+        std::optional<QDate> day;  // a date's: the day it was made on
+    };
+    std::unordered_map<std::uint64_t, Made> texts_;  // by field version
 };
 
 // A row of the field list: "[{type label}] {size}  {preview}".

@@ -19,6 +19,7 @@
 #include "editor/icon_buttons.h"
 #include "shell/tooltip.h"
 #include "editor/page_view.h"
+#include "engine/clock.h"
 #include "engine/filling/fill_pdf.h"
 #include "engine/pdf/document.h"
 #include "engine/records/template_file.h"
@@ -109,6 +110,25 @@ private slots:
             QVERIFY2(near(box.topLeft(), c.box.topLeft(), 1e-4) && near(box.bottomRight(), c.box.bottomRight(), 1e-4),
                      c.field);
         }
+    }
+
+    // A field's text is made once for its content: a changed field gets
+    // its new text, an unchanged one keeps its own, and a date is made
+    // again when the day changes.
+    void a_preview_is_made_again_when_the_field_or_the_day_changes() {
+        clock::set_for_tests(QDateTime(QDate(2027, 1, 4), QTime(23, 59)));
+        FieldPreviews previews;
+        Field size(Json::parse(R"({"type": "fixed", "value": "A", "fontsize": 10})"));
+        const Field today(Json::parse(R"({"type": "today", "parts": ["month", "day"], "sep": "kanji"})"));
+        QCOMPARE(previews.preview(size), QStringLiteral("A"));
+        QCOMPARE(previews.preview(today), QStringLiteral("01月04日"));
+        const Field other(Json::parse(R"({"type": "fixed", "value": "B"})"));
+        QCOMPARE(previews.preview(other), QStringLiteral("B"));
+        size.set_fontsize(12);
+        QCOMPARE(previews.preview(size), QStringLiteral("A"));
+        clock::set_for_tests(QDateTime(QDate(2027, 1, 5), QTime(0, 1)));
+        QCOMPARE(previews.preview(today), QStringLiteral("01月05日"));
+        clock::set_for_tests(std::nullopt);
     }
 
     void list_rows_name_type_size_and_preview() {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -196,6 +197,8 @@ Field::Field(Json record) : record_(std::move(record)) {
 }
 
 void Field::read() {
+    static std::atomic<std::uint64_t> versions{0};
+    version_ = ++versions;
     const Json& r = record_;
     kind_ = kind_of(string_member(r, "type", QStringLiteral("fixed")));
     fontsize_ = number_member(r, "fontsize", DEFAULT_FONTSIZE);

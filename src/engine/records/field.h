@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -94,6 +95,9 @@ public:
     explicit Field(Json record);
 
     const Json& record() const { return record_; }
+    // Names this content: a change gives a new one, a copy keeps it, so
+    // what is derived from a field can be kept until it changes.
+    std::uint64_t version() const { return version_; }
     bool operator==(const Field& other) const { return record_ == other.record_; }
 
     FieldKind kind() const { return kind_; }
@@ -185,6 +189,7 @@ private:
     void change(Change&& how);
 
     Json record_;
+    std::uint64_t version_ = 0;
     FieldKind kind_ = FieldKind::Fixed;
     std::optional<QRectF> area_;
     double fontsize_ = 0;
