@@ -32,10 +32,14 @@ QRectF shown_area(const Field& field, const QRectF& area, const QTransform& to_s
 }
 
 QRectF shown_box(const Field& field, const QString& preview, const QTransform& to_shown, const EmbeddedFace* embedded) {
+    return measured_shown_box(field, field.area() ? 0 : written_width(preview, field.fontsize(), embedded), to_shown);
+}
+
+QRectF measured_shown_box(const Field& field, double text_width, const QTransform& to_shown) {
     const QPointF anchor = to_shown.map(field.position().value_or(QPointF(0, 0)));
     if (const std::optional<QRectF> area = field.area()) return shown_area(field, *area, to_shown);
     const double size = field.fontsize();
-    return QRectF(anchor.x(), anchor.y() - size, written_width(preview, size, embedded), size);
+    return QRectF(anchor.x(), anchor.y() - size, text_width, size);
 }
 
 void set_shown_top_left(Field& field, QPointF top_left, const QTransform& to_shown) {

@@ -55,6 +55,8 @@ QRectF shown_area(const Field& field, const QRectF& area, const QTransform& to_s
 // `embedded` when the template embeds its font.
 QRectF shown_box(const Field& field, const QString& preview, const QTransform& to_shown,
                  const EmbeddedFace* embedded = nullptr);
+// The same for a text `text_width` points wide (as FieldPreviews keeps it).
+QRectF measured_shown_box(const Field& field, double text_width, const QTransform& to_shown);
 // Moves the field so that its shown box starts at `top_left`; the stored
 // position is rounded to a tenth.
 void set_shown_top_left(Field& field, QPointF top_left, const QTransform& to_shown);

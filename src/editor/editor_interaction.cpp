@@ -189,7 +189,7 @@ PointerEffect EditorInteraction::follow(QPointF at) {
     field.set_position(view_.to_page(at) + drag()->offset);
     snap_moved(field);
     if (const std::optional<QSizeF>& page = view_.shown_size()) {
-        const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
+        const QRectF box = measured_shown_box(field, previews_.width(field), to_shown);
         set_shown_top_left(field, kept_on_page(box, *page), to_shown);
     }
     return field == before ? PointerEffect::None : PointerEffect::FieldMoved;
@@ -199,7 +199,7 @@ SnapLines EditorInteraction::snap_lines(FieldId moving) const {
     const QTransform& to_shown = view_.to_shown();
     SnapLines lines;
     for (const auto& [id, other] : session_.model().page_fields()) {
-        if (id != moving) lines.add(shown_box(*other, previews_.preview(*other), to_shown, previews_.embedded()), shown_baseline(*other, to_shown));
+        if (id != moving) lines.add(measured_shown_box(*other, previews_.width(*other), to_shown), shown_baseline(*other, to_shown));
     }
     return lines;
 }
@@ -210,7 +210,7 @@ void EditorInteraction::snap_moved(Field& field) {
     guide_x_ = guide_y_ = std::nullopt;
     if (!snap_) return;
     const QTransform& to_shown = view_.to_shown();
-    const QRectF box = shown_box(field, previews_.preview(field), to_shown, previews_.embedded());
+    const QRectF box = measured_shown_box(field, previews_.width(field), to_shown);
     const Snap snap = snap_box(box, shown_baseline(field, to_shown), drag()->lines, SNAP_PIXELS / view_.zoom());
     guide_x_ = snap.guide_x;
     guide_y_ = snap.guide_y;
@@ -269,7 +269,7 @@ void EditorInteraction::resize_text(Field& field, QPointF at) {
 bool EditorInteraction::on_page(const Field& field) {
     const std::optional<QSizeF>& page = view_.shown_size();
     if (!page) return true;
-    return inside_page(shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded()), *page);
+    return inside_page(measured_shown_box(field, previews_.width(field), view_.to_shown()), *page);
 }
 
 PointerEffect EditorInteraction::release(QPointF at) {

@@ -441,7 +441,7 @@ void EditorTab::show_status() {
                         session_.interaction().option_asked()};
     for (const FieldId id : model().selection()) {
         const Field& field = model().at(id);
-        const QRectF box = shown_box(field, previews_.preview(field), view_.to_shown(), previews_.embedded());
+        const QRectF box = measured_shown_box(field, previews_.width(field), view_.to_shown());
         status.selection = status.selection ? status.selection->united(box) : box;
     }
     status_line->setText(status_text(status));

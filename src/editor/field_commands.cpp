@@ -76,7 +76,7 @@ void FieldCommands::edit_field(FieldId id) {
     const Field old = session_.model().at(id);
     // Beside the whole field, however it was asked for, so that the field
     // stays in view next to the dialog.
-    const QPointF beside = field_box(old, previews_.preview(old), view_, previews_.embedded()).topRight();
+    const QPointF beside = measured_box(old, previews_.width(old), view_).topRight();
     const FieldDialogOutcome outcome = run_field_dialog(owner_, &old, on_screen(beside));
     if (outcome.action == DialogAction::Delete) {
         session_.edit([id](EditorModel& model) { model.remove({id}); });

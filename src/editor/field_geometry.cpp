@@ -19,6 +19,10 @@ QPointF field_anchor(const Field& field, const PageView& view) {
 }
 
 QRectF field_box(const Field& field, const QString& preview, const PageView& view, const EmbeddedFace* embedded) {
+    return measured_box(field, field.area() ? 0 : written_width(preview, field.fontsize(), embedded), view);
+}
+
+QRectF measured_box(const Field& field, double text_width, const PageView& view) {
     const QPointF at = field_anchor(field, view);
     const double z = view.zoom();
     if (const std::optional<QRectF> area = field.area()) {
@@ -26,7 +30,7 @@ QRectF field_box(const Field& field, const QString& preview, const PageView& vie
         return QRectF(shown.topLeft() * z, shown.size() * z);
     }
     const double fs = field.fontsize() * z;
-    const double tw = std::max(written_width(preview, field.fontsize(), embedded) * z, fs);
+    const double tw = std::max(text_width * z, fs);
     return QRectF(QPointF(at.x() - SPARE, at.y() - 1.05 * fs - SPARE), QPointF(at.x() + tw + SPARE, at.y() + 0.2 * fs));
 }
 

@@ -22,5 +22,7 @@ QPointF field_anchor(const Field& field, const PageView& view);
 // its font.
 QRectF field_box(const Field& field, const QString& preview, const PageView& view,
                  const EmbeddedFace* embedded = nullptr);
+// The same for a text `text_width` points wide (as FieldPreviews keeps it).
+QRectF measured_box(const Field& field, double text_width, const PageView& view);
 
 }  // namespace kakiro

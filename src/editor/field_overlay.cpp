@@ -319,7 +319,7 @@ FieldOverlay::Drawn FieldOverlay::draw(const Field& field, bool selected, const 
     auto* group = new QGraphicsItemGroup;
     FieldDrawing draw(group);
     const QString preview = previews.preview(field);
-    const QRectF box = field_box(field, preview, view, previews.embedded());
+    const QRectF box = measured_box(field, previews.width(field), view);
     QGraphicsRectItem* outline =
         field.is(FieldKind::DateSeal)     ? draw_date_seal_field(draw, field, box, selected, previews.embedded())
         : field.is(FieldKind::Image)      ? draw_image_field(draw, field, box, selected, view, seals, seal_limit)

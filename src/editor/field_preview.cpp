@@ -6,6 +6,7 @@
 #include "engine/clock.h"
 #include "engine/filling/field_value.h"
 #include "engine/filling/seal_date.h"
+#include "engine/filling/text_runs.h"
 #include "engine/filling/today_text.h"
 #include "engine/records/field.h"
 #include "engine/records/vocabulary.h"
@@ -46,17 +47,30 @@ void FieldPreviews::set_document(const pdf::Document* doc) {
     texts_.clear();
 }
 
-QString FieldPreviews::preview(const Field& field) {
-    // A field's text stays while it does; a date's until the day changes.
+// A field's text stays while it does; a date's until the day changes.
+FieldPreviews::Made& FieldPreviews::made_for(const Field& field) {
     constexpr size_t MOST_KEPT = 4096;  // a sample of many edits leaves no more behind
     const bool dated = field.is(FieldKind::Today) || field.is(FieldKind::DateSeal);
     const std::optional<QDate> day = dated ? std::optional<QDate>(clock::now().date()) : std::nullopt;
     const auto known = texts_.find(field.version());
-    if (known != texts_.end() && known->second.day == day) return known->second.text;
+    if (known != texts_.end() && known->second.day == day) return known->second;
     if (texts_.size() > MOST_KEPT) texts_.clear();
     Made& made_now = texts_[field.version()];
-    made_now = {made(field), day};
-    return made_now.text;
+    made_now = {made(field), day, std::nullopt, nullptr};
+    return made_now;
+}
+
+QString FieldPreviews::preview(const Field& field) {
+    return made_for(field).text;
+}
+
+double FieldPreviews::width(const Field& field) {
+    Made& known = made_for(field);
+    if (!known.width || known.measured_in != embedded_) {
+        known.width = written_width(known.text, field.fontsize(), embedded_);
+        known.measured_in = embedded_;
+    }
+    return *known.width;
 }
 
 QString FieldPreviews::made(const Field& field) {

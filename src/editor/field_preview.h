@@ -31,6 +31,9 @@ public:
     void set_document(const pdf::Document* doc);
 
     QString preview(const Field& field);
+    // How wide its text is written, in points (in the embedded font when
+    // there is one), kept as its text is.
+    double width(const Field& field);
 
     // The font texts are measured and shown in: the embedded one when the
     // template embeds its font, else none (the fonts a plain fill writes).
@@ -47,7 +50,10 @@ private:
     struct Made {
         QString text;
         std::optional<QDate> day;  // a date's: the day it was made on
+        std::optional<double> width;
+        const EmbeddedFace* measured_in = nullptr;
     };
+    Made& made_for(const Field& field);
     std::unordered_map<std::uint64_t, Made> texts_;  // by field version
 };
 

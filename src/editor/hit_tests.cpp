@@ -22,7 +22,7 @@ std::optional<FieldId> topmost_field(const EditorModel& model, const PageView& v
     const auto fields = model.page_fields();
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
         const auto& [id, field] = *it;
-        if (!hits(*field, field_box(*field, previews.preview(*field), view, previews.embedded()))) continue;
+        if (!hits(*field, measured_box(*field, previews.width(*field), view))) continue;
         if (model.is_selected(id)) return id;
         if (!unselected) unselected = id;
     }
@@ -74,7 +74,7 @@ std::set<FieldId> fields_touching(const EditorModel& model, const PageView& view
                                   const QRectF& area) {
     std::set<FieldId> touched;
     for (const auto& [id, field] : model.page_fields()) {
-        if (field_box(*field, previews.preview(*field), view, previews.embedded()).intersects(area)) touched.insert(id);
+        if (measured_box(*field, previews.width(*field), view).intersects(area)) touched.insert(id);
     }
     return touched;
 }
