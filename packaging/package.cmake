@@ -41,8 +41,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so not found by dpkg-shlibdeps: the Japanese font the
 # window and the rendered pages need, and Qt's own Japanese texts.
-# libcups2 is loaded when printing, so dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libcups2")
+# libcups2 is loaded when printing, fontconfig and HarfBuzz's subsetter
+# when a font is first embedded, so dpkg-shlibdeps sees none of them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, libcups2, libfontconfig1, libharfbuzz-subset0")
 # The font a template that embeds its font writes with; without it the
 # text is written as before, with a warning.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-morisawa-bizud-gothic | fonts-ipaexfont-gothic")

@@ -2,12 +2,12 @@
 
 #include <QFile>
 
-#include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
-#include <hb-subset.h>
 #include <hb.h>
 
 #include <memory>
+
+#include "engine/fonts/font_tools.h"
 
 namespace kakiro {
 namespace {
@@ -16,25 +16,25 @@ namespace {
 constexpr const char* FAMILIES[] = {"BIZ UDGothic", "IPAexGothic"};
 
 // The file of the regular face of `family`; empty when it is not installed.
-QString font_file(const char* family) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcObjectSet* wanted = FcObjectSetBuild(FC_FILE, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, wanted);
+QString font_file(const FontTools& fc, const char* family) {
+    FcPattern* pattern = fc.pattern_create();
+    fc.pattern_add_string(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* wanted = fc.object_set_build(FC_FILE, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* fonts = fc.font_list(nullptr, pattern, wanted);
     QString found;
     for (int i = 0; fonts && i < fonts->nfont && found.isEmpty(); ++i) {
         int weight = 0;
         int slant = 0;
         FcChar8* file = nullptr;
-        FcPatternGetInteger(fonts->fonts[i], FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(fonts->fonts[i], FC_SLANT, 0, &slant);
+        fc.pattern_get_integer(fonts->fonts[i], FC_WEIGHT, 0, &weight);
+        fc.pattern_get_integer(fonts->fonts[i], FC_SLANT, 0, &slant);
         if (weight == FC_WEIGHT_REGULAR && slant == FC_SLANT_ROMAN &&
-            FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            fc.pattern_get_string(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
             found = QFile::decodeName(reinterpret_cast<const char*>(file));
     }
-    if (fonts) FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(wanted);
-    FcPatternDestroy(pattern);
+    if (fonts) fc.font_set_destroy(fonts);
+    fc.object_set_destroy(wanted);
+    fc.pattern_destroy(pattern);
     return found;
 }
 
@@ -93,8 +93,10 @@ EmbeddedFace::~EmbeddedFace() {
 
 const EmbeddedFace* EmbeddedFace::find() {
     static const std::unique_ptr<const EmbeddedFace> found = []() -> std::unique_ptr<const EmbeddedFace> {
+        const FontTools* tools = font_tools();
+        if (!tools) return nullptr;
         for (const char* family : FAMILIES) {
-            QFile file(font_file(family));
+            QFile file(font_file(*tools, family));
             if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) continue;
             QByteArray bytes = file.readAll();
             hb_blob_t* blob = hb_blob_create(bytes.constData(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
@@ -106,7 +108,7 @@ const EmbeddedFace* EmbeddedFace::find() {
             }
             // What every subset works out about the whole font, worked out
             // once: a subset then takes a twentieth of the time.
-            hb_face_t* prepared = hb_subset_preprocess(face);
+            hb_face_t* prepared = tools->preprocess(face);
             hb_face_destroy(face);
             return std::unique_ptr<const EmbeddedFace>(new EmbeddedFace(QString::fromLatin1(family), std::move(bytes), prepared));
         }
@@ -141,27 +143,28 @@ QString EmbeddedFace::missing(const QString& text) const {
 }
 
 EmbeddedFace::Subset EmbeddedFace::subset(const std::set<unsigned>& glyphs) const {
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    const FontTools& hb = *font_tools();  // there is a face, so the tools were loaded
+    hb_subset_input_t* input = hb.input_create_or_fail();
     if (!input) return {};
-    hb_set_t* kept = hb_subset_input_glyph_set(input);
+    hb_set_t* kept = hb.input_glyph_set(input);
     hb_set_add(kept, 0);
     for (const unsigned glyph : glyphs) hb_set_add(kept, glyph);
     // A PDF reader draws a CIDFontType2's glyphs by number (its
     // /CIDToGIDMap): the character map, shaping tables and hinting are dead
     // weight there, and working them out is most of the time a subset takes.
-    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    hb_set_t* dropped = hb.input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (const hb_tag_t tag : {HB_TAG('c', 'm', 'a', 'p'), HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
                                HB_TAG('G', 'D', 'E', 'F'), HB_TAG('v', 'h', 'e', 'a'), HB_TAG('v', 'm', 't', 'x'),
                                HB_TAG('V', 'O', 'R', 'G')})
         hb_set_add(dropped, tag);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
-    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face_, input);
-    hb_subset_input_destroy(input);
+    hb.input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
+    hb_subset_plan_t* plan = hb.plan_create_or_fail(face_, input);
+    hb.input_destroy(input);
     if (!plan) return {};
     Subset subset;
-    const hb_map_t* numbers = hb_subset_plan_old_to_new_glyph_mapping(plan);
+    const hb_map_t* numbers = hb.plan_old_to_new_glyph_mapping(plan);
     for (const unsigned glyph : glyphs) subset.glyphs[glyph] = hb_map_get(numbers, glyph);
-    if (hb_face_t* cut = hb_subset_plan_execute_or_fail(plan)) {
+    if (hb_face_t* cut = hb.plan_execute_or_fail(plan)) {
         hb_blob_t* blob = hb_face_reference_blob(cut);
         unsigned length = 0;
         const char* data = hb_blob_get_data(blob, &length);
@@ -169,7 +172,7 @@ EmbeddedFace::Subset EmbeddedFace::subset(const std::set<unsigned>& glyphs) cons
         hb_blob_destroy(blob);
         hb_face_destroy(cut);
     }
-    hb_subset_plan_destroy(plan);
+    hb.plan_destroy(plan);
     return subset;
 }
 
