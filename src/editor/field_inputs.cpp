@@ -8,6 +8,7 @@
 
 #include "engine/filling/today_text.h"
 #include "engine/records/field.h"
+#include "engine/records/field_draft.h"
 #include "engine/records/json_members.h"
 #include "engine/records/vocabulary.h"
 
@@ -17,8 +18,6 @@ namespace {
 constexpr double MAX_SIZE_TEXT = 1e9;
 constexpr double POINTS_PER_MM = 72 / 25.4;
 constexpr double CHECK_BOX_SIDE = 12;  // points: a printed □
-constexpr std::array<const char*, 3> ALIGN_WORDS{"left", "center", "right"};
-constexpr std::array<const char*, 3> VALIGN_WORDS{"top", "middle", "bottom"};
 
 bool is_mark(FieldKind type) {
     return type == FieldKind::ChoiceMark || type == FieldKind::CheckMark;
@@ -32,57 +31,47 @@ QStringList option_texts(const QString& text) {
     return texts;
 }
 
-void complete_box(Json& result, const FieldInputs& in) {
-    result["box"] = Json::array({0, 0, round_tenth(in.box_w_mm * POINTS_PER_MM), round_tenth(in.box_h_mm * POINTS_PER_MM)});
-    result["min_size"] = in.min_size;
-    result["align"] = ALIGN_WORDS.at(size_t(std::clamp(in.align, 0, 2)));
-    result["valign"] = VALIGN_WORDS.at(size_t(std::clamp(in.valign, 0, 2)));
-    result["line_spacing"] = in.line_spacing;
-    if (in.cells > 0) {
-        result["cells"] = in.cells;
-        result["digits_only"] = in.digits_only;
-    }
-    if (!in.sample.isEmpty()) result["sample"] = to_utf8(in.sample);
+void complete_box(FieldDraft& draft, const FieldInputs& in) {
+    TextLayout layout;
+    layout.min_size = in.min_size;
+    layout.align = in.align;
+    layout.valign = in.valign;
+    layout.line_spacing = in.line_spacing;
+    layout.in_cells = in.cells > 0;
+    layout.cells = in.cells;
+    layout.digits_only = in.digits_only;
+    draft.box({round_tenth(in.box_w_mm * POINTS_PER_MM), round_tenth(in.box_h_mm * POINTS_PER_MM)}).layout(layout).sample(in.sample);
 }
 
 // A mark's value: fixed when one is given, else asked at run time by its name.
-QString complete_mark_source(Json& result, const FieldInputs& in) {
+QString complete_mark_source(FieldDraft& draft, const FieldInputs& in) {
     if (!in.mark_value.trimmed().isEmpty()) {
-        result["value"] = to_utf8(in.mark_value.trimmed());
+        draft.value(in.mark_value.trimmed());
         return {};
     }
     if (in.mark_label.trimmed().isEmpty()) return QStringLiteral("入力項目名か固定の値を入れてください。");
-    result["label"] = to_utf8(in.mark_label.trimmed());
+    draft.label(in.mark_label.trimmed());
     return {};
 }
 
-// The options typed in; an option of the opened record keeps its area when
+// The options typed in; an option of the opened field keeps its area when
 // its text is kept.
-QString complete_choice(Json& result, const FieldInputs& in, const Field* opened) {
+QString complete_choice(FieldDraft& draft, const FieldInputs& in, const Field* opened) {
     const QStringList texts = option_texts(in.choice_options);
     if (texts.isEmpty()) return QStringLiteral("選択肢を1つ以上入れてください（「、」で区切ります）。");
     const std::vector<MarkOption> placed = opened ? opened->marks().options : std::vector<MarkOption>{};
-    Json options = Json::array();
+    std::vector<MarkOption> options;
     for (const QString& text : texts) {
-        Json option{{"text", to_utf8(text)}};
         const auto kept = std::find_if(placed.begin(), placed.end(), [&](const MarkOption& o) { return o.text == text; });
-        if (kept != placed.end() && !kept->box.isNull())
-            option["box"] = Json::array({kept->box.left(), kept->box.top(), kept->box.width(), kept->box.height()});
-        options.push_back(option);
+        options.push_back({text, kept != placed.end() ? kept->box : QRectF()});
     }
-    result["options"] = options;
-    result["color"] = to_utf8(in.choice_color);
+    draft.options(options).mark_colour(in.choice_color);
     return {};
 }
 
-void complete_check(Json& result, const FieldInputs& in, const Field* opened) {
+void complete_check(FieldDraft& draft, const FieldInputs& in, const Field* opened) {
     const std::optional<QRectF> box = opened ? opened->box() : std::nullopt;
-    const QSizeF size = box ? box->size() : QSizeF(CHECK_BOX_SIDE, CHECK_BOX_SIDE);
-    result["box"] = Json::array({0, 0, size.width(), size.height()});
-    result["mark"] = to_utf8(in.check_mark);
-    Json words = Json::array();
-    for (const QString& word : option_texts(in.on_words)) words.push_back(to_utf8(word));
-    if (!words.empty()) result["on_words"] = words;
+    draft.box(box ? box->size() : QSizeF(CHECK_BOX_SIDE, CHECK_BOX_SIDE)).check(in.check_mark, option_texts(in.on_words));
 }
 
 std::optional<int> size_of(const QString& text) {
@@ -90,10 +79,6 @@ std::optional<int> size_of(const QString& text) {
     const double size = text.trimmed().toDouble(&ok);
     if (!ok || !(std::abs(size) < MAX_SIZE_TEXT)) return std::nullopt;
     return static_cast<int>(std::trunc(size));
-}
-
-bool nonzero(const Json& record, const char* key) {
-    return record.is_object() && record.contains(key) && record.at(key).is_number() && record.at(key).get<double>() != 0;
 }
 
 // The seal's pixel size; a missing or zero one counts as 1.
@@ -104,16 +89,10 @@ double pixels(const Json& entry, const char* key) {
 
 // The seal chosen, at the size the opened field had, else at the default
 // width in the picture's proportions.
-void complete_image(Json& result, const Json& entry, const Field* opened) {
-    result["stamp_id"] = to_utf8(string_member(entry, "id"));
-    result["name"] = to_utf8(string_member(entry, "name"));
-    if (opened && nonzero(opened->record(), "w") && nonzero(opened->record(), "h")) {
-        result["w"] = opened->record().at("w");
-        result["h"] = opened->record().at("h");
-        return;
-    }
-    result["w"] = round_tenth(DEFAULT_STAMP_W);
-    result["h"] = round_tenth(DEFAULT_STAMP_W * pixels(entry, "h") / pixels(entry, "w"));
+void complete_image(FieldDraft& draft, const Json& entry, const Field* opened) {
+    draft.stamp(string_member(entry, "id"), string_member(entry, "name"));
+    if (opened && draft.size_of(*opened)) return;
+    draft.size(DEFAULT_STAMP_W, DEFAULT_STAMP_W * pixels(entry, "h") / pixels(entry, "w"));
 }
 
 }  // namespace
@@ -175,30 +154,28 @@ FieldInputs inputs_from(const Field* field) {
 }
 
 Field date_seal_field(const FieldInputs& inputs) {
-    return Field(Json{{"type", "date_seal"},
-                {"top", to_utf8(inputs.seal_top)},
-                {"bottom", to_utf8(inputs.seal_bottom)},
-                {"date_format", to_utf8(inputs.seal_format)},
-                {"diameter", inputs.seal_diameter},
-                {"color", to_utf8(inputs.seal_color)}});
+    return FieldDraft(FieldKind::DateSeal)
+        .date_seal(inputs.seal_top, inputs.seal_bottom, inputs.seal_format, inputs.seal_diameter, inputs.seal_color)
+        .done();
 }
 
-Field sequence_field(const FieldInputs& inputs) {
-    return Field(Json{{"type", "sequence"},
-                {"prefix", to_utf8(inputs.seq_prefix)},
-                {"suffix", to_utf8(inputs.seq_suffix)},
-                {"start", inputs.seq_start},
-                {"step", inputs.seq_step},
-                {"width", inputs.seq_width},
-                {"continue", inputs.seq_continue}});
+namespace {
+
+SequenceFormat sequence_of(const FieldInputs& inputs) {
+    return {inputs.seq_prefix, inputs.seq_suffix, inputs.seq_start, inputs.seq_step, inputs.seq_width, inputs.seq_continue};
 }
+
+QStringList date_parts_of(const FieldInputs& inputs) {
+    QStringList parts;
+    for (size_t i = 0; i < DATE_PARTS.size(); ++i)
+        if (inputs.parts[i]) parts << QString::fromLatin1(DATE_PARTS[i].code);
+    return parts;
+}
+
+}  // namespace
 
 Field today_field(const FieldInputs& inputs) {
-    Json parts = Json::array();
-    for (size_t i = 0; i < DATE_PARTS.size(); ++i) {
-        if (inputs.parts[i]) parts.push_back(DATE_PARTS[i].code);
-    }
-    return Field(Json{{"type", "today"}, {"parts", parts}, {"sep", to_utf8(inputs.sep)}, {"pad", inputs.pad}});
+    return FieldDraft(FieldKind::Today).date(date_parts_of(inputs), inputs.sep, inputs.pad).done();
 }
 
 QString today_preview(const FieldInputs& inputs) {
@@ -210,42 +187,40 @@ QString today_preview(const FieldInputs& inputs) {
 OkOutcome ok_outcome(const FieldInputs& inputs, const Field* opened, const Json& stamps) {
     const std::optional<int> size = size_of(inputs.size_text);
     if (!size) return {};
-    Json result{{"type", kind_code(inputs.type)}, {"fontsize", *size}, {"font", FONT_NAME}};
+    FieldDraft draft(inputs.type, *size);
     bool repick = false;
     switch (inputs.type) {
     case FieldKind::Fixed:
-        result["value"] = to_utf8(inputs.value);
+        draft.value(inputs.value);
         break;
-    case FieldKind::Today: {
-        const Field date = today_field(inputs);
-        if (date.date().parts.isEmpty()) return {std::nullopt, QStringLiteral("日付の項目を1つ以上選んでください。")};
-        for (const char* key : {"parts", "sep", "pad"}) result[key] = date.record().at(key);
+    case FieldKind::Today:
+        if (date_parts_of(inputs).isEmpty()) return {std::nullopt, QStringLiteral("日付の項目を1つ以上選んでください。")};
+        draft.date(date_parts_of(inputs), inputs.sep, inputs.pad);
         break;
-    }
     case FieldKind::Pickup:
-        if (opened && opened->src_rect()) result["src_rect"] = opened->record().at("src_rect");
+        if (opened) draft.src_rect_of(*opened);
         repick = inputs.repick;
         break;
     case FieldKind::Prompt:
-        result["label"] = to_utf8(inputs.label);
+        draft.label(inputs.label);
         break;
     case FieldKind::DateSeal:
-    case FieldKind::Sequence: {
-        const Field kind = inputs.type == FieldKind::DateSeal ? date_seal_field(inputs) : sequence_field(inputs);
-        for (const auto& [key, value] : kind.record().items()) result[key] = value;
+        draft.date_seal(inputs.seal_top, inputs.seal_bottom, inputs.seal_format, inputs.seal_diameter, inputs.seal_color);
         break;
-    }
+    case FieldKind::Sequence:
+        draft.sequence(sequence_of(inputs));
+        break;
     case FieldKind::Image: {
         const bool chosen = inputs.stamp && *inputs.stamp >= 0 && static_cast<size_t>(*inputs.stamp) < stamps.size();
         if (!chosen) return {std::nullopt, QStringLiteral("印鑑を選択（または登録）してください。")};
-        complete_image(result, stamps.at(static_cast<size_t>(*inputs.stamp)), opened);
+        complete_image(draft, stamps.at(static_cast<size_t>(*inputs.stamp)), opened);
         break;
     }
     case FieldKind::ChoiceMark:
     case FieldKind::CheckMark: {
-        QString warning = complete_mark_source(result, inputs);
-        if (warning.isEmpty() && inputs.type == FieldKind::ChoiceMark) warning = complete_choice(result, inputs, opened);
-        if (inputs.type == FieldKind::CheckMark) complete_check(result, inputs, opened);
+        QString warning = complete_mark_source(draft, inputs);
+        if (warning.isEmpty() && inputs.type == FieldKind::ChoiceMark) warning = complete_choice(draft, inputs, opened);
+        if (inputs.type == FieldKind::CheckMark) complete_check(draft, inputs, opened);
         if (!warning.isEmpty()) return {std::nullopt, warning};
         break;
     }
@@ -253,8 +228,8 @@ OkOutcome ok_outcome(const FieldInputs& inputs, const Field* opened, const Json&
     case FieldKind::Unknown:
         break;
     }
-    if (inputs.boxed && writes_text(inputs.type)) complete_box(result, inputs);
-    return {Field(std::move(result)), {}, repick};
+    if (inputs.boxed && writes_text(inputs.type)) complete_box(draft, inputs);
+    return {draft.done(), {}, repick};
 }
 
 }  // namespace kakiro

@@ -59,7 +59,6 @@ bool writes_text(FieldKind type);
 
 // The dated seal's and the sequence's records of the inputs.
 Field date_seal_field(const FieldInputs& inputs);
-Field sequence_field(const FieldInputs& inputs);
 
 // The inputs a record opens with; a missing or wrongly typed key takes the
 // dialog's default, whatever the record's type. Null: a new field.
