@@ -142,6 +142,32 @@ private slots:
         QCOMPARE(testing::selected_places(editor.session.model()), (std::set<int>{0, 1, 2}));
     }
 
+    // The field dialog is modal but the window's other parts are not: a
+    // field edited while its dialog is open keeps its identity, so what the
+    // dialog gives goes to that field, wherever it now stands, and to no
+    // other field when it is gone.
+    void the_dialog_answers_the_field_it_was_opened_on() {
+        Editor editor;
+        const FieldId b = testing::id_at(editor.session.model(), 1);
+        bool delete_first = false;
+        const FieldDialogFactory previous = install_field_dialog_factory([&](QWidget*, const Field*, std::optional<QPoint>) {
+            // Meanwhile, a field is removed: the one before, or the one being edited.
+            const FieldId doomed = delete_first ? testing::id_at(editor.session.model(), 0) : b;
+            editor.session.edit([doomed](EditorModel& model) { model.remove({doomed}); });
+            return FieldDialogOutcome{DialogAction::Ok, Field(Json{{"type", "fixed"}, {"value", "edited"}, {"page", 0}})};
+        });
+        editor.commands.edit_field(b);  // B itself goes while its dialog is open
+        QCOMPARE(editor.fields().size(), size_t(3));
+        for (const Json& field : editor.fields()) QVERIFY(field.value("value", std::string()) != "edited");
+        editor.session.undo();
+        delete_first = true;
+        editor.commands.edit_field(b);  // A goes: B moves up, and is the one edited
+        QCOMPARE(editor.fields().size(), size_t(3));
+        QVERIFY(editor.fields()[0]["value"] == "edited");
+        QVERIFY(editor.fields()[1]["type"] == "image");
+        install_field_dialog_factory(previous);
+    }
+
     // Where fields overlap (a Ctrl+D copy over its original), a press takes
     // the selected one, whichever was made first; with none selected, the
     // one drawn on top.
