@@ -291,8 +291,9 @@ PointerEffect EditorInteraction::release(QPointF at) {
     case InteractionState::Resizing: {
         if (state() == InteractionState::Moving) follow(at);  // the release point decides
         Snapshot before = std::move(drag()->pre);
+        const FieldId dragged_id = drag()->id;
         go(Idle{});
-        session_.commit(std::move(before));
+        session_.commit(std::move(before), dragged_id);
         return PointerEffect::Ended;
     }
     default:

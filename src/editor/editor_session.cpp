@@ -17,9 +17,9 @@ bool EditorSession::edit(const std::function<void(EditorModel&)>& change) {
     return differs;
 }
 
-void EditorSession::commit(Snapshot before) {
+void EditorSession::commit(Snapshot before, FieldId changed_field) {
     if (model_.fields != before.fields) history_.commit(std::move(before));
-    changed();
+    changed(Change::OneField, changed_field);
 }
 
 void EditorSession::undo() {
@@ -66,8 +66,8 @@ void EditorSession::set_page(int index) {
     changed();
 }
 
-void EditorSession::changed(Change change) {
-    if (on_change) on_change(change);
+void EditorSession::changed(Change change, std::optional<FieldId> field) {
+    if (on_change) on_change(change, field);
 }
 
 }  // namespace kakiro

@@ -32,9 +32,12 @@ public:
 
     // What a change touched: the selection alone, or more (the fields,
     // the page or the history).
-    enum class Change { Selection, Fields };
-    // Told after every change; not of a field's live position during a drag.
-    std::function<void(Change)> on_change;
+    // What a change touched: the selection alone, one field (a drag's, at
+    // its end), or more (the fields, their order, the page...).
+    enum class Change { Selection, OneField, Fields };
+    // Told after every change, with the field for OneField; not of a
+    // field's live position during a drag.
+    std::function<void(Change, std::optional<FieldId>)> on_change;
 
     // Applies `change` to the model; one undo step (fields and selection
     // as they were) when the fields differ afterwards. Returns whether
@@ -59,13 +62,13 @@ public:
     // through this session.
     EditorModel& live_model() { return model_; }
     Snapshot snapshot() const { return {model_.fields, model_.ids, model_.selected}; }
-    // A gesture made its change step by step from `before`: one undo step
-    // when the fields now differ.
-    void commit(Snapshot before);
+    // A gesture made its change to the field `changed` step by step from
+    // `before`: one undo step when the fields now differ.
+    void commit(Snapshot before, FieldId changed);
 
 private:
     void restore(std::optional<Snapshot> state);
-    void changed(Change change = Change::Fields);
+    void changed(Change change = Change::Fields, std::optional<FieldId> field = std::nullopt);
 
     EditorModel model_;
     UndoHistory history_;

@@ -87,7 +87,7 @@ EditorTab::EditorTab(QWidget* master)
     };
     build_actions();
     connect_controls();
-    session_.on_change = [this](EditorSession::Change change) { on_session_change(change); };
+    session_.on_change = [this](EditorSession::Change change, std::optional<FieldId> field) { on_session_change(change, field); };
     show_model();
 }
 
@@ -424,8 +424,9 @@ void EditorTab::on_wheel_scroll(bool away) {
 
 // ---- The model shown -------------------------------------------------
 
-void EditorTab::on_session_change(EditorSession::Change change) {
+void EditorTab::on_session_change(EditorSession::Change change, std::optional<FieldId> field) {
     if (change == EditorSession::Change::Fields) return show_model();
+    if (change == EditorSession::Change::OneField) return show_field(*field);
     select_list_rows();
     overlay_.restyle(model());
     show_selection_size();
@@ -501,26 +502,40 @@ void EditorTab::show_model() {
     if (toolbar->name_entry->text() != model().template_name) toolbar->name_entry->setText(model().template_name);
 }
 
-// A row per field of the shown page; a field whose anchor lies off the
-// page (where nothing it writes would show) is marked, so the user can
-// find it and bring it back.
+// One field changed at the end of a drag: its row and its items alone
+// are made again.
+void EditorTab::show_field(FieldId id) {
+    const auto row = std::find(row_map_.begin(), row_map_.end(), id);
+    if (row != row_map_.end()) show_row(panel->flist->item(int(row - row_map_.begin())), model().at(id));
+    overlay_.redraw_field(id, model(), view_, previews_, seals_, seal_limit());
+    command("undo")->setEnabled(session_.can_undo());
+    command("redo")->setEnabled(session_.can_redo());
+    show_selection_size();
+    show_status();
+    show_guides();  // the move has ended
+}
+
+// A row per field of the shown page.
 void EditorTab::rebuild_list() {
     const QSignalBlocker quiet(panel->flist);
     panel->flist->clear();
     row_map_.clear();
-    const std::optional<QSizeF>& page = view_.shown_size();
     for (const auto& [id, field] : model().page_fields()) {
-        const QString preview = previews_.preview(*field);
-        auto* row = new QListWidgetItem(list_row(*field, preview), panel->flist);
-        const std::optional<QPointF> anchor = field->position();
-        if (page && !(anchor && QRectF(QPointF(0, 0), *page).contains(view_.to_shown().map(*anchor)))) {
-            row->setText(row->text() + OFF_PAGE_MARK);
-            row->setForeground(colour::RED);
-        }
-        row->setToolTip(row->text());  // a long row is cut short in the list
+        show_row(new QListWidgetItem(panel->flist), *field);
         row_map_.push_back(id);
     }
     select_list_rows();
+}
+
+// A field whose anchor lies off the page (where nothing it writes would
+// show) is marked, so the user can find it and bring it back.
+void EditorTab::show_row(QListWidgetItem* row, const Field& field) {
+    const std::optional<QSizeF>& page = view_.shown_size();
+    const std::optional<QPointF> anchor = field.position();
+    const bool off_page = page && !(anchor && QRectF(QPointF(0, 0), *page).contains(view_.to_shown().map(*anchor)));
+    row->setText(list_row(field, previews_.preview(field)) + (off_page ? OFF_PAGE_MARK : QString()));
+    row->setForeground(off_page ? QBrush(colour::RED) : QBrush());
+    row->setToolTip(row->text());  // a long row is cut short in the list
 }
 
 // The list follows the model; the first row it newly selects is scrolled

@@ -460,27 +460,35 @@ private slots:
         QVERIFY(near(QRectF(red).bottomRight() + QPointF(1, 1), box.bottomRight(), 2));
     }
 
-    // A resize step draws the resized field alone: the others keep their
-    // items, the new outline follows the box, and the field stays under the
-    // one drawn over it and over the one it covered.
-    void a_resize_step_draws_that_field_alone_in_its_place() {
-        const auto tab = shown_tab();
+    // Mouse events on the canvas at page points.
+    static void mouse(EditorTab& tab, QEvent::Type type, QPointF page_point) {
+        QWidget* viewport = tab.canvas->viewport();
+        const QPoint at = tab.canvas->mapFromScene(tab.view().to_canvas(page_point));
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+
+    std::unique_ptr<EditorTab> three_stacked_boxes() {
+        auto tab = shown_tab();
         tab->handle_drop({testing::write_a4_sample(home_->file("form.pdf"), 1)});
         tab->replace_fields(Json::parse(R"([
             {"type": "fixed", "value": "下", "fontsize": 10, "page": 0, "x": 100, "y": 100, "box": [100, 100, 60, 30]},
             {"type": "fixed", "value": "中", "fontsize": 10, "page": 0, "x": 110, "y": 110, "box": [110, 110, 60, 30]},
             {"type": "fixed", "value": "上", "fontsize": 10, "page": 0, "x": 120, "y": 120, "box": [120, 120, 30, 30]}])"));
+        return tab;
+    }
+
+    // A resize step, and the end of a move, draw that field alone: the
+    // others keep their items, the new outline is where the field now is,
+    // and the field stays under the one drawn over it and over the one it
+    // covered; the list's row follows.
+    void a_resize_step_and_a_moves_end_draw_that_field_alone_in_its_place() {
+        const auto tab = three_stacked_boxes();
         const QList<QGraphicsItemGroup*> before = tab->overlay().groups();
-        QWidget* viewport = tab->canvas->viewport();
-        const auto mouse = [&](QEvent::Type type, QPointF page_point) {
-            const QPoint at = tab->canvas->mapFromScene(tab->view().to_canvas(page_point));
-            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-            QCoreApplication::sendEvent(viewport, &event);
-        };
-        mouse(QEvent::MouseButtonPress, {170, 140});  // the middle one's corner, clear of the top one
-        mouse(QEvent::MouseMove, {190, 150});
+        mouse(*tab, QEvent::MouseButtonPress, {170, 140});  // the middle one's corner, clear of the top one
+        mouse(*tab, QEvent::MouseMove, {190, 150});
         const QList<QGraphicsItemGroup*> during = tab->overlay().groups();
         QCOMPARE(during.size(), 3);
         QCOMPARE(during[0], before[0]);
@@ -493,10 +501,28 @@ private slots:
         // Stacked as the sequence: each group above the one before it.
         QVERIFY(during[0]->zValue() < during[1]->zValue());
         QVERIFY(during[1]->zValue() < during[2]->zValue());
-        mouse(QEvent::MouseButtonRelease, {190, 150});
+        mouse(*tab, QEvent::MouseButtonRelease, {190, 150});
         const QRectF stored = *tab->model().fields[1].box();
         QCOMPARE(stored.topLeft(), QPointF(110, 110));
         QVERIFY(near(stored.bottomRight(), QPointF(190, 150), 1));  // where the pointer let go, to its pixel
+
+        // A move of the bottom one, by its text: at the release the others
+        // keep their items again.
+        const QList<QGraphicsItemGroup*> resized = tab->overlay().groups();
+        mouse(*tab, QEvent::MouseButtonPress, {102, 104});
+        mouse(*tab, QEvent::MouseMove, {302, 404});
+        mouse(*tab, QEvent::MouseButtonRelease, {302, 404});
+        const QList<QGraphicsItemGroup*> moved = tab->overlay().groups();
+        QCOMPARE(moved[1], resized[1]);
+        QCOMPARE(moved[2], resized[2]);
+        QVERIFY(moved[0] != resized[0]);
+        QVERIFY(moved[0]->pos().isNull());  // drawn anew where it is, not shifted
+        QVERIFY(near(outline_of(moved[0]).topLeft(), tab->view().to_canvas(QPointF(300, 400)), 2));
+        QVERIFY(moved[0]->zValue() < moved[1]->zValue());
+        QVERIFY(tab->panel->btn_undo->isEnabled());
+        const QStringList rows = testing::list_rows(*tab);
+        tab->replace_fields(records_of(tab->model().fields));  // the whole list made anew says the same
+        QCOMPARE(testing::list_rows(*tab), rows);
     }
 };
 
