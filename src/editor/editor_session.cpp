@@ -6,20 +6,31 @@ namespace kakiro {
 
 EditorSession::EditorSession(const PageView& view, FieldPreviews& previews) : interaction_(*this, view, previews) {}
 
-bool EditorSession::edit(const std::function<void(EditorModel&)>& change) {
+bool EditorSession::apply(const std::function<void(EditorModel&)>& change) {
     interaction_.end();
     Snapshot before = snapshot();
     change(model_);
     model_.prune_selection();
     const bool differs = model_.fields != before.fields;
     if (differs) history_.commit(std::move(before));
+    return differs;
+}
+
+bool EditorSession::edit(const std::function<void(EditorModel&)>& change) {
+    const bool differs = apply(change);
     changed();
+    return differs;
+}
+
+bool EditorSession::edit_fields(const std::vector<FieldId>& fields, const std::function<void(EditorModel&)>& change) {
+    const bool differs = apply(change);
+    changed(Change::SomeFields, fields);
     return differs;
 }
 
 void EditorSession::commit(Snapshot before, FieldId changed_field) {
     if (model_.fields != before.fields) history_.commit(std::move(before));
-    changed(Change::OneField, changed_field);
+    changed(Change::SomeFields, {changed_field});
 }
 
 void EditorSession::undo() {
@@ -66,8 +77,8 @@ void EditorSession::set_page(int index) {
     changed();
 }
 
-void EditorSession::changed(Change change, std::optional<FieldId> field) {
-    if (on_change) on_change(change, field);
+void EditorSession::changed(Change change, const std::vector<FieldId>& fields) {
+    if (on_change) on_change(change, fields);
 }
 
 }  // namespace kakiro

@@ -32,17 +32,20 @@ public:
 
     // What a change touched: the selection alone, or more (the fields,
     // the page or the history).
-    // What a change touched: the selection alone, one field (a drag's, at
-    // its end), or more (the fields, their order, the page...).
-    enum class Change { Selection, OneField, Fields };
-    // Told after every change, with the field for OneField; not of a
+    // What a change touched: the selection alone, some fields in place (a
+    // drag's at its end, a nudge, an alignment, a size), or more (fields
+    // added or removed, their order, the page...).
+    enum class Change { Selection, SomeFields, Fields };
+    // Told after every change, with the fields for SomeFields; not of a
     // field's live position during a drag.
-    std::function<void(Change, std::optional<FieldId>)> on_change;
+    std::function<void(Change, const std::vector<FieldId>&)> on_change;
 
     // Applies `change` to the model; one undo step (fields and selection
     // as they were) when the fields differ afterwards. Returns whether
     // they do.
     bool edit(const std::function<void(EditorModel&)>& change);
+    // The same for a change of `fields` in place, and nothing else.
+    bool edit_fields(const std::vector<FieldId>& fields, const std::function<void(EditorModel&)>& change);
     void undo();
     void redo();
     // A template read from a file: its fields replace ours, and the
@@ -68,7 +71,8 @@ public:
 
 private:
     void restore(std::optional<Snapshot> state);
-    void changed(Change change = Change::Fields, std::optional<FieldId> field = std::nullopt);
+    bool apply(const std::function<void(EditorModel&)>& change);
+    void changed(Change change = Change::Fields, const std::vector<FieldId>& fields = {});
 
     EditorModel model_;
     UndoHistory history_;

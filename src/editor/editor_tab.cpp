@@ -87,7 +87,9 @@ EditorTab::EditorTab(QWidget* master)
     };
     build_actions();
     connect_controls();
-    session_.on_change = [this](EditorSession::Change change, std::optional<FieldId> field) { on_session_change(change, field); };
+    session_.on_change = [this](EditorSession::Change change, const std::vector<FieldId>& fields) {
+        on_session_change(change, fields);
+    };
     show_model();
 }
 
@@ -424,9 +426,9 @@ void EditorTab::on_wheel_scroll(bool away) {
 
 // ---- The model shown -------------------------------------------------
 
-void EditorTab::on_session_change(EditorSession::Change change, std::optional<FieldId> field) {
+void EditorTab::on_session_change(EditorSession::Change change, const std::vector<FieldId>& fields) {
     if (change == EditorSession::Change::Fields) return show_model();
-    if (change == EditorSession::Change::OneField) return show_field(*field);
+    if (change == EditorSession::Change::SomeFields) return show_fields(fields);
     select_list_rows();
     overlay_.restyle(model());
     show_selection_size();
@@ -502,12 +504,15 @@ void EditorTab::show_model() {
     if (toolbar->name_entry->text() != model().template_name) toolbar->name_entry->setText(model().template_name);
 }
 
-// One field changed at the end of a drag: its row and its items alone
-// are made again.
-void EditorTab::show_field(FieldId id) {
-    const auto row = std::find(row_map_.begin(), row_map_.end(), id);
-    if (row != row_map_.end()) show_row(panel->flist->item(int(row - row_map_.begin())), model().at(id));
-    overlay_.redraw_field(id, model(), view_, previews_, seals_, seal_limit());
+// Some fields changed in place: their rows and their items alone are
+// made again.
+void EditorTab::show_fields(const std::vector<FieldId>& fields) {
+    for (const FieldId id : fields) {
+        if (!model().has(id)) continue;
+        const auto row = std::find(row_map_.begin(), row_map_.end(), id);
+        if (row != row_map_.end()) show_row(panel->flist->item(int(row - row_map_.begin())), model().at(id));
+        overlay_.redraw_field(id, model(), view_, previews_, seals_, seal_limit());
+    }
     command("undo")->setEnabled(session_.can_undo());
     command("redo")->setEnabled(session_.can_redo());
     show_selection_size();

@@ -118,14 +118,14 @@ private:
     void warn_page_problem(const QString& path, const QString& reason);
 
     // The model shown: list, overlay, undo buttons, size box, name.
-    void on_session_change(EditorSession::Change change, std::optional<FieldId> field);
+    void on_session_change(EditorSession::Change change, const std::vector<FieldId>& fields);
     void show_model();
     void set_embed_fonts(bool on);
     // Realigns the right- and centre-aligned texts of every page for a font
     // measured otherwise; the number of fields moved.
     int keep_aligned_in(EditorModel& model, const EmbeddedFace* before, const EmbeddedFace* after);
     void rebuild_list();
-    void show_field(FieldId id);
+    void show_fields(const std::vector<FieldId>& fields);
     void show_row(QListWidgetItem* row, const Field& field);
     void select_list_rows();
     void redraw_fields();

@@ -116,7 +116,7 @@ void FieldCommands::apply_size(const QString& text) {
     const std::vector<FieldId> chosen = selected();
     const std::optional<int> size = size_from_text(text);
     if (chosen.empty() || !size) return;
-    session_.edit([&](EditorModel& model) {
+    session_.edit_fields(chosen, [&](EditorModel& model) {
         for (Field* field : model.pick(chosen)) field->set_fontsize(*size);
     });
 }
@@ -124,7 +124,7 @@ void FieldCommands::apply_size(const QString& text) {
 bool FieldCommands::step_size(int steps) {
     const std::vector<FieldId> chosen = selected();
     if (chosen.empty()) return false;
-    session_.edit([&](EditorModel& model) {
+    session_.edit_fields(chosen, [&](EditorModel& model) {
         for (Field* field : model.pick(chosen)) {
             const int from = static_cast<int>(field->fontsize());
             field->set_fontsize(std::clamp(from + steps, MIN_FONT_SIZE, MAX_FONT_SIZE));
@@ -139,7 +139,7 @@ void FieldCommands::nudge(QPointF step) {
         dialogs().show_info(owner_, QStringLiteral("移動"), QStringLiteral("移動する欄を選択してください。"));
         return;
     }
-    session_.edit([&](EditorModel& model) {
+    session_.edit_fields(chosen, [&](EditorModel& model) {
         nudge_fields(model.pick(chosen), step, preview_of(), view_.to_shown(), view_.shown_size(), previews_.embedded());
     });
 }
@@ -150,7 +150,7 @@ void FieldCommands::align(AlignMode mode) {
         dialogs().show_info(owner_, QStringLiteral("揃え"), QStringLiteral("2つ以上の欄を選択してください。"));
         return;
     }
-    session_.edit([&](EditorModel& model) { align_fields(model.pick(chosen), mode, preview_of(), view_.to_shown(), previews_.embedded()); });
+    session_.edit_fields(chosen, [&](EditorModel& model) { align_fields(model.pick(chosen), mode, preview_of(), view_.to_shown(), previews_.embedded()); });
 }
 
 void FieldCommands::delete_selected() {

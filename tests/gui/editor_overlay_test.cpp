@@ -480,20 +480,30 @@ private slots:
         return tab;
     }
 
-    // A resize step, and the end of a move, draw that field alone: the
-    // others keep their items, the new outline is where the field now is,
-    // and the field stays under the one drawn over it and over the one it
-    // covered; the list's row follows.
-    void a_resize_step_and_a_moves_end_draw_that_field_alone_in_its_place() {
+    // Which of the field groups are the ones drawn before: each group is
+    // marked, and a group drawn anew has no mark (a new group may take the
+    // address of one deleted, so addresses tell nothing).
+    static void mark_groups(const EditorTab& tab) {
+        for (QGraphicsItemGroup* group : tab.overlay().groups()) group->setData(0, true);
+    }
+    static QList<bool> kept_groups(const EditorTab& tab) {
+        QList<bool> kept;
+        for (const QGraphicsItemGroup* group : tab.overlay().groups()) kept << group->data(0).toBool();
+        return kept;
+    }
+
+    // A resize step, the end of a move, a step of the arrow keys and a size
+    // typed in draw the fields they change alone: the others keep their
+    // items, the new outline is where the field now is, each stays under
+    // the field drawn over it and over the one it covered, and the list's
+    // rows follow.
+    void changes_in_place_draw_those_fields_alone_in_their_place() {
         const auto tab = three_stacked_boxes();
-        const QList<QGraphicsItemGroup*> before = tab->overlay().groups();
+        mark_groups(*tab);
         mouse(*tab, QEvent::MouseButtonPress, {170, 140});  // the middle one's corner, clear of the top one
         mouse(*tab, QEvent::MouseMove, {190, 150});
+        QCOMPARE(kept_groups(*tab), (QList<bool>{true, false, true}));
         const QList<QGraphicsItemGroup*> during = tab->overlay().groups();
-        QCOMPARE(during.size(), 3);
-        QCOMPARE(during[0], before[0]);
-        QCOMPARE(during[2], before[2]);
-        QVERIFY(during[1] != before[1]);
         QCOMPARE(tab->overlay().group_of(testing::id_at(tab->model(), 1)), during[1]);
         const QRectF box = outline_of(during[1]);
         QVERIFY2(near(box.bottomRight(), tab->view().to_canvas(QPointF(190, 150)), 4),
@@ -508,19 +518,27 @@ private slots:
 
         // A move of the bottom one, by its text: at the release the others
         // keep their items again.
-        const QList<QGraphicsItemGroup*> resized = tab->overlay().groups();
+        mark_groups(*tab);
         mouse(*tab, QEvent::MouseButtonPress, {102, 104});
         mouse(*tab, QEvent::MouseMove, {302, 404});
         mouse(*tab, QEvent::MouseButtonRelease, {302, 404});
-        const QList<QGraphicsItemGroup*> moved = tab->overlay().groups();
-        QCOMPARE(moved[1], resized[1]);
-        QCOMPARE(moved[2], resized[2]);
-        QVERIFY(moved[0] != resized[0]);
-        QVERIFY(moved[0]->pos().isNull());  // drawn anew where it is, not shifted
-        QVERIFY(near(outline_of(moved[0]).topLeft(), tab->view().to_canvas(QPointF(300, 400)), 2));
-        QVERIFY(moved[0]->zValue() < moved[1]->zValue());
+        QCOMPARE(kept_groups(*tab), (QList<bool>{false, true, true}));
+        const QGraphicsItemGroup* moved = tab->overlay().groups()[0];
+        QVERIFY(moved->pos().isNull());  // drawn anew where it is, not shifted
+        QVERIFY(near(outline_of(moved).topLeft(), tab->view().to_canvas(QPointF(300, 400)), 2));
+        QVERIFY(moved->zValue() < tab->overlay().groups()[1]->zValue());
         QVERIFY(tab->panel->btn_undo->isEnabled());
+
+        mark_groups(*tab);
+        tab->session().select(testing::ids_at(tab->model(), {2}));
+        tab->command("mv_right")->trigger();
+        tab->panel->size_spin->edit()->setText(QStringLiteral("14"));
+        emit tab->panel->size_spin->entered();
+        QCOMPARE(kept_groups(*tab), (QList<bool>{true, true, false}));
+        QCOMPARE(*tab->model().fields[2].position(), QPointF(121, 120));
+        QCOMPARE(tab->model().fields[2].fontsize(), 14.0);
         const QStringList rows = testing::list_rows(*tab);
+        QVERIFY(rows[2].contains(QStringLiteral("14pt")));
         tab->replace_fields(records_of(tab->model().fields));  // the whole list made anew says the same
         QCOMPARE(testing::list_rows(*tab), rows);
     }
