@@ -98,7 +98,8 @@ public:
     // Names this content: a change gives a new one, a copy keeps it, so
     // what is derived from a field can be kept until it changes.
     std::uint64_t version() const { return version_; }
-    bool operator==(const Field& other) const { return record_ == other.record_; }
+    // The same content: one version is one content, so copies compare at once.
+    bool operator==(const Field& other) const { return version_ == other.version_ || record_ == other.record_; }
 
     FieldKind kind() const { return kind_; }
     bool is(FieldKind kind) const { return kind_ == kind; }
